@@ -1,0 +1,46 @@
+"""Helpers shared by the table generators: reading data files and writing C++ byte literals."""
+
+import sys
+
+
+def fail(path, line_number, message):
+    sys.exit(f"{path}:{line_number}: {message}")
+
+
+def data_lines(path):
+    """Yields (line number, text) for every line that is neither blank nor a '#' comment."""
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            text = line.rstrip("\n")
+            if text.strip() and not text.lstrip().startswith("#"):
+                yield number, text
+
+
+def cp932(text, path="?", line_number=0):
+    try:
+        return text.encode("cp932")
+    except UnicodeEncodeError as error:
+        fail(path, line_number, f"no CP932 form for {text!r}: {error}")
+
+
+def c_bytes(data):
+    """A C++ string literal holding exactly these bytes (hex escapes are split so that a following
+    hex digit is never swallowed)."""
+    parts = []
+    for b in data:
+        if 0x20 <= b < 0x7F and chr(b) not in '"\\?':
+            parts.append(chr(b))
+        else:
+            parts.append(f'\\x{b:02X}""')
+    return '"' + "".join(parts) + '"'
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
