@@ -1,1 +1,40 @@
-// placeholder
+#include "engine/system_data.h"
+
+#include <cstring>
+
+namespace z7 {
+
+void SetModelCode(SystemData& data, int code) {
+  data.model_code = code == 0 ? 13 : code == 1 ? 15 : 8;
+}
+
+int ModelClass(const SystemData& data) {
+  switch (data.model_code) {
+    case 8:
+      return 3;
+    case 9:
+    case 13:
+    case 15:
+      return 0;
+    case 14:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+void SnapshotPhoneBook(SystemData& data, int direction) {
+  if (direction != 0) {
+    std::memcpy(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes);
+    return;
+  }
+  // A plain copy overwrites every byte, so no separate clearing pass is needed.
+  std::memcpy(data.phone_book_edit_copy, data.phone_book, kPhoneBookBytes);
+  std::memcpy(data.phone_book_base_copy, data.phone_book, kPhoneBookBytes);
+}
+
+void ClearLayerButtons(SystemData& data) {
+  std::memset(data.layer_buttons, 0, sizeof data.layer_buttons);
+}
+
+}  // namespace z7

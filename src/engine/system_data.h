@@ -1,0 +1,131 @@
+// SystemData: the tool's one image of the main unit's whole configuration, with the programming
+// engine's working state and the text buffers the file and page code fill from it. One instance
+// lives for the whole process (owned by ToolState); it is a flat, fixed-size struct of tens of
+// megabytes that starts all zero. It has no lock: one caller at a time works on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace z7 {
+
+inline constexpr int kPositions = 252;         // terminal positions 1-252
+inline constexpr int kTerminals = 253;         // programming terminals 1-253 (253 reads pages)
+inline constexpr int kPageTerminal = 253;
+inline constexpr int kDisplayWidth = 30;
+inline constexpr int kButtons = 36;            // a terminal's own buttons 1-36
+inline constexpr int kLayers = 8;              // layer buttons: 8 layers of 16
+inline constexpr int kLayerButtons = 16;
+inline constexpr int kLampEntries = 80;
+inline constexpr int kExtensionRowSize = 423;
+inline constexpr int kPortRowSize = 52;
+inline constexpr int kSystemOptionBytes = 48;
+
+inline constexpr size_t kPhoneBookEntrySize = 79;
+inline constexpr int kSpeedDialEntries = 10000;
+inline constexpr int kDirectoryEntries = 228 * 385;
+inline constexpr size_t kPhoneBookBytes =
+    (kSpeedDialEntries + kDirectoryEntries) * kPhoneBookEntrySize;  // 7,724,620
+static_assert(kPhoneBookBytes == 7724620);
+
+inline constexpr int kStagingRows = 73000;
+inline constexpr int kButtonExportRows = 35000;
+inline constexpr int kTextRowSize = 192;
+inline constexpr int kMemoryWindowSize = 64;
+
+// Entry state and display of one programming terminal.
+struct TerminalRecord {
+  uint8_t attributes[16];  // byte 0 = 0xA3 for terminals 1-252 after initialisation
+  uint8_t state;           // EntryState code (key_dispatch.h)
+  uint8_t continuation;    // continued shows; always zero here
+  uint8_t scroll;          // first column visible on a 20-column screen
+  uint8_t cursor;          // next display position to write; 30 = line full
+  char display[kDisplayWidth + 1];  // display[30] is always zero
+  uint8_t step_count;               // always zero here
+  uint8_t overwrite_position;
+  uint8_t overwrite_pending;  // 0 or 0xFF
+  uint8_t digits_in_field;
+  uint8_t field_number;  // 1 = first field after the command number
+  uint8_t continuation_flag;
+};
+
+// FollowUpCode values a set handler leaves for its caller.
+enum FollowUp : uint8_t {
+  kFollowUpRefused = 0,
+  kFollowUpNone = 1,
+  kFollowUpStored = 2,
+  kFollowUpButton = 6,  // first/last extension index, button and function code below
+};
+
+// The engine's one key-input record.
+struct InputSession {
+  uint8_t current_terminal;
+  uint16_t key;
+  uint8_t originating_terminal;
+  uint16_t key_accepted;  // 1 before every key, 0 when the key is refused
+  uint8_t follow_up_code;
+  uint8_t follow_up_first;
+  uint8_t follow_up_last;
+  uint8_t follow_up_button;
+  uint16_t follow_up_value;
+  uint8_t changed_terminals[(kPositions + 7) / 8];  // bit (position - 1)
+};
+
+// One row of the ExtensionTable (423 bytes): the ButtonTable, the lamp map, then the terminal's
+// other settings, whose layout belongs to the command groups.
+struct ExtensionRow {
+  uint8_t buttons[kButtons][2];  // type byte, argument byte
+  uint8_t lamps[kLampEntries];   // entries 0-35 belong to buttons 1-36
+  uint8_t settings[kExtensionRowSize - kButtons * 2 - kLampEntries];
+};
+static_assert(sizeof(ExtensionRow) == kExtensionRowSize);
+
+struct SystemData {
+  // Configuration.
+  uint8_t validity_signature[2][4];  // 00 5A A5 FF when valid
+  uint8_t system_options[kSystemOptionBytes];
+  uint8_t display_language;  // bit 7 set: Latin display words
+  uint8_t model_code;
+  uint8_t system_size;  // low two bits 2: compact phone-book layout
+  uint8_t port_table[kPositions][kPortRowSize];
+  ExtensionRow extension_table[kPositions];
+  uint8_t layer_buttons[kPositions][kLayers][kLayerButtons][2];
+  uint32_t button_fixed_marks[kPositions][kButtons];  // 1 = fixed, the writers leave it alone
+  uint8_t layer_fixed_marks[kPositions][kLayers * kLayerButtons];
+  uint8_t phone_book[kPhoneBookBytes];
+  uint8_t phone_book_edit_copy[kPhoneBookBytes];  // edited by the pages
+  uint8_t phone_book_base_copy[kPhoneBookBytes];  // read by the page scripts
+
+  // Engine working state.
+  TerminalRecord terminals[kTerminals];  // terminal n at index n - 1
+  InputSession input;
+  uint16_t command_index;  // set before a group handler runs
+  uint8_t field_offset;    // 0 for a three-digit command number, 1 for four digits
+  uint8_t memory_window[kMemoryWindowSize];  // the only bytes the memory commands reach
+  char feed_output[48];                      // display line copied out by FeedKey
+
+  // Text buffers of the file, export and report code.
+  uint8_t staging_table[kStagingRows][kTextRowSize];
+  uint8_t button_export_table[kButtonExportRows][kTextRowSize];
+};
+
+// Rows by position 1-252 and records by terminal 1-253; callers check the range first.
+inline uint8_t* PortRow(SystemData& data, int position) { return data.port_table[position - 1]; }
+inline ExtensionRow& ExtensionRowOf(SystemData& data, int position) {
+  return data.extension_table[position - 1];
+}
+inline TerminalRecord& Terminal(SystemData& data, int terminal) {
+  return data.terminals[terminal - 1];
+}
+
+// Stores 13 for 0, 15 for 1 and 8 for anything else.
+void SetModelCode(SystemData& data, int code);
+// 8 gives class 3; 9, 13 and 15 class 0; 14 class 1; any other value class 2.
+int ModelClass(const SystemData& data);
+
+// Non-zero: commit the page edits (edit copy into PhoneBookTable). Zero: refresh both copies
+// from PhoneBookTable.
+void SnapshotPhoneBook(SystemData& data, int direction);
+void ClearLayerButtons(SystemData& data);
+
+}  // namespace z7
