@@ -1,1 +1,75 @@
-// placeholder
+#include "engine/program_engine.h"
+
+#include <cstring>
+
+#include "engine/display.h"
+#include "engine/key_dispatch.h"
+
+namespace z7 {
+
+ProgramEngine::ProgramEngine(SystemData& data, HandlerTables handlers)
+    : data_(data), handlers_(handlers) {}
+
+FeedOutcome ProgramEngine::FeedKey(uint16_t key) {
+  InputSession& input = data_.input;
+  input.current_terminal = 1;
+  input.originating_terminal = 1;
+  input.key = key;
+  input.follow_up_first = input.follow_up_last = input.follow_up_button = 0;
+  input.follow_up_value = 0;
+  std::memset(input.changed_terminals, 0, sizeof input.changed_terminals);
+  ProcessKey(data_, handlers_);
+
+  const char* line = Terminal(data_, 1).display;
+  size_t length = strnlen(line, kDisplayWidth);
+  std::memset(data_.feed_output, ' ', sizeof data_.feed_output);
+  std::memcpy(data_.feed_output, line, length);
+
+  if (input.key_accepted == 0) return kFeedRefused;
+  switch (input.follow_up_code) {
+    case 1:
+      return kFeedAccepted;
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+      return kFeedStored;
+    default:
+      return kFeedOther;
+  }
+}
+
+bool ProgramEngine::PressKey(int terminal, uint16_t key) {
+  if (terminal < 1 || terminal > kTerminals) return false;
+  data_.input.current_terminal = static_cast<uint8_t>(terminal);
+  data_.input.originating_terminal = static_cast<uint8_t>(terminal);
+  data_.input.key = key;
+  ProcessKey(data_, handlers_);
+  return data_.input.key_accepted != 0;
+}
+
+std::optional<std::string> ProgramEngine::RunCommandString(int terminal, std::string_view text) {
+  if (terminal < 1 || terminal > kTerminals) return std::nullopt;
+  InputSession& input = data_.input;
+  uint8_t saved_current = input.current_terminal;
+  uint8_t saved_originating = input.originating_terminal;
+  input.current_terminal = static_cast<uint8_t>(terminal);
+  input.originating_terminal = static_cast<uint8_t>(terminal);
+  TerminalRecord& record = Terminal(data_, terminal);
+
+  bool failed = false;
+  for (size_t i = 0; i < text.size() && !failed; ++i) {
+    uint8_t before = record.cursor;
+    input.key = static_cast<uint8_t>(text[i]);
+    ProcessKey(data_, handlers_);
+    if (i > 0 && record.cursor <= before) failed = true;
+  }
+  input.current_terminal = saved_current;
+  input.originating_terminal = saved_originating;
+
+  std::string line = DisplayLine(record);
+  if (failed || line.find("--P") != std::string::npos) return std::nullopt;
+  return line;
+}
+
+}  // namespace z7

@@ -40,7 +40,7 @@ TEST(TextTest, BrokenCp932BecomesReplacementCharacter) {
 TEST(TextTest, GeneratedConstantsAreCp932) {
   EXPECT_EQ(texts::kClearWord, "\xB8\xD8\xB1");
   EXPECT_EQ(texts::kResetWord.size(), 4u);
-  EXPECT_EQ(texts::kAnswerPrompt, " Y:1/N:0 ");
+  EXPECT_EQ(texts::kAnswerPrompt, " Y:1/N:0");
 }
 
 }  // namespace

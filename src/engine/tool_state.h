@@ -1,0 +1,27 @@
+// ToolState: the one object that owns the process's state: the SystemData image, the engine
+// that works on it and the few process-wide values of the tool. The application creates exactly
+// one; modules take it (or the parts they need) by reference. Tests create their own.
+#pragma once
+
+#include <memory>
+
+#include "engine/program_engine.h"
+#include "engine/system_data.h"
+
+namespace z7 {
+
+class ToolState {
+ public:
+  ToolState();
+  ToolState(const ToolState&) = delete;
+  ToolState& operator=(const ToolState&) = delete;
+
+  SystemData& data() { return *data_; }
+  ProgramEngine& engine() { return engine_; }
+
+ private:
+  std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
+  ProgramEngine engine_;
+};
+
+}  // namespace z7
