@@ -11,23 +11,24 @@ namespace z7 {
 // Values of CommandAttributes::kind that commands bear.
 enum CommandKind : uint8_t {
   kKindNormal = 0,
-  kKindClear = 1,          // "0007": clear or reset with a Y/N answer
-  kKindMemoryRead = 3,     // "0023"
-  kKindMemoryWrite = 4,    // "0024"
-  kKindHexData = 7,        // "9520": data may hold the letters A-F
-  kKindDataConfirm = 15,   // "9361"
-  kKindRangeConfirm = 16,  // "169"
-  kKindFieldsConfirm = 17, // "0034"
-  kKindYesNo = 31,         // "9327"
+  kKindClear = 1,           // "0007": clear or reset with a Y/N answer
+  kKindMemoryRead = 3,      // "0023"
+  kKindMemoryWrite = 4,     // "0024"
+  kKindHexData = 7,         // "9520": data may hold the letters A-F
+  kKindDataConfirm = 15,    // "9361"
+  kKindRangeConfirm = 16,   // "169"
+  kKindFieldsConfirm = 17,  // "0034"
+  kKindYesNo = 31,          // "9327"
 };
 
 struct CommandAttributes {
   uint8_t kind;
-  uint8_t field_counts;     // high nibble: address fields A; low nibble: data fields D
-  uint8_t field_digits[6];  // per field, address fields first: high nibble fewest, low most (0 = 16)
-  uint8_t return_field;     // field entry returns to after a store or show; 0 = command ends
-  uint8_t group;            // CommandGroup that owns the command
-  uint8_t parameters[3];    // handed unchanged to the group's handlers
+  uint8_t field_counts;  // high nibble: address fields A; low nibble: data fields D
+  uint8_t
+      field_digits[6];    // per field, address fields first: high nibble fewest, low most (0 = 16)
+  uint8_t return_field;   // field entry returns to after a store or show; 0 = command ends
+  uint8_t group;          // CommandGroup that owns the command
+  uint8_t parameters[3];  // handed unchanged to the group's handlers
 
   int AddressFields() const { return field_counts >> 4; }
   int DataFields() const { return field_counts & 0x0F; }

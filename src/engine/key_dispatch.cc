@@ -245,8 +245,10 @@ void BackOnePlace(Entry& e) {
   int digits = 0;
   while (t.cursor - digits > 0 && IsDigit(t.display[t.cursor - digits - 1])) ++digits;
   t.digits_in_field = static_cast<uint8_t>(digits);
-  if (t.field_number <= command.AddressFields()) t.state = kAddress;
-  else t.state = kData;
+  if (t.field_number <= command.AddressFields())
+    t.state = kAddress;
+  else
+    t.state = kData;
 }
 
 void StoreOrShow(Entry& e) {
@@ -499,13 +501,17 @@ constexpr Row kRows[kDispatchRows] = {
     /* 0x20 Address */ {FieldDigit, CloseFieldOnHash, Refuse, BackOnePlace},
     /* 0x30 Data */ {FieldDigit, StoreOrShow, DataHexLetter, BackOnePlace},
     /* 0x31 DataComplete */ {Refuse, Store, Refuse, BackIntoLastField},
-    /* 0x40-0x42 */ kUnreachable, kUnreachable, kUnreachable,
+    /* 0x40-0x42 */ kUnreachable,
+    kUnreachable,
+    kUnreachable,
     /* 0x50 MemoryAddress */ {MemoryAddressDigit, Refuse, MemoryAddressDigit, Refuse},
     /* 0x51 MemoryAddressMore */ {MemoryAddressDigit, Refuse, MemoryAddressDigit, Refuse},
     /* 0x52 MemoryShown */ {MemoryValueDigit, Refuse, MemoryValueDigit, Refuse},
     /* 0x53 MemoryValue */ {MemoryValueDigit, Refuse, MemoryValueDigit, Refuse},
     /* 0x54 MemoryValueComplete */ {Refuse, MemoryWrite, Refuse, Refuse},
-    /* 0x60-0x62 */ kUnreachable, kUnreachable, kUnreachable,
+    /* 0x60-0x62 */ kUnreachable,
+    kUnreachable,
+    kUnreachable,
     /* 0x70 ClearCode */ {ClearCodeDigit, Refuse, Refuse, ClearCodeBack},
     /* 0x71 ClearCodeComplete */ {Refuse, ClearAsk, Refuse, ClearCodeBack},
     /* 0x72 ClearAnswer */ {ClearAnswerDigit, Refuse, Refuse, Refuse},

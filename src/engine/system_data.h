@@ -9,12 +9,12 @@
 
 namespace z7 {
 
-inline constexpr int kPositions = 252;         // terminal positions 1-252
-inline constexpr int kTerminals = 253;         // programming terminals 1-253 (253 reads pages)
+inline constexpr int kPositions = 252;  // terminal positions 1-252
+inline constexpr int kTerminals = 253;  // programming terminals 1-253 (253 reads pages)
 inline constexpr int kPageTerminal = 253;
 inline constexpr int kDisplayWidth = 30;
-inline constexpr int kButtons = 36;            // a terminal's own buttons 1-36
-inline constexpr int kLayers = 8;              // layer buttons: 8 layers of 16
+inline constexpr int kButtons = 36;  // a terminal's own buttons 1-36
+inline constexpr int kLayers = 8;    // layer buttons: 8 layers of 16
 inline constexpr int kLayerButtons = 16;
 inline constexpr int kLampEntries = 80;
 inline constexpr int kExtensionRowSize = 423;
@@ -35,11 +35,11 @@ inline constexpr int kMemoryWindowSize = 64;
 
 // Entry state and display of one programming terminal.
 struct TerminalRecord {
-  uint8_t attributes[16];  // byte 0 = 0xA3 for terminals 1-252 after initialisation
-  uint8_t state;           // EntryState code (key_dispatch.h)
-  uint8_t continuation;    // continued shows; always zero here
-  uint8_t scroll;          // first column visible on a 20-column screen
-  uint8_t cursor;          // next display position to write; 30 = line full
+  uint8_t attributes[16];           // byte 0 = 0xA3 for terminals 1-252 after initialisation
+  uint8_t state;                    // EntryState code (key_dispatch.h)
+  uint8_t continuation;             // continued shows; always zero here
+  uint8_t scroll;                   // first column visible on a 20-column screen
+  uint8_t cursor;                   // next display position to write; 30 = line full
   char display[kDisplayWidth + 1];  // display[30] is always zero
   uint8_t step_count;               // always zero here
   uint8_t overwrite_position;

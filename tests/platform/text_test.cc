@@ -16,7 +16,7 @@ TEST(TextTest, ConvertsBothWaysForKanjiKanaAndAscii) {
   const Case cases[] = {
       {"", ""},
       {"0002=1c", "0002=1c"},
-      {"ｸﾘｱ", "\xB8\xD8\xB1"},                          // half-width katakana: one byte each
+      {"ｸﾘｱ", "\xB8\xD8\xB1"},                           // half-width katakana: one byte each
       {"内線一斉", "\x93\xE0\x90\xFC\x88\xEA\x90\xC4"},  // kanji: two bytes each
       {"(使用不可)", "(\x8E\x67\x97\x70\x95\x73\x89\xC2)"},
       {"①", "\x87\x40"},  // a CP932 extension that plain Shift_JIS lacks
@@ -33,8 +33,8 @@ TEST(TextTest, RefusesCharactersWithoutCp932Form) {
 }
 
 TEST(TextTest, BrokenCp932BecomesReplacementCharacter) {
-  EXPECT_EQ(Cp932ToUtf8("A\x81"), "A\xEF\xBF\xBD");       // lead byte at the end
-  EXPECT_EQ(Cp932ToUtf8("\xA0Z"), "\xEF\xBF\xBDZ");       // byte with no character
+  EXPECT_EQ(Cp932ToUtf8("A\x81"), "A\xEF\xBF\xBD");  // lead byte at the end
+  EXPECT_EQ(Cp932ToUtf8("\xA0Z"), "\xEF\xBF\xBDZ");  // byte with no character
 }
 
 TEST(TextTest, GeneratedConstantsAreCp932) {
