@@ -1,5 +1,12 @@
 #include "engine/group_handlers.h"
 
+#include "engine/group_buttons.h"
+#include "engine/group_network.h"
+#include "engine/group_numbering.h"
+#include "engine/group_options.h"
+#include "engine/group_status.h"
+#include "engine/group_table.h"
+
 namespace z7 {
 
 uint8_t AlwaysAccept(SystemData&, TerminalRecord&, const CommandAttributes&) { return 0; }
@@ -11,6 +18,15 @@ HandlerTables StandardHandlers() {
   tables.set.fill(AlwaysRefuse);
   tables.show.fill(AlwaysRefuse);
   tables.check.fill(AlwaysAccept);
+  // The table settings come first: the families with storage of their own replace them.
+  RegisterTableGroups(tables);
+  RegisterOptionGroups(tables);
+  RegisterButtonGroups(tables);
+  RegisterNumberingGroups(tables);
+  RegisterNetworkGroups(tables);
+  RegisterStatusGroups(tables);
+  tables.set[kPlaceholderGroup] = AlwaysRefuse;
+  tables.show[kPlaceholderGroup] = AlwaysRefuse;
   return tables;
 }
 

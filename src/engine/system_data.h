@@ -7,6 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/group_buttons.h"
+#include "engine/group_network.h"
+#include "engine/group_numbering.h"
+#include "engine/group_options.h"
+#include "engine/group_status.h"
+#include "engine/group_table.h"
+
 namespace z7 {
 
 inline constexpr int kPositions = 252;  // terminal positions 1-252
@@ -80,8 +87,17 @@ struct ExtensionRow {
 };
 static_assert(sizeof(ExtensionRow) == kExtensionRowSize);
 
+// Cells that the memory items read and that no command keeps a value in (pages read them).
+struct MemoryItemCells {
+  uint8_t digit_cells[601][8];  // item 14, entry v at 8 x v
+  uint8_t name_rows[8][16];     // item 19: first 12 bytes of each row
+  uint8_t small_values[8];      // item 35: 1 after initialisation
+  uint8_t flag_area[101];       // item 37: bits of byte 100
+  uint8_t pair_rows[2][58];     // items 43, 44 and 45
+};
+
 struct SystemData {
-  // Configuration.
+  // Configuration. Everything up to the phone books is what commands and direct writers change.
   uint8_t validity_signature[2][4];  // 00 5A A5 FF when valid
   uint8_t system_options[kSystemOptionBytes];
   uint8_t display_language;  // bit 7 set: Latin display words
@@ -92,6 +108,21 @@ struct SystemData {
   uint8_t layer_buttons[kPositions][kLayers][kLayerButtons][2];
   uint32_t button_fixed_marks[kPositions][kButtons];  // 1 = fixed, the writers leave it alone
   uint8_t layer_fixed_marks[kPositions][kLayers * kLayerButtons];
+
+  // Rows that commands keep and the memory items read.
+  uint8_t status_rows[16][24];   // row c (1-15): byte 16 is the status byte that "0215" shows
+  uint8_t entity_rows[16][180];  // row a (1-15): "601" first value in byte 0, "619" slots from 2
+  uint8_t position_rows[kPositions][13];  // byte 3 = 7 after initialisation
+  MemoryItemCells item_cells;
+
+  // Storage of the command groups, one area per family.
+  OptionStore options;
+  ButtonStore buttons;
+  NumberingStore numbering;
+  NetworkStore network;
+  StatusStore status;
+  TableStore table;
+
   uint8_t phone_book[kPhoneBookBytes];
   uint8_t phone_book_edit_copy[kPhoneBookBytes];  // edited by the pages
   uint8_t phone_book_base_copy[kPhoneBookBytes];  // read by the page scripts

@@ -1,8 +1,15 @@
 #include "engine/system_initialise.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/group_buttons.h"
+#include "engine/group_network.h"
+#include "engine/group_numbering.h"
+#include "engine/group_options.h"
+#include "engine/group_status.h"
+#include "engine/group_table.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -78,11 +85,9 @@ void SystemInitialise(SystemData& data) {
     terminal.display[kDisplayWidth] = 0;
   }
 
+  // Every configuration area (all of the image before the phone books) is cleared.
   uint8_t model_code = data.model_code;
-  std::memset(data.port_table, 0, sizeof data.port_table);
-  std::memset(data.extension_table, 0, sizeof data.extension_table);
-  std::memset(data.button_fixed_marks, 0, sizeof data.button_fixed_marks);
-  std::memset(data.layer_fixed_marks, 0, sizeof data.layer_fixed_marks);
+  std::memset(static_cast<void*>(&data), 0, offsetof(SystemData, phone_book));
   std::memset(data.memory_window, 0, sizeof data.memory_window);
   data.model_code = model_code;
 
@@ -92,7 +97,13 @@ void SystemInitialise(SystemData& data) {
   data.display_language = 0x7F;
   SetOptionDefaults(data);
   SetPortDefaults(data);
+  InitialiseOptionGroups(data);
+  InitialiseNumberingGroups(data);
+  InitialiseNetworkGroups(data);
+  InitialiseStatusGroups(data);
+  InitialiseTableGroups(data);
   SetButtonDefaults(data);
+  InitialiseButtonGroups(data);
   data.system_size = 1;
   for (auto& group : data.validity_signature) std::memcpy(group, kValidSignature, 4);
   SnapshotPhoneBook(data, 0);
