@@ -23,7 +23,7 @@ inline constexpr int kDisplayWidth = 30;
 inline constexpr int kButtons = 36;  // a terminal's own buttons 1-36
 inline constexpr int kLayers = 8;    // layer buttons: 8 layers of 16
 inline constexpr int kLayerButtons = 16;
-inline constexpr int kLampEntries = 80;
+inline constexpr int kLampEntries = 128;  // entries 0-35 belong to buttons 1-36
 inline constexpr int kExtensionRowSize = 423;
 inline constexpr int kPortRowSize = 52;
 inline constexpr int kSystemOptionBytes = 48;
@@ -82,7 +82,7 @@ struct InputSession {
 // other settings, whose layout belongs to the command groups.
 struct ExtensionRow {
   uint8_t buttons[kButtons][2];  // type byte, argument byte
-  uint8_t lamps[kLampEntries];   // entries 0-35 belong to buttons 1-36
+  uint8_t lamps[kLampEntries];   // lamp entry n at index n
   uint8_t settings[kExtensionRowSize - kButtons * 2 - kLampEntries];
 };
 static_assert(sizeof(ExtensionRow) == kExtensionRowSize);
