@@ -96,6 +96,64 @@ struct MemoryItemCells {
   uint8_t pair_rows[2][58];     // items 43, 44 and 45
 };
 
+// User information: the installer's record about the customer that every written file carries.
+// Each field is space-filled to its width and followed by a zero byte.
+struct UserInformation {
+  char user_name[25];
+  char person_in_charge[25];
+  char area_code[11];
+  char telephone_number[17];
+  char installation_date[25];
+  char memo[73];
+};
+
+// The main unit's working areas that every initialisation clears.
+struct WorkingAreas {
+  uint8_t speed_dial_records[kSpeedDialEntries][56];  // byte 52 = 1; bytes 0-11 number search
+  uint8_t second_area[160016];
+  uint8_t third_area[280];
+  uint8_t fourth_area[8400];
+  uint8_t fifth_area[434];
+  uint8_t sixth_area[560056];
+  uint8_t seventh_area[140000];
+  uint8_t eighth_area[15120];
+  uint8_t further_area[2000];
+};
+inline constexpr int kNumberSearchBytes = 12;  // speed-dial number without its "-" codes
+
+// Areas that only SystemInitialise names: the tables of its factory defaults and its consistency
+// pass, the working areas, the user information and the single bytes its steps set. No command of
+// the tool keeps a value here. Comments give the value after initialisation where it is not zero.
+struct DefaultsAreas {
+  uint8_t system_flags;            // bits 4-5 = 2
+  uint8_t system_mode;             // 0x30
+  uint8_t class_flags;             // bit 0 set when the low three bits are zero
+  uint8_t second_buttons_kept;     // 0: the second button tables of positions 57-60 are reset
+  uint8_t terminal_modes_pending;  // non-zero: table 1 wins over table 0 (then cleared)
+  uint8_t run_state;               // 1
+  uint8_t key_block_setting;       // 1-4, other: block of keys 935, 937-939 to place (then 0)
+  uint8_t master_copy_request;     // bit 0: buttons 1-24, bit 1: 25-27 of the maintenance terminal
+  uint8_t network_level;           // 64
+  uint16_t network_port_default;   // 8080
+  uint8_t line_rows[48][20];       // bytes 0 = 26, 2 = 16, 4 = 4, 12 = 4
+  uint8_t route_rows[60][12];      // byte 3 = 0x7F, byte 6 = 0x01
+  uint8_t system_table[15];        // working copy of system_table_master
+  uint8_t system_table_master[15];
+  uint8_t terminal_classes[kPositions];      // bits 0-2 working field, bits 3-5 its master
+  uint16_t number_tables[15][244];           // 0xFFFF
+  uint8_t level_rows[96][16];                // bytes 0 and 1 = 64
+  uint8_t terminal_modes[2][kPositions];     // bits 0-1 agree between the two tables
+  uint8_t terminal_settings[kPositions][4];  // 0xA4 0xA5 0xA9 0xA7
+  uint8_t terminal_fields[kPositions][3];    // 9, 23, 28
+  WorkingAreas working;
+  UserInformation user_information;  // spaces
+  uint8_t change_flags[6];
+  uint8_t terminal_slots[2][63];  // 0xFF
+  uint8_t network_table[100];
+  uint8_t record_table[30][60];
+  uint8_t special_number_digits[20];
+};
+
 struct SystemData {
   // Configuration. Everything up to the phone books is what commands and direct writers change.
   uint8_t validity_signature[2][4];  // 00 5A A5 FF when valid
@@ -114,6 +172,7 @@ struct SystemData {
   uint8_t entity_rows[16][180];  // row a (1-15): "601" first value in byte 0, "619" slots from 2
   uint8_t position_rows[kPositions][13];  // byte 3 = 7 after initialisation
   MemoryItemCells item_cells;
+  DefaultsAreas defaults;
 
   // Storage of the command groups, one area per family.
   OptionStore options;
