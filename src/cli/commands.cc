@@ -3,6 +3,7 @@
 #include "engine/display.h"
 #include "engine/function_label.h"
 #include "engine/key_dispatch.h"
+#include "engine/memory_items.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 
@@ -43,6 +44,24 @@ int RunKeys(ToolState& state, int terminal, const std::vector<std::string>& argu
     for (uint16_t key : KeysOf(argument)) state.engine().PressKey(terminal, key);
     out << Cp932ToUtf8(TrimRight(DisplayLine(Terminal(state.data(), terminal)))) << '\n';
   }
+  return 0;
+}
+
+int RunItem(ToolState& state, int item, const std::vector<int>& indexes,
+            const std::vector<std::string>& keys, std::ostream& out) {
+  constexpr int kTerminal = 1;
+  StartMenuRun(state);
+  for (const std::string& argument : keys) {
+    for (uint16_t key : KeysOf(argument)) state.engine().PressKey(kTerminal, key);
+  }
+  char text[256];
+  int length = ReadMemoryItem(state.data(), item, indexes.data(), static_cast<int>(indexes.size()),
+                              text, sizeof text);
+  if (length <= 0) {
+    out << '\n';
+    return 1;
+  }
+  out << Cp932ToUtf8(std::string_view(text, length)) << '\n';
   return 0;
 }
 

@@ -21,6 +21,11 @@ void StartMenuRun(ToolState& state);
 int RunKeys(ToolState& state, int terminal, const std::vector<std::string>& arguments,
             std::ostream& out);
 
+// Types each key string on terminal 1 (display not printed), then prints the memory item's text
+// and a line end; no value prints an empty line and returns 1.
+int RunItem(ToolState& state, int item, const std::vector<int>& indexes,
+            const std::vector<std::string>& keys, std::ostream& out);
+
 // Prints a function code's label; 1 when the code has no row.
 int RunLabel(int code, const std::string& language, std::ostream& out);
 

@@ -2,8 +2,10 @@
 // status 2; a subcommand's own failures use the statuses it documents.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <limits>
 
 #include "cli/commands.h"
+#include "engine/memory_items.h"
 #include "engine/tool_state.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +31,23 @@ int main(int argc, char** argv) {
   label_command->add_option("--lang", language, "ja, en, it or es")
       ->check(CLI::IsMember({"ja", "en", "it", "es"}));
 
+  int item = 0;
+  std::vector<int> indexes;
+  std::vector<std::string> item_keys;
+  CLI::App* item_command = app.add_subcommand(
+      "item",
+      "Print a memory item of a freshly initialised main unit, after typing the --keys strings on "
+      "terminal 1; a missing value prints an empty line and exits with status 1");
+  item_command->add_option("ITEM", item, "item number")
+      ->required()
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+  item_command->add_option("INDEXES", indexes, "one to four index values")
+      ->required()
+      ->expected(1, z7::kMostMemoryIndexes)
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+  item_command->add_option("--keys", item_keys, "key strings typed first (repeatable)")
+      ->allow_extra_args(false);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -44,5 +63,6 @@ int main(int argc, char** argv) {
 
   if (*label_command) return z7::cli::RunLabel(code, language, std::cout);
   z7::ToolState state;
+  if (*item_command) return z7::cli::RunItem(state, item, indexes, item_keys, std::cout);
   return z7::cli::RunKeys(state, terminal, keys, std::cout);
 }

@@ -40,6 +40,15 @@ TEST(CliTest, CommandsPrintWhatTheUserExpects) {
       {"label 710", "お待たせ00\n", 0},
       {"label 771", "", 1},
       {"--version", "1.1.0.2\n", 0},
+      {"item 35 3", "1\n", 0},
+      {"item 54 105", "7\n", 0},
+      {"item 14 5", "0000000000000000\n", 0},
+      {"item 35 3 --keys '*0007' --keys '00#'", "1\n", 0},
+      // No value: one empty line, so that a pipe still sees one line, and status 1.
+      {"item 6 0", "\n", 1},
+      {"item 19 1", "\n", 1},
+      {"item 74 0", "\n", 1},
+      {"item 35 8", "\n", 1},
   };
   for (const auto& c : cases) {
     Result r = RunZ7(c.arguments);
@@ -51,7 +60,8 @@ TEST(CliTest, CommandsPrintWhatTheUserExpects) {
 TEST(CliTest, MalformedArgumentsExitWith2) {
   for (const char* arguments :
        {"", "keys", "keys --terminal 0 '*'", "keys --terminal 254 '*'", "keys --terminal x '*'",
-        "label", "label abc", "label 3 --lang fr", "frobnicate"}) {
+        "label", "label abc", "label 3 --lang fr", "frobnicate", "item", "item 35", "item x 1",
+        "item 35 y", "item 35 -1", "item 35 1 2 3 4 5", "item 35 3 --keys"}) {
     EXPECT_EQ(RunZ7(arguments).status, 2) << arguments;
   }
 }
@@ -61,6 +71,7 @@ TEST(CliTest, HelpNamesTheSubcommands) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("keys"), std::string::npos);
   EXPECT_NE(r.out.find("label"), std::string::npos);
+  EXPECT_NE(r.out.find("item"), std::string::npos);
 }
 
 }  // namespace
