@@ -108,7 +108,7 @@ std::optional<CellRange> AddressedCells(const SettingSpec& spec, const CommandAt
     if (field.range_last) {
       if (text.empty()) continue;
       if (static_cast<int>(text.size()) != command.MostDigits(f + 1)) return std::nullopt;
-      std::optional<uint64_t> last = CheckedValue(field, text, true);
+      std::optional<uint64_t> last = CheckedValue(field, text, !field.by_number);
       if (!last || *last < field.base) return std::nullopt;
       uint64_t last_index = *last - field.base;
       if (last_index < index[f - 1]) return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<CellRange> AddressedCells(const SettingSpec& spec, const CommandAt
       continue;
     }
     if (static_cast<int>(text.size()) != command.MostDigits(f + 1)) return std::nullopt;
-    std::optional<uint64_t> value = CheckedValue(field, text, true);
+    std::optional<uint64_t> value = CheckedValue(field, text, !field.by_number);
     if (!value || *value < field.base || *value - field.base >= field.extent) return std::nullopt;
     index[f] = static_cast<uint32_t>(*value - field.base);
     range.first += index[f] * stride[f];
@@ -252,7 +252,7 @@ std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_vie
     if (field.range_last) continue;
     if (value == address.end()) return std::nullopt;
     int64_t number = *value++;
-    if (field.alternative[0].kind == kCheckExtension) {
+    if (!field.by_number) {
       if (number < 0 || number > 999) return std::nullopt;
       const char digits[3] = {static_cast<char>('0' + number / 100),
                               static_cast<char>('0' + number / 10 % 10),

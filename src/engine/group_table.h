@@ -46,6 +46,7 @@ struct CheckAlternative {
 struct SettingField {
   uint8_t alternatives;  // 1-3
   bool range_last;       // optional last of a range that starts with the field before
+  bool by_number;        // address fields: cells by the typed number, not the extension index
   uint8_t storage;
   uint8_t bytes;            // data fields: bytes in the cell
   uint16_t offset_in_cell;  // data fields

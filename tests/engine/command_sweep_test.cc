@@ -5,9 +5,11 @@
 // catches a command that accepts nothing or refuses nothing where its layout leaves room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +74,9 @@ std::vector<std::string> Candidates(int fewest, int most) {
     values.push_back("1" + std::string(most - 1, '0'));
     values.push_back(std::string(most - 3, '0') + "255");
     values.push_back(std::string(most - 3, '0') + "256");
+    for (const char* number : {"101", "601", "616", "617", "700"}) {
+      values.push_back(std::string(most - 3, '0') + number);
+    }
   }
   if (fewest < most) values.push_back(std::string(fewest > 0 ? fewest : 1, '3'));
   return values;
@@ -146,44 +151,82 @@ TEST_F(CommandSweepTest, DISABLED_AcceptedValuesShowBackAndRefusedOnesChangeNoth
     }
     ++commands;
     int first_data = command.AddressFields() + 1;
-    int accepted = 0;
+    // Stores the data fields (a part shorter than its field ends the entry with the Hash) and
+    // checks the outcome; true when the command accepted them.
+    auto attempt = [&](const std::vector<std::string>& parts) {
+      std::string data;
+      for (int f = first_data; f <= command.Fields(); ++f) {
+        const std::string& part = parts[f - first_data];
+        data += part;
+        if (static_cast<int>(part.size()) < command.MostDigits(f)) break;
+      }
+      Type("*" + number + *address);
+      int data_start = Terminal(state.data(), 1).cursor;
+      std::string line = Trim(Type(data + "#"));
+      if (line == "--P" || line.empty() || line.back() != 'P') {
+        EXPECT_EQ(line, "--P") << "typed " << data;
+        EXPECT_TRUE(Unchanged()) << "refused " << data << " but the configuration changed";
+        Remember();
+        return false;
+      }
+      Remember();
+      std::string typed = line.substr(data_start, line.size() - 1 - data_start);
+      std::string shown = Trim(Type("*" + number + *address + "#"));
+      std::string expected = typed;
+      for (const Rewrite& r : kRewrites) {
+        if (number == r.number && typed == r.typed) expected = r.shown;
+      }
+      EXPECT_EQ(shown.substr(0, data_start), line.substr(0, data_start)) << data;
+      EXPECT_EQ(shown.substr(data_start), expected + "c") << "stored " << data;
+      return true;
+    };
+    std::vector<std::vector<std::string>> candidates;
     for (int f = first_data; f <= command.Fields(); ++f) {
-      // Vary one field at a time; the others keep their first candidate of full width.
-      for (const std::string& value : Candidates(command.FewestDigits(f), command.MostDigits(f))) {
-        std::string data;
-        for (int g = first_data; g <= command.Fields(); ++g) {
-          if (g == f) {
-            data += value;
-            if (static_cast<int>(value.size()) < command.MostDigits(g)) break;  // Hash stores
-          } else {
-            data += Candidates(command.MostDigits(g), command.MostDigits(g))[g == f ? 0 : 1];
-          }
+      candidates.push_back(Candidates(command.FewestDigits(f), command.MostDigits(f)));
+    }
+    // A base value that the command accepts: the first combination, in odometer order over a
+    // few candidates of every field, that the command takes. Then each field varies over all its
+    // candidates while the others keep the base.
+    size_t combinations = 1;
+    for (const auto& field : candidates) combinations *= field.size();
+    std::vector<std::vector<std::string>> few = candidates;
+    if (combinations > 3000) {
+      for (auto& field : few) {
+        std::vector<std::string> sample;
+        for (size_t i = 0; i<field.size(); i += field.size()> 12 ? 9 : 1) {
+          sample.push_back(field[i]);
         }
-        Type("*" + number + *address);
-        int data_start = Terminal(state.data(), 1).cursor;
-        std::string line = Trim(Type(data + "#"));
-        if (line.size() > 0 && line.back() == 'P') {
-          ++accepted;
-          Remember();
-          std::string typed = line.substr(data_start, line.size() - 1 - data_start);
-          std::string shown = Trim(Type("*" + number + *address + "#"));
-          std::string expected = typed;
-          for (const Rewrite& r : kRewrites) {
-            if (number == r.number && typed == r.typed) expected = r.shown;
-          }
-          EXPECT_EQ(shown.substr(0, data_start), line.substr(0, data_start)) << data;
-          EXPECT_EQ(shown.substr(data_start), expected + "c") << "stored " << data;
-        } else {
-          EXPECT_EQ(line, "--P") << "typed " << data;
-          EXPECT_TRUE(Unchanged()) << "refused " << data << " but the configuration changed";
-          Remember();
+        if (field.size() >= 100) {  // two-digit fields: the common low ranges too
+          for (const char* v : {"01", "10", "12", "15", "20"}) sample.push_back(v);
         }
+        field = sample;
       }
     }
-    if (accepted == 0) accepts_nothing.push_back(number);
+    std::optional<std::vector<std::string>> base;
+    std::vector<size_t> odometer(few.size(), 0);
+    for (int tries = 0; tries < 3000 && !base; ++tries) {
+      std::vector<std::string> parts;
+      for (size_t f = 0; f < few.size(); ++f) parts.push_back(few[f][odometer[f]]);
+      if (attempt(parts)) base = parts;
+      size_t f = few.size();
+      while (f > 0 && ++odometer[f - 1] == few[f - 1].size()) odometer[--f] = 0;
+      if (f == 0) break;
+    }
+    if (!base) {
+      accepts_nothing.push_back(number);
+      continue;
+    }
+    for (size_t f = 0; f < candidates.size(); ++f) {
+      for (const std::string& value : candidates[f]) {
+        std::vector<std::string> parts = *base;
+        parts[f] = value;
+        attempt(parts);
+      }
+    }
   }
-  EXPECT_TRUE(accepts_nothing.empty()) << accepts_nothing.size() << " commands accept no value, "
-                                       << "the first: " << accepts_nothing.front();
+  std::string names;
+  for (const std::string& number : accepts_nothing) names += " " + number;
+  EXPECT_TRUE(accepts_nothing.empty()) << "commands that accept no value:" << names;
   EXPECT_GT(commands, 500);
 }
 

@@ -60,26 +60,33 @@ def parse_check(text, source, line_number):
 
 
 def address_dimension(alternatives, most, source, line_number):
-    """(base, extent) of the cells an address field selects."""
+    """(base, extent, by_number) of the cells an address field selects: by extension index for a
+    plain ext, else by the typed number."""
     kinds = {kind for kind, _, _ in alternatives}
+    if "ext" in kinds and most != 3:
+        fail(source, line_number, "ext needs a three-digit field")
     if kinds == {"ext"}:
-        if most != 3:
-            fail(source, line_number, "ext needs a three-digit field")
-        return 1, 228
+        return 1, 228, False
+    if kinds == {"ext", "range"}:
+        low = min([101] + [a[1] for a in alternatives if a[0] == "range"])
+        high = max([456] + [a[2] for a in alternatives if a[0] == "range"])
+        if high >= 10**most:
+            fail(source, line_number, f"range up to {high} is wider than {most} digits")
+        return low, high - low + 1, True
     if kinds == {"line"}:
         if most != 2:
             fail(source, line_number, "line needs a two-digit field")
-        return 1, 48
+        return 1, 48, False
     if kinds == {"range"}:
         low = min(a[1] for a in alternatives)
         high = max(a[2] for a in alternatives)
         if high >= 10**most:
             fail(source, line_number, f"range up to {high} is wider than {most} digits")
-        return low, high - low + 1
+        return low, high - low + 1, True
     if kinds == {"any"}:
         if most > 3:
             fail(source, line_number, "an address field of more than three digits needs a range")
-        return 0, 10**most
+        return 0, 10**most, True
     fail(source, line_number, "an address check mixes kinds or uses hex")
 
 
@@ -102,10 +109,11 @@ def data_storage(alternatives, fewest, most, kind, source, line_number):
     return "kStoreDigits", (most + 1) // 2
 
 
-def c_field(storage, bytes_, offset, extent, base, optional, alternatives):
+def c_field(storage, bytes_, offset, extent, base, optional, alternatives, by_number=True):
     alts = [f"{{{KINDS[k]}, {low}u, {high}u}}" for k, low, high in alternatives]
     alts += ["{kCheckAny, 0u, 0u}"] * (MAX_ALTERNATIVES - len(alts))
-    return (f"{{{len(alternatives)}, {'true' if optional else 'false'}, {storage}, {bytes_}, "
+    flag = lambda b: "true" if b else "false"
+    return (f"{{{len(alternatives)}, {flag(optional)}, {flag(by_number)}, {storage}, {bytes_}, "
             f"{offset}, {extent}u, {base}u, {{{', '.join(alts)}}}}}")
 
 
@@ -133,17 +141,19 @@ def main(commands_path, settings_path, table_output, size_output):
         previous = None
         for index, ((fewest, most), text) in enumerate(zip(address, checks)):
             alternatives, optional = parse_check(text, settings_path, line_number)
-            base, extent = address_dimension(alternatives, most, settings_path, line_number)
+            base, extent, by_number = address_dimension(alternatives, most, settings_path,
+                                                        line_number)
             if optional:
                 if previous is None or previous[0] != alternatives or fewest != 0:
                     fail(settings_path, line_number,
                          f"field {index + 1}: an optional last must follow the same check and "
                          "have fewest 0 digits")
-                fields.append(c_field("kStoreNone", 0, 0, 0, base, True, alternatives))
+                fields.append(c_field("kStoreNone", 0, 0, 0, base, True, alternatives, by_number))
                 previous = None
                 continue
             cell_count *= extent
-            fields.append(c_field("kStoreNone", 0, 0, extent, base, False, alternatives))
+            fields.append(c_field("kStoreNone", 0, 0, extent, base, False, alternatives,
+                                  by_number))
             previous = (alternatives, index)
         cell_size = 0
         for (fewest, most), text in zip(data, checks[len(address):]):
