@@ -37,21 +37,35 @@ TEST(FieldsTest, SplitsTypedFieldsBySeparators) {
     TypedFields fields = SplitFields(t, command, 1, t.cursor);
     EXPECT_EQ(fields.reached, c.reached) << c.line;
     for (size_t i = 0; i < c.texts.size(); ++i) {
-      EXPECT_EQ(fields.Text(t, static_cast<int>(i) + 1), c.texts[i]) << c.line << " field " << i + 1;
+      EXPECT_EQ(fields.Text(t, static_cast<int>(i) + 1), c.texts[i])
+          << c.line << " field " << i + 1;
     }
   }
   // Letters count only as field characters; anything else ends the split.
   TerminalRecord t = Line("9520=1-AB12CD34");
-  TypedFields hex = SplitFields(t, kCommandAttributeTable[LookupCommandNumber("9520")], 1, t.cursor);
+  TypedFields hex =
+      SplitFields(t, kCommandAttributeTable[LookupCommandNumber("9520")], 1, t.cursor);
   EXPECT_EQ(hex.Text(t, 2), "AB12CD34");
 }
 
 TEST(FieldsTest, ExtensionIndexes) {
   const std::pair<const char*, int> cases[] = {
-      {"101", 1},   {"160", 60},  {"161", kNoExtension}, {"201", 61}, {"256", 116},
-      {"257", kNoExtension},      {"301", 117}, {"356", 172}, {"401", 173}, {"456", 228},
-      {"000", 0},   {"100", kNoExtension},      {"501", kNoExtension}, {"10", kNoExtension},
-      {"1A1", kNoExtension},      {"200", kNoExtension},
+      {"101", 1},
+      {"160", 60},
+      {"161", kNoExtension},
+      {"201", 61},
+      {"256", 116},
+      {"257", kNoExtension},
+      {"301", 117},
+      {"356", 172},
+      {"401", 173},
+      {"456", 228},
+      {"000", 0},
+      {"100", kNoExtension},
+      {"501", kNoExtension},
+      {"10", kNoExtension},
+      {"1A1", kNoExtension},
+      {"200", kNoExtension},
   };
   for (auto [text, index] : cases) EXPECT_EQ(ReadExtensionIndex(text), index) << text;
 }
