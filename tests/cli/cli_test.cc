@@ -43,7 +43,9 @@ TEST(CliTest, CommandsPrintWhatTheUserExpects) {
       {"item 35 3", "1\n", 0},
       {"item 54 105", "7\n", 0},
       {"item 14 5", "0000000000000000\n", 0},
-      {"item 35 3 --keys '*0007' --keys '00#'", "1\n", 0},
+      {"item 73 1 1 --keys '*6190101112#'", "120000000000000000000000\n", 0},
+      {"item 29 0 --keys '*60101' --keys '05#'", "5\n", 0},
+      {"item 29 1 --keys '*6010105#'", "7\n", 0},
       // No value: one empty line, so that a pipe still sees one line, and status 1.
       {"item 6 0", "\n", 1},
       {"item 19 1", "\n", 1},

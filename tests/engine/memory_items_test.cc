@@ -48,8 +48,6 @@ struct Case {
 };
 
 TEST_F(MemoryItemsTest, InitialisedImageReadsItsDefaults) {
-  // Byte 0 of the entity rows is 7 after initialisation; the status family's defaults write it.
-  for (auto& row : data().entity_rows) row[0] = 7;
   const Case cases[] = {
       {35, {3}, "1"},
       {35, {0}, "1"},
@@ -99,6 +97,15 @@ TEST_F(MemoryItemsTest, RefusedAddressesGiveNoValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.item, c.indexes), c.text) << "item " << c.item;
   }
+}
+
+TEST_F(MemoryItemsTest, ItemsFollowTheCommandsThatKeepTheirCells) {
+  ASSERT_TRUE(state.engine().RunCommandString(1, "*6010105#"));  // entity 01, first value 5
+  ASSERT_TRUE(state.engine().RunCommandString(1, "*6190101112#"));
+  EXPECT_EQ(Read(29, {0}), "5");
+  EXPECT_EQ(Read(29, {1}), "7");
+  EXPECT_EQ(Read(73, {1, 1}), "12" + std::string(22, '0'));
+  EXPECT_EQ(Read(73, {1, 2}), std::string(24, '0'));
 }
 
 TEST_F(MemoryItemsTest, CellsAreTheOnesTheItemsName) {
