@@ -56,14 +56,14 @@ void StoreButton(SystemData& data, int position, int button, int packed_code) {
     row.lamps[FunctionLamp(code)] = ButtonLampValue(button);
   }
 }
-void ClearNameOrder(SystemData&) {}  // the link tables are still all zero from step 2
+void ClearNameOrder(SystemData&) {}  // the link tables are still all zero from ClearConfiguration
 
 // Positions 65-66 and 69-84 are ports without an extension of their own.
 bool PortWithoutExtension(int position) {
   return (position >= 65 && position <= 66) || (position >= 69 && position <= 84);
 }
 
-// Step 1: the key fields of the input session, the engine globals and terminals 1-252.
+// The key fields of the input session, the engine globals and terminals 1-252.
 void ClearTerminals(SystemData& data) {
   std::memset(&data.input, 0, sizeof data.input);
   data.command_index = 0;
@@ -75,9 +75,9 @@ void ClearTerminals(SystemData& data) {
   }
 }
 
-// Step 2: every configuration area (all of the image before the phone books, which includes the
+// Every configuration area (all of the image before the phone books, which includes the
 // special-number digit buffer) and the speed-dial part of the phone book, so that no phone book
-// survives a menu run; the directory part is step 20's. ModelCode is kept.
+// survives a menu run; SetDirectoryDefaults clears the directory part. ModelCode is kept.
 void ClearConfiguration(SystemData& data) {
   uint8_t model_code = data.model_code;
   std::memset(static_cast<void*>(&data), 0, offsetof(SystemData, phone_book));
@@ -125,7 +125,7 @@ void SetPortDefaults(SystemData& data) {
   }
 }
 
-// Step 5: the factory defaults, area by area; each family writes its own.
+// The factory defaults, area by area; each family writes its own.
 void SetFactoryDefaults(SystemData& data) {
   SetOptionDefaults(data);
   SetPortDefaults(data);
@@ -149,7 +149,7 @@ void SetFactoryDefaults(SystemData& data) {
   InitialiseTableGroups(data);
 }
 
-// Step 6: brings working copies back in line with their masters.
+// Brings working copies back in line with their masters.
 void ConsistencyPass(SystemData& data) {
   DefaultsAreas& areas = data.defaults;
   if (std::memcmp(areas.system_table, areas.system_table_master, sizeof areas.system_table) != 0) {
@@ -201,7 +201,7 @@ void ConsistencyPass(SystemData& data) {
   areas.terminal_modes_pending = 0;
 }
 
-// Step 8: every terminal's buttons, lamp map and fixed settings.
+// Every terminal's buttons, lamp map and fixed settings.
 void SetButtonDefaults(SystemData& data) {
   bool class0 = ModelClass(data) == 0;
   int first_lines = data.model_code == 9 || data.model_code == 13 ? 2 : 8;
@@ -221,11 +221,11 @@ void SetButtonDefaults(SystemData& data) {
     std::memcpy(data.defaults.terminal_settings[position - 1], kFixedSettings, 4);
     std::memcpy(data.defaults.terminal_fields[position - 1], kSecondFields, 3);
   }
-  // The two name fields of every terminal are left empty by step 2.
+  // The two name fields of every terminal are left empty by ClearConfiguration.
   InitialiseButtonGroups(data);
 }
 
-// Step 11: the working areas; every speed-dial record starts with byte 52 = 1.
+// The working areas; every speed-dial record starts with byte 52 = 1.
 void ClearWorkingAreas(SystemData& data) {
   WorkingAreas& working = data.defaults.working;
   std::memset(&working, 0, sizeof working);
@@ -242,7 +242,7 @@ void ClearUserInformation(SystemData& data) {
   }
 }
 
-// Step 20: the directory area of the phone book holds only the default entries, in all three
+// The directory area of the phone book holds only the default entries, in all three
 // copies.
 void SetDirectoryDefaults(SystemData& data) {
   constexpr size_t kDirectoryStart = kSpeedDialEntries * kPhoneBookEntrySize;
@@ -354,37 +354,37 @@ void RebuildNumberSearchCopies(SystemData& data) {
 }
 
 void SystemInitialise(SystemData& data) {
-  ClearTerminals(data);                                         // 1
-  ClearConfiguration(data);                                     // 2
-  for (int terminal = 1; terminal <= kPositions; ++terminal) {  // 3
+  // The order is the main unit's: the consistency pass sees the factory defaults, the two requests
+  // work on the default buttons, and the page copies of the phone book are refreshed last.
+  ClearTerminals(data);
+  ClearConfiguration(data);
+  for (int terminal = 1; terminal <= kPositions; ++terminal) {
     Terminal(data, terminal).attributes[0] = 0xA3;
   }
   DefaultsAreas& areas = data.defaults;
-  data.display_language = 0x7F;  // 4
+  data.display_language = 0x7F;  // Japanese display words
   areas.system_flags = static_cast<uint8_t>((areas.system_flags & ~0x30) | 2 << 4);
   areas.system_mode = 0x30;
-  SetFactoryDefaults(data);                      // 5
-  ConsistencyPass(data);                         // 6
-  areas.run_state = 1;                           // 7
-  SetButtonDefaults(data);                       // 8
-  ApplyKeyBlockSetting(data);                    // 9
-  data.system_size = 1;                          // 10
-  ClearWorkingAreas(data);                       // 11
-  for (auto& group : data.validity_signature) {  // 12
-    std::memcpy(group, kValidSignature, 4);
-  }
-  ApplyMasterCopyRequest(data);                                          // 13
-  RebuildNumberSearchCopies(data);                                       // 14
-  ClearUserInformation(data);                                            // 15
-  std::memset(areas.change_flags, 0, sizeof areas.change_flags);         // 16
-  ClearNameOrder(data);                                                  // 17
-  std::memset(areas.terminal_slots, 0xFF, sizeof areas.terminal_slots);  // 18
-  areas.network_port_default = 8080;                                     // 19
+  SetFactoryDefaults(data);
+  ConsistencyPass(data);
+  areas.run_state = 1;
+  SetButtonDefaults(data);
+  ApplyKeyBlockSetting(data);
+  data.system_size = 1;  // the full phone-book layout
+  ClearWorkingAreas(data);
+  for (auto& group : data.validity_signature) std::memcpy(group, kValidSignature, 4);
+  ApplyMasterCopyRequest(data);
+  RebuildNumberSearchCopies(data);
+  ClearUserInformation(data);
+  std::memset(areas.change_flags, 0, sizeof areas.change_flags);
+  ClearNameOrder(data);
+  std::memset(areas.terminal_slots, 0xFF, sizeof areas.terminal_slots);
+  areas.network_port_default = 8080;
   std::memset(areas.network_table, 0, sizeof areas.network_table);
   areas.network_level = 64;
-  SetDirectoryDefaults(data);                                     // 20
-  std::memset(areas.record_table, 0, sizeof areas.record_table);  // 21
-  SnapshotPhoneBook(data, 0);                                     // 22
+  SetDirectoryDefaults(data);
+  std::memset(areas.record_table, 0, sizeof areas.record_table);
+  SnapshotPhoneBook(data, 0);
 }
 
 }  // namespace z7
