@@ -37,7 +37,12 @@ struct Rewrite {
 };
 const Rewrite kRewrites[] = {
     {"9400", "0", "000000000000"},  // a single "0" clears an address
+    {"0003", "0", "0-0"},           // the bit, then a status digit
+    {"0003", "1", "1-0"},
 };
+
+// Commands whose show fails by design: the request flag (the sweep cannot read back).
+const std::set<std::string> kNoShow = {"0008"};
 
 std::map<uint16_t, std::string> NumbersByIndex() {
   std::map<uint16_t, std::string> numbers;
@@ -144,6 +149,7 @@ TEST_F(CommandSweepTest, DISABLED_AcceptedValuesShowBackAndRefusedOnesChangeNoth
       continue;
     }
     SCOPED_TRACE(number);
+    if (kNoShow.count(number)) continue;
     std::optional<std::string> address = FindAddress(number, command);
     if (!address) {
       ADD_FAILURE() << number << ": no address that shows a value";
