@@ -134,7 +134,6 @@ struct DefaultsAreas {
   uint8_t key_block_setting;       // 1-4, other: block of keys 935, 937-939 to place (then 0)
   uint8_t master_copy_request;     // bit 0: buttons 1-24, bit 1: 25-27 of the maintenance terminal
   uint8_t network_level;           // 64
-  uint16_t network_port_default;   // 8080
   uint8_t line_rows[48][20];       // bytes 0 = 26, 2 = 16, 4 = 4, 12 = 4
   uint8_t route_rows[60][12];      // byte 3 = 0x7F, byte 6 = 0x01
   uint8_t system_table[15];        // working copy of system_table_master

@@ -32,8 +32,8 @@ uint8_t ButtonLampValue(int button) {
   return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
 }
 
-// LOCAL STEPS until the button and numbering families land: stand-ins for StoreButton and
-// ClearButton (group_buttons.h) and ClearNameOrder (group_numbering.h).
+// LOCAL STEPS until the button family lands: stand-ins for StoreButton and ClearButton
+// (group_buttons.h).
 void ClearButton(SystemData& data, int position, int button) {
   ExtensionRow& row = ExtensionRowOf(data, position);
   uint8_t* bytes = row.buttons[button - 1];
@@ -56,7 +56,6 @@ void StoreButton(SystemData& data, int position, int button, int packed_code) {
     row.lamps[FunctionLamp(code)] = ButtonLampValue(button);
   }
 }
-void ClearNameOrder(SystemData&) {}  // the link tables are still all zero from ClearConfiguration
 
 // Positions 65-66 and 69-84 are ports without an extension of their own.
 bool PortWithoutExtension(int position) {
@@ -379,7 +378,7 @@ void SystemInitialise(SystemData& data) {
   std::memset(areas.change_flags, 0, sizeof areas.change_flags);
   ClearNameOrder(data);
   std::memset(areas.terminal_slots, 0xFF, sizeof areas.terminal_slots);
-  areas.network_port_default = 8080;
+  data.network.ports[kUnitPortSlot] = 8080;
   std::memset(areas.network_table, 0, sizeof areas.network_table);
   areas.network_level = 64;
   SetDirectoryDefaults(data);

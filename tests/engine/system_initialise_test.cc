@@ -176,7 +176,6 @@ TEST(SystemInitialiseTest, WorkingAreasAndUserInformation) {
   EXPECT_EQ(std::string(areas.user_information.area_code), std::string(10, ' '));
   EXPECT_EQ(std::string(areas.user_information.memo), std::string(72, ' '));
   EXPECT_EQ(std::string(areas.user_information.telephone_number), std::string(16, ' '));
-  EXPECT_EQ(areas.network_port_default, 8080);
   EXPECT_EQ(areas.terminal_slots[1][62], 0xFF);
   EXPECT_EQ(data.position_rows[251][3], 7);
   EXPECT_EQ(Terminal(data, 252).attributes[0], 0xA3);
