@@ -189,7 +189,7 @@ std::optional<MemoryCell> LocateMemoryItem(int item, const int* indexes, int cou
     } else {
       int64_t width = step.kind - (kFirstArrayLeaf - 1);
       int64_t bit = width * value + step.bit_position;
-      if (bit + width > 8 * int64_t{step.size}) return std::nullopt;  // outside the cell
+      if (bit < 0 || bit + width > 8 * int64_t{step.size}) return std::nullopt;  // outside the cell
       cell.bit = static_cast<int>(bit);
       cell.bits = static_cast<int>(width);
     }
