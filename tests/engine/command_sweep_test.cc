@@ -83,7 +83,15 @@ std::vector<std::string> Candidates(int fewest, int most) {
       values.push_back(std::string(most - 3, '0') + number);
     }
   }
-  if (fewest < most) values.push_back(std::string(fewest > 0 ? fewest : 1, '3'));
+  if (most == 12) {  // network addresses: four octets of three digits
+    for (const char* address : {"192168001020", "255255255000", "010001002003"}) {
+      values.push_back(address);
+    }
+  }
+  // Shorter entries of a variable field: one of each length.
+  for (int length = fewest > 0 ? fewest : 1; length < most; ++length) {
+    values.push_back(length == 3 ? "123" : std::string(length, '3'));
+  }
   return values;
 }
 
@@ -139,7 +147,7 @@ class CommandSweepTest : public ::testing::Test {
   std::vector<uint8_t> snapshot;
 };
 
-TEST_F(CommandSweepTest, DISABLED_AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
+TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
   std::vector<std::string> accepts_nothing;
   int commands = 0;
   for (const auto& [index, number] : NumbersByIndex()) {
@@ -150,6 +158,10 @@ TEST_F(CommandSweepTest, DISABLED_AcceptedValuesShowBackAndRefusedOnesChangeNoth
     }
     SCOPED_TRACE(number);
     if (kNoShow.count(number)) continue;
+    // Each command starts from the factory state, so that no earlier command's value (an address
+    // already held, a number already given) stands in its way.
+    SystemInitialise(state.data());
+    Remember();
     std::optional<std::string> address = FindAddress(number, command);
     if (!address) {
       ADD_FAILURE() << number << ": no address that shows a value";
