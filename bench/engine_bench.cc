@@ -1,9 +1,11 @@
 // Engine throughput: keys through FeedKey and whole commands through RunCommandString.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/command_table.h"
 #include "engine/system_initialise.h"
 #include "engine/tool_state.h"
 
@@ -48,6 +50,56 @@ void BM_RunCommandString(benchmark::State& bench) {
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RunCommandString);
+
+// The show strings of every command: the number, the first candidate address, "#". A data-set
+// file or a page read is made of such shows.
+std::vector<std::string> ShowOfEveryCommand() {
+  std::vector<std::string> shows;
+  char text[5];
+  auto add = [&](const char* number) {
+    uint16_t index = LookupCommandNumber(number);
+    if (index == kSentinelIndex) return;
+    const CommandAttributes& c = kCommandAttributeTable[index];
+    if (c.group == kPlaceholderGroup || c.kind != kKindNormal) return;
+    std::string keys = std::string("*") + number;
+    for (int f = 1; f <= c.AddressFields(); ++f) {
+      if (c.FewestDigits(f) == 0) {
+        keys += "#";
+      } else {
+        int most = c.MostDigits(f);
+        keys += most == 3 ? "101" : std::string(most - 1, '0') + "1";
+      }
+    }
+    shows.push_back(keys + "#");
+  };
+  for (int n = 100; n <= 899; ++n) std::snprintf(text, sizeof text, "%d", n), add(text);
+  for (int n = 0; n <= 999; ++n) std::snprintf(text, sizeof text, "%04d", n), add(text);
+  for (int n = 9100; n <= 9699; ++n) std::snprintf(text, sizeof text, "%d", n), add(text);
+  return shows;
+}
+
+void BM_ShowEveryCommand(benchmark::State& bench) {
+  ToolState state;
+  SystemInitialise(state.data());
+  const std::vector<std::string> shows = ShowOfEveryCommand();
+  for (auto _ : bench) {
+    for (const std::string& show : shows) {
+      benchmark::DoNotOptimize(state.engine().RunCommandString(kPageTerminal, show));
+    }
+  }
+  bench.SetItemsProcessed(bench.iterations() * static_cast<int64_t>(shows.size()));
+  bench.counters["commands"] = static_cast<double>(shows.size());
+}
+BENCHMARK(BM_ShowEveryCommand)->Unit(benchmark::kMicrosecond);
+
+void BM_SystemInitialise(benchmark::State& bench) {
+  ToolState state;
+  for (auto _ : bench) {
+    SystemInitialise(state.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SystemInitialise)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace z7

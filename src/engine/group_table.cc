@@ -1,11 +1,283 @@
 #include "engine/group_table.h"
 
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/fields.h"
 #include "engine/group_handlers.h"
 #include "engine/system_data.h"
 
 namespace z7 {
+namespace {
 
-void RegisterTableGroups(HandlerTables&) {}
+constexpr int kMaxFields = 6;
+
+// CommandIndex -> spec, built once from the table.
+const std::array<int16_t, kCommandRecords + 1>& SpecIndexes() {
+  static const std::array<int16_t, kCommandRecords + 1> indexes = [] {
+    std::array<int16_t, kCommandRecords + 1> result;
+    result.fill(-1);
+    for (int i = 0; i < kSettingSpecCount; ++i) {
+      uint16_t index = LookupCommandNumber(kSettingSpecs[i].number);
+      if (index != kSentinelIndex) result[index] = static_cast<int16_t>(i);
+    }
+    return result;
+  }();
+  return indexes;
+}
+
+bool AllDigits(std::string_view text, bool hexadecimal) {
+  for (char c : text) {
+    bool digit = c >= '0' && c <= '9';
+    bool letter = hexadecimal && c >= 'A' && c <= 'F';
+    if (!digit && !letter) return false;
+  }
+  return true;
+}
+
+uint64_t Decimal(std::string_view text) {
+  uint64_t value = 0;
+  for (char c : text) value = value * 10 + static_cast<uint64_t>(c - '0');
+  return value;
+}
+
+uint32_t Hexadecimal(std::string_view text) {
+  uint32_t value = 0;
+  for (char c : text) value = value << 4 | static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  return value;
+}
+
+// The value of a typed field if one of the field's alternatives accepts it. For an extension
+// the value is its extension index when `as_index`, else the typed number.
+std::optional<uint64_t> CheckedValue(const SettingField& field, std::string_view text,
+                                     bool as_index) {
+  for (int a = 0; a < field.alternatives; ++a) {
+    const CheckAlternative& alternative = field.alternative[a];
+    switch (alternative.kind) {
+      case kCheckAny:
+        if (AllDigits(text, false)) return Decimal(text);
+        break;
+      case kCheckHex:
+        if (AllDigits(text, true)) return Hexadecimal(text);
+        break;
+      case kCheckExtension: {
+        int index = ReadExtensionIndex(text);
+        if (text.size() == 3 && index >= 1 && index <= 228) {
+          return as_index ? static_cast<uint64_t>(index) : Decimal(text);
+        }
+        break;
+      }
+      case kCheckLine:
+      case kCheckRange:
+        if (AllDigits(text, false) && !text.empty()) {
+          uint64_t value = Decimal(text);
+          if (value >= alternative.low && value <= alternative.high) return value;
+        }
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+// The cells a command addresses: a first cell and, for a range, how many cells apart the
+// entities of the range lie and how many there are.
+struct CellRange {
+  uint32_t first;
+  uint32_t stride;
+  uint32_t count;
+};
+
+// Reads the address fields. Address fields must be typed in full (or, for a range last, left
+// empty); std::nullopt when any is missing or refused.
+std::optional<CellRange> AddressedCells(const SettingSpec& spec, const CommandAttributes& command,
+                                        const TerminalRecord& terminal, const TypedFields& typed) {
+  int address_fields = command.AddressFields();
+  std::array<uint32_t, kMaxFields> index{};
+  std::array<uint32_t, kMaxFields> stride{};
+  uint32_t next_stride = 1;
+  for (int f = address_fields - 1; f >= 0; --f) {
+    stride[f] = next_stride;
+    next_stride *= spec.field[f].range_last ? 1 : spec.field[f].extent;
+  }
+  CellRange range{0, 1, 1};
+  for (int f = 0; f < address_fields; ++f) {
+    const SettingField& field = spec.field[f];
+    std::string_view text = f < typed.reached ? typed.Text(terminal, f + 1) : std::string_view();
+    if (field.range_last) {
+      if (text.empty()) continue;
+      if (static_cast<int>(text.size()) != command.MostDigits(f + 1)) return std::nullopt;
+      std::optional<uint64_t> last = CheckedValue(field, text, true);
+      if (!last || *last < field.base) return std::nullopt;
+      uint64_t last_index = *last - field.base;
+      if (last_index < index[f - 1]) return std::nullopt;
+      range.stride = stride[f - 1];
+      range.count = static_cast<uint32_t>(last_index - index[f - 1] + 1);
+      continue;
+    }
+    if (static_cast<int>(text.size()) != command.MostDigits(f + 1)) return std::nullopt;
+    std::optional<uint64_t> value = CheckedValue(field, text, true);
+    if (!value || *value < field.base || *value - field.base >= field.extent) return std::nullopt;
+    index[f] = static_cast<uint32_t>(*value - field.base);
+    range.first += index[f] * stride[f];
+  }
+  if (range.first + (range.count - 1) * range.stride >= spec.cell_count) return std::nullopt;
+  return range;
+}
+
+uint8_t* Cell(SystemData& data, const SettingSpec& spec, uint32_t cell) {
+  return data.table.cells + spec.cells_offset + static_cast<size_t>(cell) * spec.cell_size;
+}
+
+uint32_t ReadNumber(const uint8_t* bytes, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+void WriteNumber(uint8_t* bytes, int size, uint32_t value) {
+  for (int i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// One checked data field, ready to be stored.
+struct DataValue {
+  uint32_t number = 0;
+  std::array<uint8_t, 8> packed{};
+  std::string_view text;
+};
+
+uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
+  const SettingSpec* spec = SettingSpecOf(data.command_index);
+  if (spec == nullptr) return 1;
+  TypedFields typed = SplitFields(terminal, command, data.field_offset, terminal.cursor);
+  std::optional<CellRange> cells = AddressedCells(*spec, command, terminal, typed);
+  if (!cells) return 1;
+
+  std::array<DataValue, kMaxFields> values;
+  int first_data = command.AddressFields();
+  for (int f = first_data; f < command.Fields(); ++f) {
+    const SettingField& field = spec->field[f];
+    DataValue& value = values[f];
+    value.text = f < typed.reached ? typed.Text(terminal, f + 1) : std::string_view();
+    if (field.storage == kStoreNumber || field.storage == kStoreHex) {
+      if (static_cast<int>(value.text.size()) != command.MostDigits(f + 1)) return 1;
+      std::optional<uint64_t> number = CheckedValue(field, value.text, false);
+      if (!number) return 1;
+      value.number = static_cast<uint32_t>(*number);
+    } else {
+      if (static_cast<int>(value.text.size()) < command.FewestDigits(f + 1)) return 1;
+      if (!value.text.empty() && !CheckedValue(field, value.text, false)) return 1;
+      if (!PackDigits(value.text, value.packed.data(), field.bytes)) return 1;
+    }
+  }
+
+  uint8_t result = 0;
+  for (uint32_t n = 0; n < cells->count; ++n) {
+    uint8_t* cell = Cell(data, *spec, cells->first + n * cells->stride);
+    for (int f = first_data; f < command.Fields(); ++f) {
+      const SettingField& field = spec->field[f];
+      uint8_t* bytes = cell + field.offset_in_cell;
+      if (field.storage == kStoreDigits) {
+        std::memcpy(bytes, values[f].packed.data(), field.bytes);
+        if (UnpackDigitsTrimmed(bytes, field.bytes) != values[f].text) result = 2;
+      } else {
+        WriteNumber(bytes, field.bytes, values[f].number);
+        if (ReadNumber(bytes, field.bytes) != values[f].number) result = 2;
+      }
+    }
+  }
+  return result;
+}
+
+uint8_t TableShow(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
+  const SettingSpec* spec = SettingSpecOf(data.command_index);
+  if (spec == nullptr) return 1;
+  TypedFields typed = SplitFields(terminal, command, data.field_offset, terminal.cursor);
+  std::optional<CellRange> cells = AddressedCells(*spec, command, terminal, typed);
+  if (!cells || cells->count != 1) return 1;  // a range has no single value to show
+  const uint8_t* cell = Cell(data, *spec, cells->first);
+
+  std::array<std::string, kMaxFields> texts;
+  int first_data = command.AddressFields();
+  int last_shown = first_data - 1;
+  for (int f = first_data; f < command.Fields(); ++f) {
+    const SettingField& field = spec->field[f];
+    const uint8_t* bytes = cell + field.offset_in_cell;
+    TerminalRecord scratch{};
+    switch (field.storage) {
+      case kStoreDigits:
+        texts[f] = UnpackDigitsTrimmed(bytes, field.bytes);
+        break;
+      case kStoreNumber:
+      case kStoreHex:
+        WriteNumber32(scratch, ReadNumber(bytes, field.bytes), command.MostDigits(f + 1),
+                      field.storage == kStoreHex ? 16 : 10);
+        texts[f].assign(scratch.display, scratch.cursor);
+        break;
+    }
+    if (!texts[f].empty()) last_shown = f;
+  }
+  for (int f = first_data; f <= last_shown; ++f) {
+    if (f > first_data) PutChar(terminal, ',');
+    PutText(terminal, texts[f]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+const SettingSpec* SettingSpecOf(uint16_t command_index) {
+  if (command_index > kCommandRecords) return nullptr;
+  int16_t spec = SpecIndexes()[command_index];
+  return spec < 0 ? nullptr : &kSettingSpecs[spec];
+}
+
+const SettingSpec* SettingSpecOf(std::string_view number) {
+  return SettingSpecOf(LookupCommandNumber(number));
+}
+
+std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
+                                         std::initializer_list<int> address, int data_field) {
+  uint16_t index = LookupCommandNumber(command);
+  const SettingSpec* spec = SettingSpecOf(index);
+  if (spec == nullptr) return std::nullopt;
+  const CommandAttributes& attributes = kCommandAttributeTable[index];
+  int address_fields = attributes.AddressFields();
+  if (data_field < 1 || data_field > attributes.DataFields()) return std::nullopt;
+  uint32_t cell = 0;
+  auto value = address.begin();
+  for (int f = 0; f < address_fields; ++f) {
+    const SettingField& field = spec->field[f];
+    if (field.range_last) continue;
+    if (value == address.end()) return std::nullopt;
+    int64_t number = *value++;
+    if (field.alternative[0].kind == kCheckExtension) {
+      if (number < 0 || number > 999) return std::nullopt;
+      const char digits[3] = {static_cast<char>('0' + number / 100),
+                              static_cast<char>('0' + number / 10 % 10),
+                              static_cast<char>('0' + number % 10)};
+      number = ReadExtensionIndex(std::string_view(digits, 3));
+    }
+    if (number < field.base || number - field.base >= field.extent) return std::nullopt;
+    cell = cell * field.extent + static_cast<uint32_t>(number - field.base);
+  }
+  const SettingField& field = spec->field[address_fields + data_field - 1];
+  if (field.storage != kStoreNumber && field.storage != kStoreHex) return std::nullopt;
+  const uint8_t* bytes = data.table.cells + spec->cells_offset +
+                         static_cast<size_t>(cell) * spec->cell_size + field.offset_in_cell;
+  return ReadNumber(bytes, field.bytes);
+}
+
+void RegisterTableGroups(HandlerTables& tables) {
+  for (int i = 0; i < kSettingSpecCount; ++i) {
+    uint16_t index = LookupCommandNumber(kSettingSpecs[i].number);
+    uint8_t group = kCommandAttributeTable[index].group;
+    if (group >= kGroupCount) continue;
+    tables.set[group] = TableSet;
+    tables.show[group] = TableShow;
+  }
+}
 
 void InitialiseTableGroups(SystemData&) {}
 

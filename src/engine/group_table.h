@@ -1,21 +1,83 @@
-// Table settings: the groups whose commands address an entity (or none) and keep typed data fields
-// for it, served by one handler driven by data/settings.txt.
+// Table settings: the groups whose commands address an entity (or none) and keep their typed
+// data fields for it. One set and one show handler serve them all, driven by the setting table
+// compiled from data/settings.txt: the check of every field and where each command's cells lie.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "setting_cells.h"
 
 namespace z7 {
 
 struct SystemData;
 struct HandlerTables;
 
-// Storage of these groups inside SystemData.
+// Cells of all table settings, laid out by the generator.
 struct TableStore {
-  uint8_t reserved;
+  uint8_t cells[kSettingCellBytes];
 };
 
+enum CheckKind : uint8_t {
+  kCheckAny,        // any digits the layout allows
+  kCheckRange,      // low..high
+  kCheckExtension,  // an extension number; its value is the extension index 1-228
+  kCheckLine,       // an outside line 01-48
+  kCheckHex,        // hexadecimal digits
+};
+
+enum FieldStorage : uint8_t {
+  kStoreNone,    // address fields
+  kStoreNumber,  // fixed width up to 9 digits, kept as a little-endian number of `bytes`
+  kStoreDigits,  // packed digits as typed (PackDigits)
+  kStoreHex,     // fixed-width hexadecimal, kept as a 32-bit number
+};
+
+struct CheckAlternative {
+  uint8_t kind;
+  uint32_t low;
+  uint32_t high;
+};
+
+struct SettingField {
+  uint8_t alternatives;  // 1-3
+  bool range_last;       // optional last of a range that starts with the field before
+  uint8_t storage;
+  uint8_t bytes;            // data fields: bytes in the cell
+  uint16_t offset_in_cell;  // data fields
+  uint32_t extent;          // address fields: cells along this dimension (0 for a range last)
+  uint32_t base;            // address fields: the value of index 0
+  CheckAlternative alternative[3];
+};
+
+struct SettingSpec {
+  char number[5];         // the command number, "" for the end marker
+  uint32_t cells_offset;  // into TableStore::cells
+  uint16_t cell_size;
+  uint32_t cell_count;
+  uint8_t fields;
+  SettingField field[6];
+};
+
+extern const SettingSpec kSettingSpecs[];
+extern const int kSettingSpecCount;
+
+// The spec of a command, by its CommandIndex or number; nothing when it is no table setting.
+const SettingSpec* SettingSpecOf(uint16_t command_index);
+const SettingSpec* SettingSpecOf(std::string_view number);
+
+// The value a table setting keeps, for code outside the engine's key entry (pages, other groups):
+// address values as typed numbers ({3} for class 03, {101} for extension 101), data_field
+// 1-based among the data fields. Nothing for an unknown command or address, or a digits field.
+std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
+                                         std::initializer_list<int> address, int data_field);
+
 void RegisterTableGroups(HandlerTables& tables);
-// Factory defaults of these groups, written by SystemInitialise into the cleared image.
+// Table settings start at zero (numbers 0, digit strings empty): nothing to write.
 void InitialiseTableGroups(SystemData& data);
 
 }  // namespace z7

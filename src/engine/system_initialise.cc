@@ -79,6 +79,8 @@ void SetButtonDefaults(SystemData& data) {
 
 void SystemInitialise(SystemData& data) {
   std::memset(&data.input, 0, sizeof data.input);
+  data.command_index = 0;
+  data.field_offset = 0;
   std::memset(data.terminals, 0, sizeof(TerminalRecord) * kPositions);
   for (TerminalRecord& terminal : data.terminals) {
     std::memset(terminal.display, ' ', kDisplayWidth);

@@ -1,0 +1,196 @@
+"""data/commands.txt + data/settings.txt -> setting_table.cc and setting_cells.h.
+
+Each line of settings.txt gives the checks of one table-setting command; the layout (digit counts
+of its fields) comes from commands.txt. The generator sizes every command's cells from its
+address checks and data layout, lays all cells out one after another, and writes the constant
+spec table plus the total size of the cells."""
+
+import re
+import sys
+
+from command_table import COMMAND_LINE, parse_fields
+from common import data_lines, fail, write_if_changed
+
+MAX_ALTERNATIVES = 3
+MAX_CELLS_PER_COMMAND = 100_000
+KINDS = {"any": "kCheckAny", "range": "kCheckRange", "ext": "kCheckExtension",
+         "line": "kCheckLine", "hex": "kCheckHex"}
+
+
+def read_layouts(path):
+    layouts = {}
+    for line_number, line in data_lines(path):
+        match = COMMAND_LINE.fullmatch(line.strip())
+        if not match:
+            continue
+        number, kind, address, data = match.groups()[:4]
+        layouts[number] = (
+            int(kind, 0),
+            [(b >> 4, (b & 0x0F) or 16) for b in parse_fields(address, "address", path, line_number)],
+            [(b >> 4, (b & 0x0F) or 16) for b in parse_fields(data, "data", path, line_number)],
+        )
+    return layouts
+
+
+def parse_check(text, source, line_number):
+    """A list of (kind, low, high) alternatives and whether it is an optional range last."""
+    optional = text.endswith("?")
+    if optional:
+        text = text[:-1]
+    alternatives = []
+    for part in text.split("|"):
+        if part in ("ext", "line", "hex"):
+            low, high = {"ext": (1, 228), "line": (1, 48), "hex": (0, 0)}[part]
+            alternatives.append((part, low, high))
+        elif part == "*":
+            alternatives.append(("any", 0, 0))
+        elif match := re.fullmatch(r"(\d+)(?:-(\d+))?", part):
+            low = int(match.group(1))
+            high = int(match.group(2) or match.group(1))
+            if low > high:
+                fail(source, line_number, f"range {part}: low above high")
+            if high >= 2**32:
+                fail(source, line_number, f"range {part} does not fit 32 bits")
+            alternatives.append(("range", low, high))
+        else:
+            fail(source, line_number, f"check {part!r} is not N-M, N, ext, line, hex or *")
+    if len(alternatives) > MAX_ALTERNATIVES:
+        fail(source, line_number, f"at most {MAX_ALTERNATIVES} alternatives")
+    return alternatives, optional
+
+
+def address_dimension(alternatives, most, source, line_number):
+    """(base, extent) of the cells an address field selects."""
+    kinds = {kind for kind, _, _ in alternatives}
+    if kinds == {"ext"}:
+        if most != 3:
+            fail(source, line_number, "ext needs a three-digit field")
+        return 1, 228
+    if kinds == {"line"}:
+        if most != 2:
+            fail(source, line_number, "line needs a two-digit field")
+        return 1, 48
+    if kinds == {"range"}:
+        low = min(a[1] for a in alternatives)
+        high = max(a[2] for a in alternatives)
+        if high >= 10**most:
+            fail(source, line_number, f"range up to {high} is wider than {most} digits")
+        return low, high - low + 1
+    if kinds == {"any"}:
+        if most > 3:
+            fail(source, line_number, "an address field of more than three digits needs a range")
+        return 0, 10**most
+    fail(source, line_number, "an address check mixes kinds or uses hex")
+
+
+def data_storage(alternatives, fewest, most, kind, source, line_number):
+    """(storage, bytes): fixed-width fields up to 9 digits (8 hex) are numbers, the rest digits."""
+    hexadecimal = any(a[0] == "hex" for a in alternatives)
+    if hexadecimal and kind != 7:
+        fail(source, line_number, "hex data only on commands of kind 7")
+    for a_kind, _, high in alternatives:
+        if a_kind == "range" and high >= 10**most:
+            fail(source, line_number, f"range up to {high} is wider than {most} digits")
+        if a_kind == "ext" and most != 3:
+            fail(source, line_number, "ext needs a three-digit field")
+    if hexadecimal:
+        if fewest != most or most > 8:
+            fail(source, line_number, "hex data must be a fixed width of at most 8")
+        return "kStoreHex", 4
+    if fewest == most and most <= 9:
+        return "kStoreNumber", 1 if most <= 2 else 2 if most <= 4 else 4
+    return "kStoreDigits", (most + 1) // 2
+
+
+def c_field(storage, bytes_, offset, extent, base, optional, alternatives):
+    alts = [f"{{{KINDS[k]}, {low}u, {high}u}}" for k, low, high in alternatives]
+    alts += ["{kCheckAny, 0u, 0u}"] * (MAX_ALTERNATIVES - len(alts))
+    return (f"{{{len(alternatives)}, {'true' if optional else 'false'}, {storage}, {bytes_}, "
+            f"{offset}, {extent}u, {base}u, {{{', '.join(alts)}}}}}")
+
+
+def main(commands_path, settings_path, table_output, size_output):
+    layouts = read_layouts(commands_path)
+    specs = []
+    cells_offset = 0
+    owners = {}  # number -> (offset, cell size, cell count, layout)
+    for line_number, line in data_lines(settings_path):
+        words = line.split()
+        number, checks = words[0], words[1:]
+        share = None
+        if checks and checks[-1].startswith("share="):
+            share = checks.pop()[len("share="):]
+        if number not in layouts:
+            fail(settings_path, line_number, f"{number} has no line in commands.txt")
+        if number in owners:
+            fail(settings_path, line_number, f"{number} listed twice")
+        kind, address, data = layouts[number]
+        if len(checks) != len(address) + len(data):
+            fail(settings_path, line_number,
+                 f"{number} has {len(address)} + {len(data)} fields, {len(checks)} checks given")
+        fields = []
+        cell_count = 1
+        previous = None
+        for index, ((fewest, most), text) in enumerate(zip(address, checks)):
+            alternatives, optional = parse_check(text, settings_path, line_number)
+            base, extent = address_dimension(alternatives, most, settings_path, line_number)
+            if optional:
+                if previous is None or previous[0] != alternatives or fewest != 0:
+                    fail(settings_path, line_number,
+                         f"field {index + 1}: an optional last must follow the same check and "
+                         "have fewest 0 digits")
+                fields.append(c_field("kStoreNone", 0, 0, 0, base, True, alternatives))
+                previous = None
+                continue
+            cell_count *= extent
+            fields.append(c_field("kStoreNone", 0, 0, extent, base, False, alternatives))
+            previous = (alternatives, index)
+        cell_size = 0
+        for (fewest, most), text in zip(data, checks[len(address):]):
+            alternatives, optional = parse_check(text, settings_path, line_number)
+            if optional:
+                fail(settings_path, line_number, "a data field cannot be a range last")
+            storage, size = data_storage(alternatives, fewest, most, kind, settings_path,
+                                         line_number)
+            fields.append(c_field(storage, size, cell_size, 0, 0, False, alternatives))
+            cell_size += size
+        if cell_count > MAX_CELLS_PER_COMMAND:
+            fail(settings_path, line_number, f"{cell_count} cells: narrow the address ranges")
+        if share is not None:
+            if share not in owners:
+                fail(settings_path, line_number, f"share={share}: not listed before {number}")
+            offset, size, count, layout = owners[share]
+            if layout != layouts[number] or (size, count) != (cell_size, cell_count):
+                fail(settings_path, line_number, f"share={share}: the layouts differ")
+        else:
+            offset = cells_offset
+            cells_offset += cell_size * cell_count
+        owners[number] = (offset, cell_size, cell_count, layouts[number])
+        specs.append(f'    {{"{number}", {offset}u, {cell_size}, {cell_count}u, {len(fields)}, '
+                     f'{{{", ".join(fields)}}}}},')
+
+    out = [
+        "// Generated from data/commands.txt and data/settings.txt by tools/gen/setting_table.py;",
+        "// do not edit.",
+        '#include "engine/group_table.h"',
+        "namespace z7 {",
+        "const SettingSpec kSettingSpecs[] = {",
+        *specs,
+        '    {"", 0u, 0, 0u, 0, {}},  // end',
+        "};",
+        f"const int kSettingSpecCount = {len(specs)};",
+        "}  // namespace z7",
+    ]
+    write_if_changed(table_output, "\n".join(out) + "\n")
+    write_if_changed(size_output, "\n".join([
+        "// Generated by tools/gen/setting_table.py; do not edit.",
+        "#pragma once",
+        "#include <cstddef>",
+        "namespace z7 {",
+        f"inline constexpr size_t kSettingCellBytes = {max(cells_offset, 1)};",
+        "}  // namespace z7",
+    ]) + "\n")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:5])
