@@ -129,10 +129,10 @@ std::optional<ButtonBytes> LayoutFixedKey(int layout, int button) {
 
 // --- Extension group -----------------------------------------------------------------------
 
-// The value "120" keeps for a class (its one data field). The table settings do not offer a
-// reader yet (it will be ReadTableSetting(data, "120", {class_number}, 1)); until then no class
-// reads as having a group.
-std::optional<uint32_t> ClassGroupSetting(const SystemData&, int) { return std::nullopt; }
+// The value "120" keeps for a class (its one data field), 0 until "120" sets it.
+std::optional<uint32_t> ClassGroupSetting(const SystemData& data, int class_number) {
+  return ReadTableSetting(data, "120", {class_number}, 1);
+}
 
 // --- Assignment commands: "0030", "9601", "728", "9602" -------------------------------------
 

@@ -443,11 +443,8 @@ TEST_F(ButtonGroupsTest, AddOnLayerButtonsAreLookedUpOnTheHost) {
 // --- Extension group -------------------------------------------------------------------------
 
 TEST_F(ButtonGroupsTest, ExtensionGroupComesFromTheClassOfTheHostPosition) {
-  // Needs the table settings to keep "120" and offer ReadTableSetting.
-  if (!state.engine().RunCommandString(1, "*12001#3#") ||
-      !state.engine().RunCommandString(1, "*12002#5#") || ExtensionGroupOf(data(), 1) == 255) {
-    GTEST_SKIP() << "\"120\" is not kept by the table settings yet";
-  }
+  ASSERT_TRUE(state.engine().RunCommandString(1, "*12001#3#"));
+  ASSERT_TRUE(state.engine().RunCommandString(1, "*12002#5#"));
   EXPECT_EQ(ExtensionGroupOf(data(), 1), 3);  // factory class 1
   SetLayout(8, 2);
   EXPECT_EQ(ExtensionGroupOf(data(), 8), 5);
