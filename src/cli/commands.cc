@@ -2,6 +2,7 @@
 
 #include "engine/display.h"
 #include "engine/function_label.h"
+#include "engine/group_buttons.h"
 #include "engine/key_dispatch.h"
 #include "engine/memory_items.h"
 #include "engine/system_initialise.h"
@@ -41,7 +42,11 @@ int RunKeys(ToolState& state, int terminal, const std::vector<std::string>& argu
             std::ostream& out) {
   StartMenuRun(state);
   for (const std::string& argument : arguments) {
-    for (uint16_t key : KeysOf(argument)) state.engine().PressKey(terminal, key);
+    for (uint16_t key : KeysOf(argument)) {
+      state.engine().PressKey(terminal, key);
+      // As the main unit does: an accepted button assignment is stored at once.
+      ApplyButtonFollowUp(state.data());
+    }
     out << Cp932ToUtf8(TrimRight(DisplayLine(Terminal(state.data(), terminal)))) << '\n';
   }
   return 0;

@@ -1,12 +1,476 @@
 #include "engine/group_buttons.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "engine/display.h"
+#include "engine/fields.h"
+#include "engine/function_label.h"
 #include "engine/group_handlers.h"
+#include "engine/group_table.h"
 #include "engine/system_data.h"
 
 namespace z7 {
+namespace {
 
-void RegisterButtonGroups(HandlerTables&) {}
+static_assert(sizeof(ButtonStore::cleared_flags) == kPositions);
 
-void InitialiseButtonGroups(SystemData&) {}
+constexpr ButtonBytes kNoFunction = {0x0C, 0x00};
+
+bool ValidPosition(int position) { return position >= 1 && position <= kPositions; }
+bool ValidButton(int button) { return button >= 1 && button <= kButtons; }
+
+// --- Per-button lamp values ----------------------------------------------------------------
+
+// The value a button writes into the lamp entry of the function it is given: buttons 1-24 give
+// 0x80-0x97, the three special keys 25-27 give 0x9A-0x9C and buttons 28-36 0x9D-0xA5.
+uint8_t ButtonLampValue(int button) {
+  return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
+}
+
+// Buttons 25, 26 and 27 are the special keys (kinds 12, 13 and 15); each owns one lamp entry,
+// outside the entries 0-99 that the label table hands out, which clearing the button clears.
+int SpecialLampEntry(int button) {
+  switch (button) {
+    case 25:
+      return 100;  // kind 12
+    case 26:
+      return 101;  // kind 13
+    case 27:
+      return 102;  // kind 15
+    default:
+      return -1;
+  }
+}
+
+// The function a button's bytes hold for lamp purposes, or -1. Kind 0x7C is not among them: the
+// lamp entries of the 7xx functions survive a clear.
+int LampFunctionOf(ButtonBytes bytes) {
+  switch (bytes.type) {
+    case 0x1C:
+      return bytes.argument >= 1 && bytes.argument <= 7 ? 919 + bytes.argument : -1;
+    case 0x0C:
+    case 0x8C:
+    case 0x9C:
+      return DecodeFunctionCode(bytes);
+    default:
+      return -1;
+  }
+}
+
+// Decimal code of a packed 0x0HTU value; 0 for anything else.
+int UnpackCode(int packed) {
+  if (packed < 0 || packed >= 0x1000) return 0;
+  int hundreds = packed >> 8 & 0x0F, tens = packed >> 4 & 0x0F, units = packed & 0x0F;
+  if (hundreds > 9 || tens > 9 || units > 9) return 0;
+  return hundreds * 100 + tens * 10 + units;
+}
+
+int PackCode(int code) { return (code / 100) << 8 | (code / 10 % 10) << 4 | code % 10; }
+
+// --- Key layouts ---------------------------------------------------------------------------
+
+// Where a layout keeps a fixed key: one of its three tables (types 0x1E, 0x3E, 0x4E, consulted in
+// that order), its list (type 0x2E, consulted last), or the check list that only the assignment
+// commands consult (FixedKeyOf does not report those buttons).
+enum class KeyTable : uint8_t { kFirst, kSecond, kThird, kList, kChecked };
+
+struct LayoutKey {
+  uint8_t layout;
+  uint8_t button;
+  KeyTable table;
+  uint8_t argument;
+};
+
+// Layout 1 is every terminal's factory layout: buttons 1-30 are free, the top six are fixed.
+// Layout 2 fixes the column 25-30 (its tables name the first three keys more exactly) and checks
+// 31-36, keys that telephone lacks. Every other layout fixes nothing.
+constexpr LayoutKey kLayoutKeys[] = {
+    {1, 36, KeyTable::kFirst, 1},   {1, 35, KeyTable::kSecond, 1},  {1, 34, KeyTable::kThird, 1},
+    {1, 31, KeyTable::kList, 1},    {1, 32, KeyTable::kList, 2},    {1, 33, KeyTable::kList, 3},
+
+    {2, 25, KeyTable::kFirst, 16},  {2, 26, KeyTable::kSecond, 17}, {2, 27, KeyTable::kThird, 18},
+    {2, 25, KeyTable::kList, 1},    {2, 26, KeyTable::kList, 2},    {2, 27, KeyTable::kList, 3},
+    {2, 28, KeyTable::kList, 4},    {2, 29, KeyTable::kList, 5},    {2, 30, KeyTable::kList, 6},
+    {2, 31, KeyTable::kChecked, 1}, {2, 32, KeyTable::kChecked, 1}, {2, 33, KeyTable::kChecked, 1},
+    {2, 34, KeyTable::kChecked, 1}, {2, 35, KeyTable::kChecked, 1}, {2, 36, KeyTable::kChecked, 1},
+};
+
+const LayoutKey* FindLayoutKey(int layout, int button, KeyTable table) {
+  for (const LayoutKey& key : kLayoutKeys) {
+    if (key.layout == layout && key.button == button && key.table == table && key.argument != 0) {
+      return &key;
+    }
+  }
+  return nullptr;
+}
+
+int LayoutOf(const SystemData& data, int position) {
+  return data.port_table[position - 1][2] & 0x3F;
+}
+
+std::optional<ButtonBytes> LayoutFixedKey(int layout, int button) {
+  if (!ValidButton(button)) return std::nullopt;
+  struct Kind {
+    KeyTable table;
+    uint8_t type;
+  };
+  static constexpr Kind kKinds[] = {{KeyTable::kFirst, 0x1E},
+                                    {KeyTable::kSecond, 0x3E},
+                                    {KeyTable::kThird, 0x4E},
+                                    {KeyTable::kList, 0x2E}};
+  for (const Kind& kind : kKinds) {
+    if (const LayoutKey* key = FindLayoutKey(layout, button, kind.table)) {
+      return ButtonBytes{kind.type, key->argument};
+    }
+  }
+  return std::nullopt;
+}
+
+// --- Extension group -----------------------------------------------------------------------
+
+// The value "120" keeps for a class (its one data field), 0 until "120" sets it.
+std::optional<uint32_t> ClassGroupSetting(const SystemData& data, int class_number) {
+  return ReadTableSetting(data, "120", {class_number}, 1);
+}
+
+// --- Assignment commands: "0030", "9601", "728", "9602" -------------------------------------
+
+// The extensions, button and data position that an assignment line names.
+struct Assignment {
+  int first;  // extension indexes
+  int last;
+  bool last_given;  // the range form was typed
+  bool range;       // a last extension was typed and differs from the first
+  int button;
+  int data_position;
+};
+
+bool SecondTable(const CommandAttributes& command) { return command.parameters[0] != 0; }
+
+std::string_view DisplayText(const TerminalRecord& terminal, int position, int length) {
+  if (position < 0 || position + length > kDisplayWidth) return {};
+  return std::string_view(terminal.display + position, length);
+}
+
+// Reads the address fields: first extension, optional last, button. The last was left empty when
+// "-" follows the button typed straight after the first extension's two separators.
+bool ReadAssignment(const TerminalRecord& terminal, const CommandAttributes& command, int offset,
+                    Assignment& assignment) {
+  bool second = SecondTable(command);
+  int button_digits = second ? 3 : 2;
+  int highest_button = second ? kSecondTableButtons : kButtons;
+  int first = ReadExtensionIndex(DisplayText(terminal, 4 + offset, 3));
+  if (first < 1 || first > kExtensionIndexes) return false;
+  int last = first;
+  int button_position = 9 + offset;
+  bool last_given = terminal.display[button_position + button_digits] != '-';
+  if (last_given) {
+    last = ReadExtensionIndex(DisplayText(terminal, 8 + offset, 3));
+    if (last < first || last > kExtensionIndexes) return false;
+    button_position = 12 + offset;
+    if (terminal.display[button_position + button_digits] != '-') return false;
+  }
+  uint16_t button = ReadNumber16(terminal, button_position, button_digits, 1, highest_button);
+  if (button == kRead16Failure) return false;
+  if (second) {
+    int lowest = kFirstSecondTablePosition, highest = lowest + kSecondTables - 1;
+    if (first < lowest || last > highest) return false;
+  }
+  assignment.first = first;
+  assignment.last = last;
+  assignment.last_given = last_given;
+  assignment.range = first != last;
+  assignment.button = button;
+  assignment.data_position = button_position + button_digits + 1;
+  return true;
+}
+
+// The code typed as data: two digits 00-69, or three digits 700-999 when a third was typed.
+int ReadFunctionCode(const TerminalRecord& terminal, int position) {
+  bool two_digits = terminal.display[position + 2] == ' ';
+  uint16_t code = two_digits ? ReadNumber16(terminal, position, 2, 0, 69)
+                             : ReadNumber16(terminal, position, 3, 700, 999);
+  if (code == kRead16Failure || !FunctionCodeAllowed(code)) return -1;
+  return code;
+}
+
+constexpr int kVolumeUp = 932;
+
+bool InCheckList(const SystemData& data, int position, int button) {
+  return FindLayoutKey(LayoutOf(data, position), button, KeyTable::kChecked) != nullptr;
+}
+
+// Which terminals of the assignment take it; false when a lone terminal refuses it or no terminal
+// of a range takes it. Each terminal's kind is bits 2-3 of its PortTable byte 17; kind 2 follows
+// the terminal before it. The second tables are not governed by the key layouts.
+bool AcceptingTerminals(const SystemData& data, const Assignment& assignment, int code,
+                        bool second_table,
+                        uint8_t (&accepted)[sizeof(InputSession::changed_terminals)]) {
+  std::memset(accepted, 0, sizeof accepted);
+  bool any = false;
+  int previous_kind = 0;
+  for (int index = assignment.first; index <= assignment.last; ++index) {
+    int position = PositionOfExtensionIndex(index);
+    int kind = data.port_table[position - 1][17] >> 2 & 0x03;
+    if (kind == 2) kind = previous_kind;
+    previous_kind = kind;
+    if (kind == 1 || kind == 3) {
+      if (assignment.range) continue;
+      if (kind == 1 && code == kVolumeUp) return false;
+    } else if (!second_table && (FixedKeyOf(data, position, assignment.button, false) ||
+                                 InCheckList(data, position, assignment.button))) {
+      if (assignment.range) continue;
+      return false;
+    }
+    accepted[(position - 1) / 8] |= static_cast<uint8_t>(1 << ((position - 1) % 8));
+    any = true;
+  }
+  return any;
+}
+
+// Set of "0030", "9601" (function code) and "728", "9602" (extension key: the data is the
+// extension the key calls). Nothing is stored here: the caller acts on the follow-up, FollowUpCode
+// 6 (first and last extension index, button, code) or 9 (the same with the called extension's
+// position). Buttons of the second tables are handed on as button + 36.
+uint8_t SetAssignment(SystemData& data, TerminalRecord& terminal,
+                      const CommandAttributes& command) {
+  Assignment assignment;
+  if (!ReadAssignment(terminal, command, data.field_offset, assignment)) return 1;
+  bool extension_key = command.group == 228;
+  bool second = SecondTable(command);
+  int value;
+  if (extension_key) {
+    int target = ReadExtensionIndex(DisplayText(terminal, assignment.data_position, 3));
+    if (target < 1 || target > kExtensionIndexes) return 1;
+    value = PositionOfExtensionIndex(target);
+  } else {
+    value = ReadFunctionCode(terminal, assignment.data_position);
+    if (value < 0) return 1;
+    if (value == kVolumeUp && assignment.button >= 31 && assignment.button <= 36) return 1;
+  }
+  uint8_t accepted[sizeof(InputSession::changed_terminals)];
+  if (!AcceptingTerminals(data, assignment, extension_key ? -1 : value, second, accepted)) return 1;
+
+  InputSession& input = data.input;
+  std::memcpy(input.changed_terminals, accepted, sizeof accepted);
+  data.buttons.range_flag = assignment.range ? 1 : 0;
+  input.follow_up_code = extension_key ? kFollowUpExtensionKey : uint8_t{kFollowUpButton};
+  input.follow_up_first = static_cast<uint8_t>(assignment.first);
+  input.follow_up_last = static_cast<uint8_t>(assignment.last);
+  input.follow_up_button = static_cast<uint8_t>(assignment.button + (second ? kButtons : 0));
+  input.follow_up_value = static_cast<uint16_t>(value);
+  return 0;
+}
+
+const uint8_t* SecondButton(const SystemData& data, int position, int button) {
+  return data.buttons.second_buttons[position - kFirstSecondTablePosition][button - 1];
+}
+
+// Show of the one-extension form: the function code ("0030", "9601": three digits for kinds
+// 0x1C, 0x7C, 0x8C, 0x9C, else the argument's two digits) or the extension a key calls ("728",
+// "9602": kinds 0x0A and 0x0D; nothing for any other assignment).
+uint8_t ShowAssignment(SystemData& data, TerminalRecord& terminal,
+                       const CommandAttributes& command) {
+  Assignment assignment;
+  if (!ReadAssignment(terminal, command, data.field_offset, assignment) || assignment.last_given) {
+    return 1;
+  }
+  int position = PositionOfExtensionIndex(assignment.first);
+  const uint8_t* bytes = SecondTable(command)
+                             ? SecondButton(data, position, assignment.button)
+                             : ExtensionRowOf(data, position).buttons[assignment.button - 1];
+  uint8_t type = bytes[0], argument = bytes[1];
+  if (command.group == 228) {
+    bool key = type == 0x0A || type == 0x0D;
+    int extension = ExtensionOfPosition(argument);
+    if (key && extension != 0) WriteNumber16(terminal, static_cast<uint16_t>(extension), 3, 10);
+    return 0;
+  }
+  if (type == 0x1C || type == 0x7C || type == 0x8C || type == 0x9C) {
+    PutChar(terminal, static_cast<char>('0' + (type >> 4)));
+  }
+  WriteNumber16(terminal, argument, 2, 16);
+  return 0;
+}
+
+// --- "0205" ------------------------------------------------------------------------------
+
+// First and last extension index of "0205": the last was left empty when "-" follows the first's
+// separator. Returns the data position, or -1.
+int ReadClearRange(const TerminalRecord& terminal, int offset, int& first, int& last) {
+  first = ReadExtensionIndex(DisplayText(terminal, 4 + offset, 3));
+  if (first < 1 || first > kExtensionIndexes) return -1;
+  last = first;
+  if (terminal.display[8 + offset] == '-') return 9 + offset;
+  last = ReadExtensionIndex(DisplayText(terminal, 8 + offset, 3));
+  if (last < first || last > kExtensionIndexes || terminal.display[11 + offset] != '-') return -1;
+  return 12 + offset;
+}
+
+uint8_t SetTerminalClear(SystemData& data, TerminalRecord& terminal, const CommandAttributes&) {
+  int first, last;
+  int data_position = ReadClearRange(terminal, data.field_offset, first, last);
+  if (data_position < 0) return 1;
+  if (ReadNumber8(terminal, data_position, 2, 0, 0) == kRead8Failure) return 1;
+  for (int index = first; index <= last; ++index) {
+    int row = PositionOfExtensionIndex(index) - 1;
+    std::memset(data.buttons.cleared_fields[row], 0, sizeof data.buttons.cleared_fields[row]);
+    data.buttons.cleared_flags[row] = 0;
+  }
+  InputSession& input = data.input;
+  if (first == last) {
+    input.follow_up_code = kFollowUpTerminalCleared;
+    input.follow_up_first = static_cast<uint8_t>(PositionOfExtensionIndex(first));
+  } else {
+    input.follow_up_code = kFollowUpRangeCleared;
+    input.follow_up_first = static_cast<uint8_t>(first);
+    input.follow_up_last = static_cast<uint8_t>(last);
+  }
+  return 0;
+}
+
+// "0205" keeps no value of its own: its show names the one data it accepts.
+uint8_t ShowTerminalClear(SystemData& data, TerminalRecord& terminal, const CommandAttributes&) {
+  int first, last;
+  if (ReadClearRange(terminal, data.field_offset, first, last) < 0) return 1;
+  PutText(terminal, "00");
+  return 0;
+}
+
+}  // namespace
+
+void RegisterButtonGroups(HandlerTables& tables) {
+  for (int group : {160, 228}) {
+    tables.set[group] = SetAssignment;
+    tables.show[group] = ShowAssignment;
+  }
+  tables.set[73] = SetTerminalClear;
+  tables.show[73] = ShowTerminalClear;
+}
+
+void InitialiseButtonGroups(SystemData& data) {
+  ButtonStore& store = data.buttons;
+  for (auto& table : store.second_buttons) {
+    for (auto& entry : table) {
+      entry[0] = kNoFunction.type;
+      entry[1] = kNoFunction.argument;
+    }
+  }
+  std::memset(store.cleared_fields, 0, sizeof store.cleared_fields);
+  std::memset(store.cleared_flags, 0, sizeof store.cleared_flags);
+  store.range_flag = 0;
+}
+
+void StoreButton(SystemData& data, int position, int button, int packed_code) {
+  if (!ValidPosition(position) || !ValidButton(button)) return;
+  ExtensionRow& row = ExtensionRowOf(data, position);
+  uint8_t* bytes = row.buttons[button - 1];
+  int code = UnpackCode(packed_code);
+  int kind = bytes[0] & 0x0F;
+  if (code == 0 && (kind == 0x0A || kind == 0x0B || kind == 0x0D)) return;
+  ClearButton(data, position, button);
+  ButtonBytes stored = EncodeFunctionCode(code);
+  bytes[0] = stored.type;
+  bytes[1] = stored.argument;
+  int hundreds = code / 100;
+  if (hundreds == 0 || hundreds == 7 || hundreds == 8) {
+    int entry = FunctionLamp(code);
+    if (entry > 0 && entry < kLampEntries) row.lamps[entry] = ButtonLampValue(button);
+  }
+}
+
+void ClearButton(SystemData& data, int position, int button) {
+  if (!ValidPosition(position) || !ValidButton(button)) return;
+  ExtensionRow& row = ExtensionRowOf(data, position);
+  uint8_t* bytes = row.buttons[button - 1];
+  int function = LampFunctionOf({bytes[0], bytes[1]});
+  if (function >= 0) {
+    int entry = FunctionLamp(function);
+    if (entry > 0 && entry < kLampEntries) row.lamps[entry] = 0;
+  }
+  int special = SpecialLampEntry(button);
+  if (special >= 0) row.lamps[special] = 0;
+  bytes[0] = kNoFunction.type;
+  bytes[1] = kNoFunction.argument;
+}
+
+int ReadButton(const SystemData& data, int position, int button) {
+  if (!ValidPosition(position) || !ValidButton(button)) return -1;
+  const uint8_t* bytes = data.extension_table[position - 1].buttons[button - 1];
+  int code = DecodeFunctionCode({bytes[0], bytes[1]});
+  return code < 0 ? -1 : PackCode(code);
+}
+
+std::optional<ButtonBytes> FixedKeyOf(const SystemData& data, int position, int button,
+                                      bool add_on_layer) {
+  if (!ValidPosition(position)) return std::nullopt;
+  if (add_on_layer) {
+    const uint8_t* row = data.port_table[position - 1];
+    static constexpr int kMoves[] = {0, 32, 64, -1};
+    int move = kMoves[row[17] & 0x03];
+    if (move < 0) return std::nullopt;
+    button += move;
+    if (button < 1 || button > 228) return std::nullopt;
+    button += 27;
+    if (button > 96) return std::nullopt;
+    position = row[16];
+    if (!ValidPosition(position)) return std::nullopt;
+  }
+  return LayoutFixedKey(LayoutOf(data, position), button);
+}
+
+int ExtensionGroupOf(const SystemData& data, int position) {
+  constexpr int kNoGroup = 255;
+  if (!ValidPosition(position)) return kNoGroup;
+  const uint8_t* attributes = data.terminals[position - 1].attributes;
+  if (attributes[0] == 0xA4 && attributes[1] == 1) {
+    if (position > 228) position -= 228;
+    position -= (position - 1) % 2;  // the odd position of its pair
+  }
+  int class_number = LayoutOf(data, position);
+  if (class_number < 1 || class_number > 15) return kNoGroup;
+  std::optional<uint32_t> group = ClassGroupSetting(data, class_number);
+  return group ? static_cast<int>(*group & 0x07) : kNoGroup;
+}
+
+bool FunctionCodeAllowed(int code) {
+  struct Range {
+    int first, last;
+  };
+  static constexpr Range kAllowed[] = {
+      {0, 48},    {701, 707}, {710, 725}, {731, 732}, {734, 734}, {741, 755},
+      {761, 761}, {769, 769}, {801, 815}, {820, 825}, {831, 846}, {850, 858},
+      {861, 888}, {899, 915}, {920, 923}, {927, 927}, {932, 952}, {961, 969},
+      {972, 973}, {975, 979}, {981, 990}, {992, 996}, {998, 999},
+  };
+  for (const Range& range : kAllowed) {
+    if (code >= range.first && code <= range.last) return true;
+  }
+  return false;
+}
+
+void ApplyButtonFollowUp(SystemData& data) {
+  const InputSession& input = data.input;
+  if (input.follow_up_code != kFollowUpButton) return;
+  int button = input.follow_up_button;
+  int code = input.follow_up_value;
+  if (code > 999) return;
+  for (int index = input.follow_up_first; index <= input.follow_up_last; ++index) {
+    int position = PositionOfExtensionIndex(index);
+    if (position == 0) continue;
+    if ((input.changed_terminals[(position - 1) / 8] >> ((position - 1) % 8) & 1) == 0) continue;
+    if (button <= kButtons) {
+      StoreButton(data, position, button, PackCode(code));
+      continue;
+    }
+    int second_button = button - kButtons;
+    int table = position - kFirstSecondTablePosition;
+    if (table < 0 || table >= kSecondTables || second_button > kSecondTableButtons) continue;
+    ButtonBytes bytes = EncodeFunctionCode(code);
+    data.buttons.second_buttons[table][second_button - 1][0] = bytes.type;
+    data.buttons.second_buttons[table][second_button - 1][1] = bytes.argument;
+  }
+}
 
 }  // namespace z7

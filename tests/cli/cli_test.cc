@@ -34,6 +34,8 @@ TEST(CliTest, CommandsPrintWhatTheUserExpects) {
       {"keys '*9480#'", "--P\n", 0},
       {"keys '*9' '<BS>' '*0007' '00#'", "9   =\n   =\n0007=\n0007=ｸﾘｱ Y:1/N:0\n", 0},
       {"keys --terminal 253 '*0023'", "0023=\n", 0},
+      {"keys '*0030101#01710#' '*0030101#01#'", "0030=101,,01-710P\n0030=101,,01-710c\n", 0},
+      {"keys '*0002#' '*00022#'", "0002=1c\n--P\n", 0},
       {"label 3 --lang en", "CO 03\n", 0},
       {"label 3", "(使用不可)\n", 0},
       {"label 999 --lang it", "NULLO\n", 0},
