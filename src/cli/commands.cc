@@ -16,6 +16,15 @@ std::string TrimRight(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
+// Types one argument key by key. As the main unit does, an accepted button assignment is stored
+// at once.
+void TypeKeys(ToolState& state, int terminal, const std::string& argument) {
+  for (uint16_t key : KeysOf(argument)) {
+    state.engine().PressKey(terminal, key);
+    ApplyButtonFollowUp(state.data());
+  }
+}
+
 }  // namespace
 
 std::vector<uint16_t> KeysOf(const std::string& argument) {
@@ -42,11 +51,7 @@ int RunKeys(ToolState& state, int terminal, const std::vector<std::string>& argu
             std::ostream& out) {
   StartMenuRun(state);
   for (const std::string& argument : arguments) {
-    for (uint16_t key : KeysOf(argument)) {
-      state.engine().PressKey(terminal, key);
-      // As the main unit does: an accepted button assignment is stored at once.
-      ApplyButtonFollowUp(state.data());
-    }
+    TypeKeys(state, terminal, argument);
     out << Cp932ToUtf8(TrimRight(DisplayLine(Terminal(state.data(), terminal)))) << '\n';
   }
   return 0;
@@ -56,9 +61,7 @@ int RunItem(ToolState& state, int item, const std::vector<int>& indexes,
             const std::vector<std::string>& keys, std::ostream& out) {
   constexpr int kTerminal = 1;
   StartMenuRun(state);
-  for (const std::string& argument : keys) {
-    for (uint16_t key : KeysOf(argument)) state.engine().PressKey(kTerminal, key);
-  }
+  for (const std::string& argument : keys) TypeKeys(state, kTerminal, argument);
   char text[256];
   int length = ReadMemoryItem(state.data(), item, indexes.data(), static_cast<int>(indexes.size()),
                               text, sizeof text);

@@ -21,8 +21,8 @@ void StartMenuRun(ToolState& state);
 int RunKeys(ToolState& state, int terminal, const std::vector<std::string>& arguments,
             std::ostream& out);
 
-// Types each key string on terminal 1 (display not printed), then prints the memory item's text
-// and a line end; no value prints an empty line and returns 1.
+// Types each key string on terminal 1 as RunKeys does (display not printed), then prints the memory
+// item's text and a line end; no value prints an empty line and returns 1.
 int RunItem(ToolState& state, int item, const std::vector<int>& indexes,
             const std::vector<std::string>& keys, std::ostream& out);
 

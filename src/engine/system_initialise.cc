@@ -26,35 +26,11 @@ constexpr int kNumberCodes = 24;
 // A function code as the button store takes it: packed decimal 0x0HTU.
 int PackedCode(int code) { return (code / 100) << 8 | (code / 10 % 10) << 4 | code % 10; }
 
-// The lamp value of a button: buttons 1-24 give 0x80-0x97, the special keys 25-27 0x9A-0x9C and
-// buttons 28-36 0x9D-0xA5.
+// The lamp value of a button, as StoreButton writes it: buttons 1-24 give 0x80-0x97, the special
+// keys 25-27 0x9A-0x9C and buttons 28-36 0x9D-0xA5. StoreButton lights no lamp for the 9xx codes,
+// so the key block sets its lamps itself.
 uint8_t ButtonLampValue(int button) {
   return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
-}
-
-// LOCAL STEPS until the button family lands: stand-ins for StoreButton and ClearButton
-// (group_buttons.h).
-void ClearButton(SystemData& data, int position, int button) {
-  ExtensionRow& row = ExtensionRowOf(data, position);
-  uint8_t* bytes = row.buttons[button - 1];
-  int code = DecodeFunctionCode({bytes[0], bytes[1]});
-  if (code > 0 && FunctionLamp(code) > 0) row.lamps[FunctionLamp(code)] = 0;
-  ButtonBytes none = EncodeFunctionCode(0);
-  bytes[0] = none.type;
-  bytes[1] = none.argument;
-}
-void StoreButton(SystemData& data, int position, int button, int packed_code) {
-  int code =
-      (packed_code >> 8 & 0x0F) * 100 + (packed_code >> 4 & 0x0F) * 10 + (packed_code & 0x0F);
-  ClearButton(data, position, button);
-  ButtonBytes bytes = EncodeFunctionCode(code);
-  ExtensionRow& row = ExtensionRowOf(data, position);
-  row.buttons[button - 1][0] = bytes.type;
-  row.buttons[button - 1][1] = bytes.argument;
-  int hundreds = code / 100;
-  if ((hundreds == 0 || hundreds == 7 || hundreds == 8) && FunctionLamp(code) > 0) {
-    row.lamps[FunctionLamp(code)] = ButtonLampValue(button);
-  }
 }
 
 // Positions 65-66 and 69-84 are ports without an extension of their own.
@@ -187,8 +163,15 @@ void ConsistencyPass(SystemData& data) {
     }
   }
 
-  // LOCAL STEP: when second_buttons_kept is 0 the second button tables of positions 57-60 are
-  // reset to no function; they are the button family's, which does not keep them yet.
+  if (areas.second_buttons_kept == 0) {
+    ButtonBytes none = EncodeFunctionCode(0);
+    for (auto& table : data.buttons.second_buttons) {
+      for (auto& entry : table) {
+        entry[0] = none.type;
+        entry[1] = none.argument;
+      }
+    }
+  }
 
   // The pending flag says which table was changed last; the other one follows it.
   auto& [first, second] = areas.terminal_modes;
@@ -275,7 +258,6 @@ void ApplyKeyBlockSetting(SystemData& data) {
     for (int i = 0; i < 4; ++i) {
       int button = first_button + i;
       StoreButton(data, position, button, PackedCode(kBlockKeys[i]));
-      // StoreButton lights no lamp entry for the 9xx keys; the block has its lamps.
       row.lamps[FunctionLamp(kBlockKeys[i])] = ButtonLampValue(button);
     }
   }
