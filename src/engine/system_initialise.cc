@@ -358,6 +358,7 @@ void SystemInitialise(SystemData& data) {
   RebuildNumberSearchCopies(data);
   ClearUserInformation(data);
   std::memset(areas.change_flags, 0, sizeof areas.change_flags);
+  data.options.change_flag = 0;  // the one change flag that the bit settings raise
   ClearNameOrder(data);
   std::memset(areas.terminal_slots, 0xFF, sizeof areas.terminal_slots);
   data.network.ports[kUnitPortSlot] = 8080;
