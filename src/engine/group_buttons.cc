@@ -22,12 +22,6 @@ bool ValidButton(int button) { return button >= 1 && button <= kButtons; }
 
 // --- Per-button lamp values ----------------------------------------------------------------
 
-// The value a button writes into the lamp entry of the function it is given: buttons 1-24 give
-// 0x80-0x97, the three special keys 25-27 give 0x9A-0x9C and buttons 28-36 0x9D-0xA5.
-uint8_t ButtonLampValue(int button) {
-  return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
-}
-
 // Buttons 25, 26 and 27 are the special keys (kinds 12, 13 and 15); each owns one lamp entry,
 // outside the entries 0-99 that the label table hands out, which clearing the button clears.
 int SpecialLampEntry(int button) {
@@ -471,6 +465,10 @@ void ApplyButtonFollowUp(SystemData& data) {
     data.buttons.second_buttons[table][second_button - 1][0] = bytes.type;
     data.buttons.second_buttons[table][second_button - 1][1] = bytes.argument;
   }
+}
+
+uint8_t ButtonLampValue(int button) {
+  return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
 }
 
 }  // namespace z7

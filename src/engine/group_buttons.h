@@ -46,6 +46,9 @@ void InitialiseButtonGroups(SystemData& data);
 // Codes 000-048, 700-770 and 800-899 with a lamp entry in the label table set that lamp entry of
 // the terminal to the button's lamp value.
 void StoreButton(SystemData& data, int position, int button, int packed_code);
+// The value a button writes into the lamp entry of the function it is given: buttons 1-24 give
+// 0x80-0x97, the three special keys 25-27 give 0x9A-0x9C and buttons 28-36 0x9D-0xA5.
+uint8_t ButtonLampValue(int button);
 // Clears the lamp entry of the function the button holds (kinds 0x0C, 0x1C, 0x8C, 0x9C; the
 // 0x1C arguments 1-7 are the functions 920-926), the special lamp entry of buttons 25-27, and
 // writes 0x0C 0x00 (no function).

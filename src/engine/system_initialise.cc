@@ -26,13 +26,6 @@ constexpr int kNumberCodes = 24;
 // A function code as the button store takes it: packed decimal 0x0HTU.
 int PackedCode(int code) { return (code / 100) << 8 | (code / 10 % 10) << 4 | code % 10; }
 
-// The lamp value of a button, as StoreButton writes it: buttons 1-24 give 0x80-0x97, the special
-// keys 25-27 0x9A-0x9C and buttons 28-36 0x9D-0xA5. StoreButton lights no lamp for the 9xx codes,
-// so the key block sets its lamps itself.
-uint8_t ButtonLampValue(int button) {
-  return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
-}
-
 // Positions 65-66 and 69-84 are ports without an extension of their own.
 bool PortWithoutExtension(int position) {
   return (position >= 65 && position <= 66) || (position >= 69 && position <= 84);
@@ -258,6 +251,7 @@ void ApplyKeyBlockSetting(SystemData& data) {
     for (int i = 0; i < 4; ++i) {
       int button = first_button + i;
       StoreButton(data, position, button, PackedCode(kBlockKeys[i]));
+      // StoreButton lights no lamp for the 9xx codes, so the key block lights its own.
       row.lamps[FunctionLamp(kBlockKeys[i])] = ButtonLampValue(button);
     }
   }
