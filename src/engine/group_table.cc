@@ -14,13 +14,13 @@ namespace {
 
 constexpr int kMaxFields = 6;
 
-// CommandIndex -> spec, built once from the table.
-const std::array<int16_t, kCommandRecords + 1>& SpecIndexes() {
+// CommandIndex -> layout, built once from the table.
+const std::array<int16_t, kCommandRecords + 1>& LayoutIndexes() {
   static const std::array<int16_t, kCommandRecords + 1> indexes = [] {
     std::array<int16_t, kCommandRecords + 1> result;
     result.fill(-1);
-    for (int i = 0; i < kSettingSpecCount; ++i) {
-      uint16_t index = LookupCommandNumber(kSettingSpecs[i].number);
+    for (int i = 0; i < kSettingLayoutCount; ++i) {
+      uint16_t index = LookupCommandNumber(kSettingLayouts[i].number);
       if (index != kSentinelIndex) result[index] = static_cast<int16_t>(i);
     }
     return result;
@@ -91,7 +91,8 @@ struct CellRange {
 
 // Reads the address fields. Address fields must be typed in full (or, for a range last, left
 // empty); std::nullopt when any is missing or refused.
-std::optional<CellRange> AddressedCells(const SettingSpec& spec, const CommandAttributes& command,
+std::optional<CellRange> AddressedCells(const SettingLayout& layout,
+                                        const CommandAttributes& command,
                                         const TerminalRecord& terminal, const TypedFields& typed) {
   int address_fields = command.AddressFields();
   std::array<uint32_t, kMaxFields> index{};
@@ -99,11 +100,11 @@ std::optional<CellRange> AddressedCells(const SettingSpec& spec, const CommandAt
   uint32_t next_stride = 1;
   for (int f = address_fields - 1; f >= 0; --f) {
     stride[f] = next_stride;
-    next_stride *= spec.field[f].range_last ? 1 : spec.field[f].extent;
+    next_stride *= layout.field[f].range_last ? 1 : layout.field[f].extent;
   }
   CellRange range{0, 1, 1};
   for (int f = 0; f < address_fields; ++f) {
-    const SettingField& field = spec.field[f];
+    const SettingField& field = layout.field[f];
     std::string_view text = f < typed.reached ? typed.Text(terminal, f + 1) : std::string_view();
     if (field.range_last) {
       if (text.empty()) continue;
@@ -122,12 +123,12 @@ std::optional<CellRange> AddressedCells(const SettingSpec& spec, const CommandAt
     index[f] = static_cast<uint32_t>(*value - field.base);
     range.first += index[f] * stride[f];
   }
-  if (range.first + (range.count - 1) * range.stride >= spec.cell_count) return std::nullopt;
+  if (range.first + (range.count - 1) * range.stride >= layout.cell_count) return std::nullopt;
   return range;
 }
 
-uint8_t* Cell(SystemData& data, const SettingSpec& spec, uint32_t cell) {
-  return data.table.cells + spec.cells_offset + static_cast<size_t>(cell) * spec.cell_size;
+uint8_t* Cell(SystemData& data, const SettingLayout& layout, uint32_t cell) {
+  return data.table.cells + layout.cells_offset + static_cast<size_t>(cell) * layout.cell_size;
 }
 
 uint32_t ReadNumber(const uint8_t* bytes, int size) {
@@ -148,16 +149,16 @@ struct DataValue {
 };
 
 uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
-  const SettingSpec* spec = SettingSpecOf(data.command_index);
-  if (spec == nullptr) return 1;
+  const SettingLayout* layout = SettingLayoutOf(data.command_index);
+  if (layout == nullptr) return 1;
   TypedFields typed = SplitFields(terminal, command, data.field_offset, terminal.cursor);
-  std::optional<CellRange> cells = AddressedCells(*spec, command, terminal, typed);
+  std::optional<CellRange> cells = AddressedCells(*layout, command, terminal, typed);
   if (!cells) return 1;
 
   std::array<DataValue, kMaxFields> values;
   int first_data = command.AddressFields();
   for (int f = first_data; f < command.Fields(); ++f) {
-    const SettingField& field = spec->field[f];
+    const SettingField& field = layout->field[f];
     DataValue& value = values[f];
     value.text = f < typed.reached ? typed.Text(terminal, f + 1) : std::string_view();
     if (field.storage == kStoreNumber || field.storage == kStoreHex) {
@@ -174,9 +175,9 @@ uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttrib
 
   uint8_t result = 0;
   for (uint32_t n = 0; n < cells->count; ++n) {
-    uint8_t* cell = Cell(data, *spec, cells->first + n * cells->stride);
+    uint8_t* cell = Cell(data, *layout, cells->first + n * cells->stride);
     for (int f = first_data; f < command.Fields(); ++f) {
-      const SettingField& field = spec->field[f];
+      const SettingField& field = layout->field[f];
       uint8_t* bytes = cell + field.offset_in_cell;
       if (field.storage == kStoreDigits) {
         std::memcpy(bytes, values[f].packed.data(), field.bytes);
@@ -191,18 +192,18 @@ uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttrib
 }
 
 uint8_t TableShow(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
-  const SettingSpec* spec = SettingSpecOf(data.command_index);
-  if (spec == nullptr) return 1;
+  const SettingLayout* layout = SettingLayoutOf(data.command_index);
+  if (layout == nullptr) return 1;
   TypedFields typed = SplitFields(terminal, command, data.field_offset, terminal.cursor);
-  std::optional<CellRange> cells = AddressedCells(*spec, command, terminal, typed);
+  std::optional<CellRange> cells = AddressedCells(*layout, command, terminal, typed);
   if (!cells || cells->count != 1) return 1;  // a range has no single value to show
-  const uint8_t* cell = Cell(data, *spec, cells->first);
+  const uint8_t* cell = Cell(data, *layout, cells->first);
 
   std::array<std::string, kMaxFields> texts;
   int first_data = command.AddressFields();
   int last_shown = first_data - 1;
   for (int f = first_data; f < command.Fields(); ++f) {
-    const SettingField& field = spec->field[f];
+    const SettingField& field = layout->field[f];
     const uint8_t* bytes = cell + field.offset_in_cell;
     TerminalRecord scratch{};
     switch (field.storage) {
@@ -227,28 +228,28 @@ uint8_t TableShow(SystemData& data, TerminalRecord& terminal, const CommandAttri
 
 }  // namespace
 
-const SettingSpec* SettingSpecOf(uint16_t command_index) {
+const SettingLayout* SettingLayoutOf(uint16_t command_index) {
   if (command_index > kCommandRecords) return nullptr;
-  int16_t spec = SpecIndexes()[command_index];
-  return spec < 0 ? nullptr : &kSettingSpecs[spec];
+  int16_t layout = LayoutIndexes()[command_index];
+  return layout < 0 ? nullptr : &kSettingLayouts[layout];
 }
 
-const SettingSpec* SettingSpecOf(std::string_view number) {
-  return SettingSpecOf(LookupCommandNumber(number));
+const SettingLayout* SettingLayoutOf(std::string_view number) {
+  return SettingLayoutOf(LookupCommandNumber(number));
 }
 
 std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
                                          std::initializer_list<int> address, int data_field) {
   uint16_t index = LookupCommandNumber(command);
-  const SettingSpec* spec = SettingSpecOf(index);
-  if (spec == nullptr) return std::nullopt;
+  const SettingLayout* layout = SettingLayoutOf(index);
+  if (layout == nullptr) return std::nullopt;
   const CommandAttributes& attributes = kCommandAttributeTable[index];
   int address_fields = attributes.AddressFields();
   if (data_field < 1 || data_field > attributes.DataFields()) return std::nullopt;
   uint32_t cell = 0;
   auto value = address.begin();
   for (int f = 0; f < address_fields; ++f) {
-    const SettingField& field = spec->field[f];
+    const SettingField& field = layout->field[f];
     if (field.range_last) continue;
     if (value == address.end()) return std::nullopt;
     int64_t number = *value++;
@@ -262,16 +263,16 @@ std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_vie
     if (number < field.base || number - field.base >= field.extent) return std::nullopt;
     cell = cell * field.extent + static_cast<uint32_t>(number - field.base);
   }
-  const SettingField& field = spec->field[address_fields + data_field - 1];
+  const SettingField& field = layout->field[address_fields + data_field - 1];
   if (field.storage != kStoreNumber && field.storage != kStoreHex) return std::nullopt;
-  const uint8_t* bytes = data.table.cells + spec->cells_offset +
-                         static_cast<size_t>(cell) * spec->cell_size + field.offset_in_cell;
+  const uint8_t* bytes = data.table.cells + layout->cells_offset +
+                         static_cast<size_t>(cell) * layout->cell_size + field.offset_in_cell;
   return ReadNumber(bytes, field.bytes);
 }
 
 void RegisterTableGroups(HandlerTables& tables) {
-  for (int i = 0; i < kSettingSpecCount; ++i) {
-    uint16_t index = LookupCommandNumber(kSettingSpecs[i].number);
+  for (int i = 0; i < kSettingLayoutCount; ++i) {
+    uint16_t index = LookupCommandNumber(kSettingLayouts[i].number);
     uint8_t group = kCommandAttributeTable[index].group;
     if (group >= kGroupCount) continue;
     tables.set[group] = TableSet;

@@ -55,7 +55,7 @@ struct SettingField {
   CheckAlternative alternative[3];
 };
 
-struct SettingSpec {
+struct SettingLayout {
   char number[5];         // the command number, "" for the end marker
   uint32_t cells_offset;  // into TableStore::cells
   uint16_t cell_size;
@@ -64,12 +64,12 @@ struct SettingSpec {
   SettingField field[6];
 };
 
-extern const SettingSpec kSettingSpecs[];
-extern const int kSettingSpecCount;
+extern const SettingLayout kSettingLayouts[];
+extern const int kSettingLayoutCount;
 
-// The spec of a command, by its CommandIndex or number; nothing when it is no table setting.
-const SettingSpec* SettingSpecOf(uint16_t command_index);
-const SettingSpec* SettingSpecOf(std::string_view number);
+// The layout of a command, by its CommandIndex or number; nothing when it is no table setting.
+const SettingLayout* SettingLayoutOf(uint16_t command_index);
+const SettingLayout* SettingLayoutOf(std::string_view number);
 
 // The value a table setting keeps, for code outside the engine's key entry (pages, other groups):
 // address values as typed numbers ({3} for class 03, {101} for extension 101), data_field

@@ -3,7 +3,7 @@
 Each line of settings.txt gives the checks of one table-setting command; the layout (digit counts
 of its fields) comes from commands.txt. The generator sizes every command's cells from its
 address checks and data layout, lays all cells out one after another, and writes the constant
-spec table plus the total size of the cells."""
+layout table plus the total size of the cells."""
 
 import re
 import sys
@@ -119,7 +119,7 @@ def c_field(storage, bytes_, offset, extent, base, optional, alternatives, by_nu
 
 def main(commands_path, settings_path, table_output, size_output):
     layouts = read_layouts(commands_path)
-    specs = []
+    entries = []
     cells_offset = 0
     owners = {}  # number -> (offset, cell size, cell count, layout)
     for line_number, line in data_lines(settings_path):
@@ -176,7 +176,7 @@ def main(commands_path, settings_path, table_output, size_output):
             offset = cells_offset
             cells_offset += cell_size * cell_count
         owners[number] = (offset, cell_size, cell_count, layouts[number])
-        specs.append(f'    {{"{number}", {offset}u, {cell_size}, {cell_count}u, {len(fields)}, '
+        entries.append(f'    {{"{number}", {offset}u, {cell_size}, {cell_count}u, {len(fields)}, '
                      f'{{{", ".join(fields)}}}}},')
 
     out = [
@@ -184,11 +184,11 @@ def main(commands_path, settings_path, table_output, size_output):
         "// do not edit.",
         '#include "engine/group_table.h"',
         "namespace z7 {",
-        "const SettingSpec kSettingSpecs[] = {",
-        *specs,
+        "const SettingLayout kSettingLayouts[] = {",
+        *entries,
         '    {"", 0u, 0, 0u, 0, {}},  // end',
         "};",
-        f"const int kSettingSpecCount = {len(specs)};",
+        f"const int kSettingLayoutCount = {len(entries)};",
         "}  // namespace z7",
     ]
     write_if_changed(table_output, "\n".join(out) + "\n")
