@@ -23,6 +23,14 @@ def cp932(text, path="?", line_number=0):
         fail(path, line_number, f"no CP932 form for {text!r}: {error}")
 
 
+def cp932_within(text, most, path, line_number):
+    """The CP932 bytes of a text that must fit a field of `most` bytes."""
+    encoded = cp932(text, path, line_number)
+    if len(encoded) > most:
+        fail(path, line_number, f"{text!r} is {len(encoded)} bytes in CP932, at most {most}")
+    return encoded
+
+
 def c_bytes(data):
     """A C++ string literal holding exactly these bytes (hex escapes are split so that a following
     hex digit is never swallowed)."""

@@ -7,7 +7,7 @@ phone-book entry: the number text in bytes 0-11, the reading in bytes 25-45 and 
 import re
 import sys
 
-from common import cp932, data_lines, fail, write_if_changed
+from common import cp932, cp932_within, data_lines, fail, write_if_changed
 
 ENTRY_BYTES = 79
 # (first byte, most bytes) of the three fields; the array size is declared in default_directory.h.
@@ -36,9 +36,7 @@ for line_number, line in data_lines(source):
     entry = bytearray(ENTRY_BYTES)
     for text, (first, most) in ((number_text, NUMBER_FIELD), (reading, READING_FIELD),
                                 (name, NAME_FIELD)):
-        encoded = cp932(text, source, line_number)
-        if len(encoded) > most:
-            fail(source, line_number, f"{text!r} is {len(encoded)} bytes in CP932, at most {most}")
+        encoded = cp932_within(text, most, source, line_number)
         entry[first:first + len(encoded)] = encoded
     if any(b >= 0x80 and not 0xA1 <= b <= 0xDF for b in cp932(reading)):
         fail(source, line_number, f"reading {reading!r} is not half-width")

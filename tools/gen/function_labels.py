@@ -7,7 +7,7 @@ with spaces to 15 bytes. The four sub-tables must be complete and in code order.
 import re
 import sys
 
-from common import cp932, data_lines, fail, write_if_changed
+from common import cp932_within, data_lines, fail, write_if_changed
 
 NAME_BYTES = 15
 # (array name, first code, number of rows); the array sizes are declared in function_label.h.
@@ -37,9 +37,7 @@ for number, line in data_lines(source):
         fail(source, number, f"lamp entry {lamp} does not fit in 16 bits")
     data = bytearray(lamp.to_bytes(2, "little"))
     for name in match.groups()[2:]:
-        encoded = cp932(name, source, number)
-        if len(encoded) > NAME_BYTES:
-            fail(source, number, f"{name!r} is {len(encoded)} bytes in CP932, at most {NAME_BYTES}")
+        encoded = cp932_within(name, NAME_BYTES, source, number)
         data += encoded.ljust(NAME_BYTES, b" ")
     rows.append((code, match.group(3), bytes(data)))
 if len(rows) != len(expected_codes):
