@@ -68,6 +68,9 @@ int ExtensionGroupOf(const SystemData& data, int position);
 // True for the function codes a button may be given by the assignment commands.
 bool FunctionCodeAllowed(int code);
 
+// What "0205" does to one terminal position: clears its four-byte field and its flag byte.
+void ClearTerminalFields(SystemData& data, int position);
+
 // The caller's half of a button assignment: when FollowUpCode is 6, stores the code on every
 // position within the follow-up's first..last extension index that the changed-terminal bitmap
 // marks (buttons 37-166 stand for buttons 1-130 of the second tables of positions 57-60).

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "datafiles/reading_state.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
 
@@ -18,10 +19,12 @@ class ToolState {
 
   SystemData& data() { return *data_; }
   ProgramEngine& engine() { return engine_; }
+  DataSetReading& reading() { return reading_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
   ProgramEngine engine_;
+  DataSetReading reading_;
 };
 
 }  // namespace z7
