@@ -8,22 +8,44 @@ namespace {
 
 int NumberLength(const TerminalRecord& t) { return t.state == kCommandNumberLong ? 4 : 3; }
 
+// Kinds of the main unit's other entry forms (repeated stores, continued shows), which no command
+// of this tool bears: their entry stops at the number, leaving the terminal idle.
+struct KindRange {
+  uint8_t first, last;
+};
+constexpr KindRange kIdleKinds[] = {{9, 14}, {19, 30}, {32, 255}};
+
+bool EntryStopsAtNumber(uint8_t kind) {
+  for (const KindRange& range : kIdleKinds) {
+    if (kind >= range.first && kind <= range.last) return true;
+  }
+  return false;
+}
+
+// The first entry state of the command just numbered, by its kind and then by its fields.
 void Classify(Entry& e) {
   TerminalRecord& t = e.terminal;
   const CommandAttributes& command = CurrentCommand(e);
   t.field_number = 1;
   t.digits_in_field = 0;
-  uint8_t kind = command.kind;
-  if (kind == kKindClear) {
-    t.state = kClearCode;
-  } else if (kind == kKindMemoryRead || kind == kKindMemoryWrite) {
-    t.overwrite_position = t.cursor;
-    t.state = kMemoryAddress;
-  } else if (kind == 8) {
-    t.state = kDataComplete;
-  } else if (kind == kKindDataConfirm || kind == kKindYesNo) {
-    t.state = kConfirmData;
-  } else if ((kind >= 9 && kind <= 14) || (kind >= 19 && kind <= 30) || kind > 31) {
+  switch (command.kind) {
+    case kKindClear:
+      t.state = kClearCode;
+      return;
+    case kKindMemoryRead:
+    case kKindMemoryWrite:
+      t.overwrite_position = t.cursor;
+      t.state = kMemoryAddress;
+      return;
+    case kKindStoreAtOnce:
+      t.state = kDataComplete;
+      return;
+    case kKindDataConfirm:
+    case kKindYesNo:
+      t.state = kConfirmData;
+      return;
+  }
+  if (EntryStopsAtNumber(command.kind)) {
     t.state = kIdle;
   } else if (command.AddressFields() > 0) {
     t.state = kAddress;

@@ -20,11 +20,6 @@ inline constexpr int kSecondTables = 4;
 inline constexpr int kSecondTableEntries = 293;
 inline constexpr int kSecondTableButtons = 130;
 
-// FollowUpCode values of these groups (kFollowUpButton, 6, is in system_data.h).
-inline constexpr uint8_t kFollowUpTerminalCleared = 5;  // "0205", one extension: its position
-inline constexpr uint8_t kFollowUpRangeCleared = 8;     // "0205", first and last extension index
-inline constexpr uint8_t kFollowUpExtensionKey = 9;     // "728", "9602": see SetAssignment
-
 // Storage of these groups inside SystemData.
 struct ButtonStore {
   // second_buttons[p - 57][b - 1] == type byte, argument byte of button b of position p.
@@ -68,7 +63,7 @@ int ExtensionGroupOf(const SystemData& data, int position);
 // True for the function codes a button may be given by the assignment commands.
 bool FunctionCodeAllowed(int code);
 
-// The caller's half of a button assignment: when FollowUpCode is 6, stores the code on every
+// The caller's half of a button assignment: on kFollowUpButton, stores the code on every
 // position within the follow-up's first..last extension index that the changed-terminal bitmap
 // marks (buttons 37-166 stand for buttons 1-130 of the second tables of positions 57-60).
 void ApplyButtonFollowUp(SystemData& data);
