@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "datafiles/dataset_state.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
 #include "platform/pacing.h"
@@ -22,12 +23,14 @@ class ToolState {
   ProgramEngine& engine() { return engine_; }
   Pacing& pacing() { return pacing_; }
   ProgressRegistry& progress() { return progress_; }
+  DataSetState& dataset() { return dataset_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
   ProgramEngine engine_;
   Pacing pacing_;
   ProgressRegistry progress_;
+  DataSetState dataset_;
 };
 
 }  // namespace z7
