@@ -9,7 +9,7 @@
 #include "engine/fields.h"
 #include "engine/group_buttons.h"
 #include "engine/group_network.h"
-#include "engine/group_status.h"
+#include "engine/group_status_displays.h"
 #include "engine/group_table.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
@@ -222,7 +222,6 @@ void ClearTable(SystemData& data, std::string_view number) {
 
 // --- "0030" stored directly ------------------------------------------------------------------
 
-int PackedCode(int code) { return (code / 100) << 8 | (code / 10 % 10) << 4 | code % 10; }
 constexpr int kVolumeUp = 932;
 constexpr int kFirstUpperButton = 31;  // 932 is never put on buttons 31-36
 
@@ -239,7 +238,7 @@ void StoreButtonDirectly(SystemData& data, std::string_view command) {
   if (!button || !code || !rest || !rest->empty() || !FunctionCodeAllowed(*code)) return;
   if (*code == kVolumeUp && *button >= kFirstUpperButton) return;
   int position = PositionOfExtensionIndex(*index);
-  int packed = PackedCode(*code);
+  int packed = PackFunctionCode(*code);
   if (*code != 0) {
     for (int other = 1; other <= kButtons; ++other) {
       if (other != *button && ReadButton(data, position, other) == packed) {

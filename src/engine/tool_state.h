@@ -5,9 +5,12 @@
 
 #include <memory>
 
+#include "datafiles/dataset_state.h"
 #include "datafiles/reading_state.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
+#include "platform/pacing.h"
+#include "platform/progress.h"
 
 namespace z7 {
 
@@ -19,11 +22,17 @@ class ToolState {
 
   SystemData& data() { return *data_; }
   ProgramEngine& engine() { return engine_; }
+  Pacing& pacing() { return pacing_; }
+  ProgressRegistry& progress() { return progress_; }
+  DataSetState& dataset() { return dataset_; }
   DataSetReading& reading() { return reading_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
   ProgramEngine engine_;
+  Pacing pacing_;
+  ProgressRegistry progress_;
+  DataSetState dataset_;
   DataSetReading reading_;
 };
 

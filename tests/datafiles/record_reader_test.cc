@@ -14,7 +14,7 @@
 #include "engine/display.h"
 #include "engine/group_buttons.h"
 #include "engine/group_network.h"
-#include "engine/group_status.h"
+#include "engine/group_status_displays.h"
 #include "engine/numbering.h"
 #include "engine/system_initialise.h"
 #include "engine/tool_state.h"
