@@ -135,8 +135,9 @@ class CommandSweepTest : public EngineTest {
 TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
   std::vector<std::string> accepts_nothing;
   int commands = 0;
-  for (const auto& [index, number] : NumbersByIndex()) {
-    const CommandAttributes& command = kCommandAttributeTable[index];
+  for (const auto& entry : NumbersByIndex()) {
+    const std::string& number = entry.second;  // named, not bound: the lambda below captures it
+    const CommandAttributes& command = kCommandAttributeTable[entry.first];
     if (command.DataFields() == 0 || kGroupsOutsideTheSweep.count(command.group) ||
         (command.kind != kKindNormal && command.kind != kKindHexData)) {
       continue;
