@@ -4,9 +4,12 @@
 // the one instance; a reading starts it afresh with Begin.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/group_numbering.h"
 
 namespace z7 {
 
@@ -29,6 +32,9 @@ struct DataSetReading {
   std::vector<std::string> deferred_0085;
   std::string file;
   std::vector<ReadingNote> notes;
+  // The dial numbers as they were before a section freed them for the section of 0082 that
+  // assigns them again (see ReadRecordSection).
+  std::optional<NumberingStore> numbers_before_freeing;
 
   // A new reading: nothing deferred by an earlier one is replayed into it, no note carries over.
   void Begin() {
@@ -36,6 +42,7 @@ struct DataSetReading {
     deferred_0085.clear();
     file.clear();
     notes.clear();
+    numbers_before_freeing.reset();
   }
 };
 

@@ -1,16 +1,20 @@
 #include "datafiles/record_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "datafiles/record_fills.h"
+#include "datafiles/record_line.h"
+#include "datafiles/staging.h"
 #include "engine/command_table.h"
 #include "engine/fields.h"
 #include "engine/group_buttons.h"
 #include "engine/group_network.h"
 #include "engine/group_status_displays.h"
 #include "engine/group_table.h"
+#include "engine/key_dispatch.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
 #include "engine/tool_state.h"
@@ -47,6 +51,25 @@ std::string ParameterDigits(std::string_view command, std::string_view number) {
     if (IsDigit(c)) digits += c;
   }
   return digits;
+}
+
+// Where the value of a command string begins: after its address fields as the engine takes
+// them, each closed by its last digit or by a "#". npos when the string ends before that.
+size_t ValueStart(std::string_view command, std::string_view number) {
+  const CommandAttributes& attributes = kCommandAttributeTable[LookupCommandNumber(number)];
+  size_t position = kNumberStart + number.size();
+  for (int field = 1; field <= attributes.AddressFields(); ++field) {
+    int digits = 0;
+    while (digits < attributes.MostDigits(field) && position < command.size() &&
+           IsDigit(command[position])) {
+      ++digits;
+      ++position;
+    }
+    if (digits == attributes.MostDigits(field)) continue;
+    if (position >= command.size() || command[position] != '#') return std::string_view::npos;
+    ++position;
+  }
+  return position;
 }
 
 int AddressFieldsOf(std::string_view number) {
@@ -227,16 +250,16 @@ constexpr int kFirstUpperButton = 31;  // 932 is never put on buttons 31-36
 
 // "*0030" + extension + "#" + button + code (two or three digits) + "#": the assignment goes on
 // the button at once, and any other button of the terminal holding the same function loses it.
-void StoreButtonDirectly(SystemData& data, std::string_view command) {
+bool StoreButtonDirectly(SystemData& data, std::string_view command) {
   std::optional<int> index = ExtensionIndexAt(command, 5);
-  if (!index || command.size() < 14 || command[8] != '#') return;
+  if (!index || command.size() < 14 || command[8] != '#') return false;
   std::optional<int> button = NumberAt(command, 9, 2, 1, kButtons);
   bool two_digits = command[13] == '#';
   std::optional<int> code =
       two_digits ? NumberAt(command, 11, 2, 0, 99) : NumberAt(command, 11, 3, 0, 999);
   std::optional<std::string_view> rest = ValueAt(command, two_digits ? 13 : 14);
-  if (!button || !code || !rest || !rest->empty() || !FunctionCodeAllowed(*code)) return;
-  if (*code == kVolumeUp && *button >= kFirstUpperButton) return;
+  if (!button || !code || !rest || !rest->empty() || !FunctionCodeAllowed(*code)) return false;
+  if (*code == kVolumeUp && *button >= kFirstUpperButton) return false;
   int position = PositionOfExtensionIndex(*index);
   int packed = PackFunctionCode(*code);
   if (*code != 0) {
@@ -247,6 +270,7 @@ void StoreButtonDirectly(SystemData& data, std::string_view command) {
     }
   }
   StoreButton(data, position, *button, packed);
+  return true;
 }
 
 // --- "120" and "121" -------------------------------------------------------------------------
@@ -296,6 +320,43 @@ bool RunOnEngine(ToolState& state, std::string_view command) {
   return accepted;
 }
 
+// Whether the configuration already holds what the item says: the engine shows the value at
+// the command's address, and that display written as a record line gives the item back. A
+// command refused while its value is already in place loses nothing and is not worth a note.
+bool HoldsAlready(ToolState& state, std::string_view number, std::string_view item,
+                  std::string_view command) {
+  SystemData& data = state.data();
+  const TerminalRecord& terminal = Terminal(data, kFileTerminal);
+  // Type the command up to its first data field (where its address is complete), then show.
+  bool at_value = false;
+  size_t typed = 0;
+  while (typed < command.size() && !at_value) {
+    if (!state.engine().PressKey(kFileTerminal, static_cast<uint8_t>(command[typed++]))) {
+      return false;
+    }
+    at_value = typed > 1 && (terminal.state == kData || terminal.state == kShowOnly) &&
+               terminal.digits_in_field == 0;
+  }
+  if (!at_value) return false;
+  if (command.substr(typed) == "#") return true;  // the item carries no value: only a show
+  if (!state.engine().PressKey(kFileTerminal, '#')) return false;
+  std::string_view display(terminal.display, kDisplayWidth);
+  size_t end_mark = display.rfind(kValueEndMark);
+  if (end_mark == std::string_view::npos || display.substr(0, 3) == "--P") return false;
+
+  StagingRow row;
+  std::memset(row, kStagingBlank, sizeof row);
+  std::memcpy(row + kStagingKeysOffset, command.data(),
+              std::min(command.size(), kStagingKeysBytes));
+  std::memcpy(row + kStagingDisplayOffset, display.data(),
+              std::min(end_mark + 1, kStagingDisplayBytes));
+  DataSetState scratch;
+  std::string line = MakeRecordLine(row, number, scratch);
+  line.erase(0, line.rfind('\n') + 1);  // prefix lines are items of their own
+  std::vector<std::string_view> shown = SectionItems(line);
+  return shown.size() == 1 && shown[0] == item;
+}
+
 std::string FormatCommand(const char* format, int number) {
   char text[32];
   std::snprintf(text, sizeof text, format, number);
@@ -309,6 +370,27 @@ void AddResets(std::vector<FileStep>& steps, const char* format,
       steps.push_back({FileStepKind::kRunFirst, FormatCommand(format, extension)});
     }
   }
+}
+
+constexpr std::string_view kNumberCommand = "0082";
+
+// A section of 0082 whose every item gives its entity the same string of zeros (or nothing):
+// the block the writer puts before 0081 so that the numbers are free when 0082 assigns them.
+bool FreesNumbers(const std::vector<std::string_view>& items) {
+  if (items.empty()) return false;
+  std::optional<std::string_view> zeros;
+  for (std::string_view item : items) {
+    size_t at = item.find('@');
+    if (at == std::string_view::npos || at == 0) return false;
+    for (char c : item.substr(0, at)) {
+      if (!IsDigit(c)) return false;
+    }
+    std::string_view value = item.substr(at + 1);
+    if (value.find_first_not_of('0') != std::string_view::npos) return false;
+    if (zeros && *zeros != value) return false;
+    zeros = value;
+  }
+  return true;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -383,7 +465,11 @@ std::string FillEmptyValue(std::string_view command) {
   for (int i = 0; i < kRecordFillCount; ++i) {
     const RecordFill& fill = kRecordFills[i];
     if (number != fill.number) continue;
-    if (fill.tested < command.size() && command[fill.tested] == '#') {
+    // The "#" tested must be the one that closes an empty value: where the table's position
+    // falls elsewhere in this engine's layout, a fill would overwrite a typed value or an
+    // address.
+    if (fill.tested < command.size() && command[fill.tested] == '#' &&
+        ValueStart(command, number) == fill.tested) {
       return std::string(command.substr(0, fill.written_at)) + fill.fill;
     }
     break;
@@ -445,7 +531,7 @@ bool RunFileCommand(ToolState& state, std::string_view command) {
   for (const FileStep& step : PlanFileCommand(command)) {
     switch (step.kind) {
       case FileStepKind::kRun:
-        took_effect = RunOnEngine(state, step.text);
+        took_effect = RunOnEngine(state, step.text) || took_effect;
         break;
       case FileStepKind::kRunFirst:
         RunOnEngine(state, step.text);
@@ -457,7 +543,7 @@ bool RunFileCommand(ToolState& state, std::string_view command) {
         ClearTable(state.data(), step.text);
         break;
       case FileStepKind::kStoreButton:
-        StoreButtonDirectly(state.data(), step.text);
+        took_effect = StoreButtonDirectly(state.data(), step.text);
         break;
       case FileStepKind::kWriteDirect:
         took_effect = WriteDirect(state.data(), step.text);
@@ -473,7 +559,7 @@ std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::s
     return {};
   }
   std::string command = BuildCommandString(number, item);
-  if (!RunFileCommand(state, command)) {
+  if (!RunFileCommand(state, command) && !HoldsAlready(state, number, item, command)) {
     Note(state, number, item, command, NoteReason::kNotAccepted);
   }
   return command;
@@ -483,12 +569,37 @@ std::string ReadRecordSection(ToolState& state, std::string_view number, std::st
   DataSetReading& reading = state.reading();
   std::string last;
   const std::vector<std::string_view> items = SectionItems(text);
-  for (std::string_view item : items) {
-    std::string command = BuildAndRunCommand(state, number, item);
-    if (command.empty()) continue;
-    if (number == "0084") reading.deferred_0084.push_back(command);
-    if (number == "0085") reading.deferred_0085.push_back(command);
-    last = command + "\n";
+  auto run_items = [&] {
+    for (std::string_view item : items) {
+      std::string command = BuildAndRunCommand(state, number, item);
+      if (command.empty()) continue;
+      if (number == "0084") reading.deferred_0084.push_back(command);
+      if (number == "0085") reading.deferred_0085.push_back(command);
+      last = command + "\n";
+    }
+  };
+
+  if (number != kNumberCommand) {
+    run_items();
+  } else if (FreesNumbers(items)) {
+    // The block that frees the numbers before they are assigned again (all of them become the
+    // zero string, which 999 then frees). Kept undoable: see below.
+    reading.numbers_before_freeing = state.data().numbering;
+    run_items();
+  } else if (reading.numbers_before_freeing) {
+    // An assignment refused after the numbers were freed would leave its entity without a
+    // number (this engine's numbering plan refuses some factory numbers, 831-846 among them):
+    // the freeing is then undone and the assignments run on the numbers as they were.
+    const size_t notes_before = reading.notes.size();
+    run_items();
+    if (reading.notes.size() > notes_before) {
+      reading.notes.resize(notes_before);
+      state.data().numbering = *reading.numbers_before_freeing;
+      run_items();
+    }
+    reading.numbers_before_freeing.reset();
+  } else {
+    run_items();
   }
 
   // An empty section still sets its value: the writer leaves these sections without a record

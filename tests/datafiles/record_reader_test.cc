@@ -108,18 +108,23 @@ TEST(FillEmptyValueTest, EmptyValuesGetTheirDefaultBeforeTheCommandRuns) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"*361011#", "*36101100000#"},
       {"*6150101#", "*61501010#"},
-      {"*6170101#", "*61701010#"},
-      {"*0085#", "*008500#"},
-      {"*00830#", "*0083000#"},
+      {"*6170101#", "*6170101#"},  // 617 is a one-digit setting here: "0101" is its value
       {"*14201#", "*1420100000#"},
-      {"*165011#", "*1650110#"},  // written one place before the position tested
+      {"*2540102#", "*254010200000#"},  // 254 with its last line given: the value starts at 8
       {"*164#", "*16400000#"},
       {"*163#", "*1630#"},
       {"*945201#", "*94520100000#"},
       {"*9113011#", "*91130110#"},
       {"*361011123#", "*361011123#"},  // a value: nothing to fill
-      {"*0002#", "*0002#"},            // a command without a fill
-      {"*361", "*361"},                // shorter than the position tested
+      // Where the position tested is not where this engine's layout begins the value, a fill
+      // would overwrite what was typed: a one-digit value of 0083, 165 or 254, an empty address.
+      {"*00835#", "*00835#"},
+      {"*165010#", "*165010#"},
+      {"*25401#0#", "*25401#0#"},
+      {"*0085#", "*0085#"},
+      {"*731#", "*731#"},
+      {"*0002#", "*0002#"},  // a command without a fill
+      {"*361", "*361"},      // shorter than the position tested
       {"", ""},
   };
   for (auto [command, filled] : cases) EXPECT_EQ(FillEmptyValue(command), filled) << command;
