@@ -1,4 +1,4 @@
-# make run    installs what is missing, builds and starts the tool
+# make run    installs what is missing, builds the tool and runs it: make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
 # make bench  installs what is missing, builds and runs the benchmarks
 # make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
@@ -22,7 +22,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the tool, quietly (the build's output is shown when it fails), then runs it.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target z7 >$(BUILD)/run-build.log 2>&1 || \
+		{ cat $(BUILD)/run-build.log; exit 1; }
 	@./$(BUILD)/z7 $(ARGS)
 
 test: build

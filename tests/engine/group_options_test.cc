@@ -221,10 +221,10 @@ TEST_F(OptionGroupsTest, MustChangeSelectorRefusesTheValueItHolds) {
   EXPECT_EQ(Show("0029"), "0029=0c");
 }
 
-TEST_F(OptionGroupsTest, FollowUpSelectorLeavesCodeSeven) {
+TEST_F(OptionGroupsTest, FollowUpSelectorLeavesTheOptionTableFollowUp) {
   ASSERT_EQ(AttributesOf("9603").parameters[0], 11);
   Store("9603", 1);
-  EXPECT_EQ(data().input.follow_up_code, 7);
+  EXPECT_EQ(data().input.follow_up_code, kFollowUpOptionTable);
   Store("9603", 2);
   EXPECT_EQ(data().input.follow_up_code, kFollowUpNone);  // refused: nothing to follow up
   Store("0002", 1);

@@ -1,7 +1,5 @@
 // Status displays, the confirmed commands and the per-entity rows of 601 and 619, driven through
 // the engine with the standard handler tables as an installer would type them.
-#include "engine/group_status.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +7,10 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/group_confirmed.h"
+#include "engine/group_entity_rows.h"
 #include "engine/group_handlers.h"
+#include "engine/group_status_displays.h"
 #include "engine/key_dispatch.h"
 #include "engine_fixture.h"
 
@@ -19,6 +20,7 @@ namespace {
 class GroupStatusTest : public EngineTest {
  protected:
   StatusStore& store() { return data().status; }
+  ConfirmedStore& confirmed() { return data().confirmed; }
 
   // Bytes of the image that these groups own, to show that a refused entry changes nothing.
   std::vector<uint8_t> Owned() {
@@ -28,6 +30,7 @@ class GroupStatusTest : public EngineTest {
       bytes.insert(bytes.end(), b, b + n);
     };
     add(&data().status, sizeof data().status);
+    add(&data().confirmed, sizeof data().confirmed);
     add(data().status_rows, sizeof data().status_rows);
     add(data().entity_rows, sizeof data().entity_rows);
     return bytes;
@@ -138,7 +141,7 @@ TEST_F(GroupStatusTest, DataThenConfirmation9361) {
       {"*9361#", "9361=2c"},
   };
   for (const Case& step : flow) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
-  EXPECT_EQ(store().digit_9361, 2);
+  EXPECT_EQ(confirmed().digit_9361, 2);
 }
 
 TEST_F(GroupStatusTest, RangeOfLinesThenConfirmation169) {
@@ -149,8 +152,8 @@ TEST_F(GroupStatusTest, RangeOfLinesThenConfirmation169) {
       {"*16908##", "169=08,-0c"},    {"*1690105#", "--P"},  // a range shows no single value
   };
   for (const Case& step : flow) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
-  EXPECT_EQ(store().line_values_169[1], 3);
-  EXPECT_EQ(store().line_values_169[5], 3);
+  EXPECT_EQ(confirmed().line_values_169[1], 3);
+  EXPECT_EQ(confirmed().line_values_169[5], 3);
 
   const std::vector<uint8_t> before = Owned();
   const char* refused[] = {
@@ -176,8 +179,8 @@ TEST_F(GroupStatusTest, ExtensionFieldsThenConfirmation0034) {
       {"*0034101102#", "--P"},  // a range shows no single value
   };
   for (const Case& step : flow) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
-  EXPECT_EQ(store().values_0034[61], 45);
-  EXPECT_EQ(store().flags_0034[61], 1);
+  EXPECT_EQ(confirmed().values_0034[61], 45);
+  EXPECT_EQ(confirmed().flags_0034[61], 1);
 
   // The check refuses a bad extension before the question is asked.
   const std::vector<uint8_t> before = Owned();
@@ -192,12 +195,12 @@ TEST_F(GroupStatusTest, ExtensionFieldsThenConfirmation0034) {
 
 TEST_F(GroupStatusTest, YesNo9327) {
   EXPECT_EQ(Type("*93270#"), "   =");
-  EXPECT_EQ(store().confirmed_9327, 0);
+  EXPECT_EQ(confirmed().confirmed_9327, 0);
   EXPECT_EQ(Type("*93271#0#"), "   =");
-  EXPECT_EQ(store().confirmed_9327, 0);
+  EXPECT_EQ(confirmed().confirmed_9327, 0);
   EXPECT_EQ(Type("*93271#"), "9327=1 Y:1/N:0");
   EXPECT_EQ(Type("1#"), "9327=1P");
-  EXPECT_EQ(store().confirmed_9327, 1);
+  EXPECT_EQ(confirmed().confirmed_9327, 1);
 }
 
 TEST_F(GroupStatusTest, EntityValuesOf601) {

@@ -10,12 +10,12 @@
 namespace z7 {
 namespace {
 
-uint8_t StoreFollowUp6(SystemData& data, TerminalRecord&, const CommandAttributes&) {
+uint8_t StoreButtonFollowUp(SystemData& data, TerminalRecord&, const CommandAttributes&) {
   data.input.follow_up_code = kFollowUpButton;
   return 0;
 }
-uint8_t StoreFollowUp8(SystemData& data, TerminalRecord&, const CommandAttributes&) {
-  data.input.follow_up_code = 8;
+uint8_t StoreRangeClearedFollowUp(SystemData& data, TerminalRecord&, const CommandAttributes&) {
+  data.input.follow_up_code = kFollowUpRangeCleared;
   return 0;
 }
 uint8_t ShowDigit(SystemData&, TerminalRecord& t, const CommandAttributes&) {
@@ -30,9 +30,9 @@ class ProgramEngineTest : public EngineTest {
     HandlerTables& h = engine().handlers();
     h.set[0] = AlwaysAccept;  // 0002
     h.show[0] = ShowDigit;
-    h.set[3] = AlwaysAccept;      // 0001
-    h.set[160] = StoreFollowUp6;  // 0030
-    h.set[74] = StoreFollowUp8;   // 325
+    h.set[3] = AlwaysAccept;                // 0001
+    h.set[160] = StoreButtonFollowUp;       // 0030
+    h.set[74] = StoreRangeClearedFollowUp;  // 325
   }
 };
 
@@ -49,9 +49,9 @@ TEST_F(ProgramEngineTest, FeedKeyOutcomes) {
       {"*00021", '#', kFeedStored},
       {"*00021#", '1', kFeedRefused},
       {"*0030101#010", '1', kFeedAccepted},
-      {"*0030101#0101", '#', kFeedStored},  // follow-up 6 counts as stored
+      {"*0030101#0101", '#', kFeedStored},  // a button follow-up counts as stored
       {"*325101#0", '1', kFeedAccepted},
-      {"*325101#01", '#', kFeedOther},  // follow-up 8 does not
+      {"*325101#01", '#', kFeedOther},  // a cleared range does not
       {"*0002", '#', kFeedAccepted},    // a show stores nothing
   };
   for (const Case& c : cases) {
