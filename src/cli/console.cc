@@ -110,7 +110,8 @@ int RunConsole(ToolState& state, int terminal, std::istream& in, std::ostream& o
   Console console(state, terminal, out, err, interactive);
   if (interactive) {
     out << "z7 console on terminal " << terminal
-        << ": type key strings (0-9 * # A-F, <BS>); :help lists commands, :quit ends.\n";
+        << ": each line is a key string (0-9 * # A-F, <BS>).\n"
+           ":help lists the console's commands, :quit ends the session.\n";
   }
   std::string line;
   bool going = true;
