@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "datafiles/dataset_state.h"
+#include "datafiles/phone_book_entry.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
 #include "platform/pacing.h"
@@ -24,6 +25,7 @@ class ToolState {
   Pacing& pacing() { return pacing_; }
   ProgressRegistry& progress() { return progress_; }
   DataSetState& dataset() { return dataset_; }
+  PhoneBookState& phone_book() { return phone_book_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
@@ -31,6 +33,7 @@ class ToolState {
   Pacing pacing_;
   ProgressRegistry progress_;
   DataSetState dataset_;
+  PhoneBookState phone_book_;
 };
 
 }  // namespace z7
