@@ -223,12 +223,16 @@ std::string ExtensionName(std::string_view field) {
 }
 
 // An extension reading: at most 20 bytes; delimiters blank; only printable single-byte and
-// half-width characters taken.
+// half-width characters taken (never the trail byte of a double-byte character).
 std::string ExtensionReading(std::string_view field) {
   std::string reading;
-  for (char c : field.substr(0, kEntryTextLimit)) {
+  std::string_view taken = field.substr(0, kEntryTextLimit);
+  for (size_t i = 0; i < taken.size(); ++i) {
+    char c = taken[i];
     uint8_t byte = static_cast<uint8_t>(c);
-    if (IsDelimiterCharacter(byte)) {
+    if (IsLeadByte(byte)) {
+      ++i;  // a double-byte character is left out whole, its trail byte too
+    } else if (IsDelimiterCharacter(byte)) {
       reading += ' ';
     } else if ((byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF)) {
       reading += c;
@@ -248,7 +252,7 @@ bool ReadExtensionLine(ToolState& state, const CsvRecord& record, std::string& r
     return false;
   }
   int position = DecimalOf(f[0]);
-  if (DirectoryIndexOf(position) == kNoDirectoryIndex) {
+  if (DirectoryRowOf(position) < 0) {
     reason = "number " + f[0] + " has no entry in the extension phone book";
     return false;
   }
@@ -261,8 +265,11 @@ bool ReadExtensionLine(ToolState& state, const CsvRecord& record, std::string& r
   PutField(entry, kEntryNumberOffset, kExtensionDigits, extension);
   PutField(entry, kEntryNameOffset, kEntryTextLimit, ExtensionName(f[2]));
   PutField(entry, kEntryReadingOffset, kEntryTextLimit, ExtensionReading(f[3]));
+  EntryRecord current{};
+  GetExtensionEntry(state.engine(), 0, position, current);
   SetExtensionEntry(state.data(), 0, position, entry);
-  if (extension.empty()) return true;
+  // A number the position already has is not keyed again (the plan may refuse to re-assign it).
+  if (extension.empty() || FieldText(current.data(), kExtensionDigits) == extension) return true;
   char keys[24];
   std::snprintf(keys, sizeof keys, "*0082%03d%s#", position, extension.c_str());
   if (!state.engine().RunCommandString(1, keys)) {

@@ -343,9 +343,16 @@ SpeedDialText ReadSpeedDialEntry(const uint8_t* entry) {
   return text;
 }
 
-int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
+int DirectoryRowOf(int number) {
   int row = DirectoryIndexOf(number);
-  if (row == kNoDirectoryIndex) return 0;
+  if (row != kNoDirectoryIndex) return row;
+  // 255 also answers "no row": it is a row when the number before sits on row 254.
+  return DirectoryIndexOf(number - 1) == kNoDirectoryIndex - 1 ? kNoDirectoryIndex : -1;
+}
+
+int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
+  int row = DirectoryRowOf(number);
+  if (row < 0) return 0;
   uint8_t* entry = EntryAt(data.phone_book, DirectoryStart(data) + row);
   std::string old_reading(FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes));
   std::memset(entry, 0, kEntryNameOffset + kEntryTextLimit + 1);
@@ -370,8 +377,8 @@ int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRe
 
 int GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRecord& record) {
   std::memset(record.data(), 0, kEntryNameOffset + kEntryTextLimit + 1);
-  int row = DirectoryIndexOf(number);
-  if (row == kNoDirectoryIndex) return 0;
+  int row = DirectoryRowOf(number);
+  if (row < 0) return 0;
   char keys[16];
   std::snprintf(keys, sizeof keys, "*0082%03d#", number);
   std::optional<std::string> line = engine.RunCommandString(1, keys);

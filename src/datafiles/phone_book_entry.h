@@ -139,6 +139,10 @@ SpeedDialText ReadSpeedDialEntry(const uint8_t* entry);
 // The text of a record or entry field up to its first zero byte, at most `limit` bytes.
 std::string_view FieldText(const uint8_t* field, size_t limit);
 
+// The extension-directory row of a number (0-384), or -1. Unlike DirectoryIndexOf this tells
+// number 711, whose row is 255, from a number without a row.
+int DirectoryRowOf(int number);
+
 // Stores one entry of the extension directory of PhoneBookTable: the number text from the
 // record's bytes 0-3, the name (at most 10 bytes) and the reading (at most 10; a reading holding
 // double-byte characters leaves the old one). 0 for a number without a directory row, else 1.
