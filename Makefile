@@ -1,11 +1,11 @@
-# make run    installs what is missing, builds and starts the tool
+# make run    installs what is missing, builds the tool and runs it: make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
 # make bench  installs what is missing, builds and runs the benchmarks
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?= --help
 
-.PHONY: all deps configure build run test bench test-asan format clean
+.PHONY: all deps configure build run test bench test-asan format format-check clean
 
 all: build
 
@@ -18,7 +18,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the tool, quietly (the build's output is shown when it fails), then runs it.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target z7 >$(BUILD)/run-build.log 2>&1 || \
+		{ cat $(BUILD)/run-build.log; exit 1; }
 	@./$(BUILD)/z7 $(ARGS)
 
 test: build
@@ -31,10 +34,13 @@ bench: configure
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 format:
-	@git ls-files '*.cc' '*.h' | xargs clang-format -i
+	@git ls-files '*.cc' '*.h' | xargs -r clang-format -i
+
+format-check:
+	@git ls-files '*.cc' '*.h' | xargs -r clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) build-asan

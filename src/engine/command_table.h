@@ -15,6 +15,7 @@ enum CommandKind : uint8_t {
   kKindMemoryRead = 3,      // "0023"
   kKindMemoryWrite = 4,     // "0024"
   kKindHexData = 7,         // "9520": data may hold the letters A-F
+  kKindStoreAtOnce = 8,     // no command: entry is complete at the number, Hash stores
   kKindDataConfirm = 15,    // "9361"
   kKindRangeConfirm = 16,   // "169"
   kKindFieldsConfirm = 17,  // "0034"

@@ -25,11 +25,6 @@ inline constexpr int kSecondTableButtons = 130;
 // The bytes of a button that holds no function.
 inline constexpr ButtonBytes kNoFunction = {0x0C, 0x00};
 
-// FollowUpCode values of these groups (kFollowUpButton, 6, is in system_data.h).
-inline constexpr uint8_t kFollowUpTerminalCleared = 5;  // "0205", one extension: its position
-inline constexpr uint8_t kFollowUpRangeCleared = 8;     // "0205", first and last extension index
-inline constexpr uint8_t kFollowUpExtensionKey = 9;     // "728", "9602": see SetAssignment
-
 // --- Assignment commands (group_buttons_assign.cc) -------------------------------------------
 
 // Storage of these groups inside SystemData.
@@ -47,7 +42,7 @@ void RegisterButtonGroups(HandlerTables& tables);
 // second button tables hold no function (0x0C 0x00).
 void InitialiseButtonGroups(SystemData& data);
 
-// The caller's half of a button assignment: when FollowUpCode is 6, stores the code on every
+// The caller's half of a button assignment: on kFollowUpButton, stores the code on every
 // position within the follow-up's first..last extension index that the changed-terminal bitmap
 // marks (buttons 37-166 stand for buttons 1-130 of the second tables of positions 57-60).
 void ApplyButtonFollowUp(SystemData& data);

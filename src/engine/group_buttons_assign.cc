@@ -12,6 +12,12 @@ namespace {
 
 static_assert(sizeof(ButtonStore::cleared_flags) == kPositions);
 
+// The groups of this family: function codes on buttons ("0030", "9601"), extension keys ("728",
+// "9602") and the terminal clear "0205".
+constexpr uint8_t kFunctionCodeGroup = 160;
+constexpr uint8_t kExtensionKeyGroup = 228;
+constexpr uint8_t kTerminalClearGroup = 73;
+
 // --- Assignment commands: "0030", "9601", "728", "9602" -------------------------------------
 
 // The extensions, button and data position that an assignment line names.
@@ -104,14 +110,15 @@ bool AcceptingTerminals(const SystemData& data, const Assignment& assignment, in
 }
 
 // Set of "0030", "9601" (function code) and "728", "9602" (extension key: the data is the
-// extension the key calls). Nothing is stored here: the caller acts on the follow-up, FollowUpCode
-// 6 (first and last extension index, button, code) or 9 (the same with the called extension's
-// position). Buttons of the second tables are handed on as button + 36.
+// extension the key calls). Nothing is stored here: the caller acts on the follow-up,
+// kFollowUpButton (first and last extension index, button, code) or kFollowUpExtensionKey (the
+// same with the called extension's position). Buttons of the second tables are handed on as
+// button + 36.
 uint8_t SetAssignment(SystemData& data, TerminalRecord& terminal,
                       const CommandAttributes& command) {
   Assignment assignment;
   if (!ReadAssignment(terminal, command, data.field_offset, assignment)) return 1;
-  bool extension_key = command.group == 228;
+  bool extension_key = command.group == kExtensionKeyGroup;
   bool second = SecondTable(command);
   int value;
   if (extension_key) {
@@ -129,7 +136,7 @@ uint8_t SetAssignment(SystemData& data, TerminalRecord& terminal,
   InputSession& input = data.input;
   std::memcpy(input.changed_terminals, accepted, sizeof accepted);
   data.buttons.range_flag = assignment.range ? 1 : 0;
-  input.follow_up_code = extension_key ? kFollowUpExtensionKey : uint8_t{kFollowUpButton};
+  input.follow_up_code = extension_key ? kFollowUpExtensionKey : kFollowUpButton;
   input.follow_up_first = static_cast<uint8_t>(assignment.first);
   input.follow_up_last = static_cast<uint8_t>(assignment.last);
   input.follow_up_button = static_cast<uint8_t>(assignment.button + (second ? kButtons : 0));
@@ -155,7 +162,7 @@ uint8_t ShowAssignment(SystemData& data, TerminalRecord& terminal,
                              ? SecondButton(data, position, assignment.button)
                              : ExtensionRowOf(data, position).buttons[assignment.button - 1];
   uint8_t type = bytes[0], argument = bytes[1];
-  if (command.group == 228) {
+  if (command.group == kExtensionKeyGroup) {
     bool key = type == 0x0A || type == 0x0D;
     int extension = ExtensionOfPosition(argument);
     if (key && extension != 0) WriteNumber16(terminal, static_cast<uint16_t>(extension), 3, 10);
@@ -215,12 +222,12 @@ uint8_t ShowTerminalClear(SystemData& data, TerminalRecord& terminal, const Comm
 }  // namespace
 
 void RegisterButtonGroups(HandlerTables& tables) {
-  for (int group : {160, 228}) {
+  for (int group : {kFunctionCodeGroup, kExtensionKeyGroup}) {
     tables.set[group] = SetAssignment;
     tables.show[group] = ShowAssignment;
   }
-  tables.set[73] = SetTerminalClear;
-  tables.show[73] = ShowTerminalClear;
+  tables.set[kTerminalClearGroup] = SetTerminalClear;
+  tables.show[kTerminalClearGroup] = ShowTerminalClear;
 }
 
 void InitialiseButtonGroups(SystemData& data) {

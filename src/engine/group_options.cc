@@ -11,7 +11,7 @@ namespace z7 {
 namespace {
 
 // Bit-setting selectors with a rule of their own.
-constexpr uint8_t kFollowUpSelector = 11;    // raises FollowUpCode 7 with every store
+constexpr uint8_t kFollowUpSelector = 11;    // raises kFollowUpOptionTable with every store
 constexpr uint8_t kChangeTableSelector = 9;  // 9 and 22 mark the image changed after a store
 constexpr uint8_t kChangeSelector = 22;
 constexpr uint8_t kRequestSelector = 26;  // a request flag: set only, never shown
@@ -19,8 +19,6 @@ constexpr uint8_t kCopySelector = 68;     // with kCopyMask also keeps the digit
 constexpr uint8_t kCopyMask = 0x40;
 constexpr uint8_t kMustChangeSelector = 78;  // refuses the digit that bit 0 already holds
 constexpr uint8_t kStatusSelector = 82;      // shows "-" and the status digit after the bit
-
-constexpr uint8_t kFollowUpOptionTable = 7;
 
 // Selectors that name the byte of another selector (the first of their set).
 struct SharedSelector {

@@ -27,12 +27,12 @@ FeedOutcome ProgramEngine::FeedKey(uint16_t key) {
 
   if (input.key_accepted == 0) return kFeedRefused;
   switch (input.follow_up_code) {
-    case 1:
+    case kFollowUpNone:
       return kFeedAccepted;
-    case 2:
-    case 5:
-    case 6:
-    case 7:
+    case kFollowUpStored:
+    case kFollowUpTerminalCleared:
+    case kFollowUpButton:
+    case kFollowUpOptionTable:
       return kFeedStored;
     default:
       return kFeedOther;

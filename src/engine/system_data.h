@@ -57,12 +57,19 @@ struct TerminalRecord {
   uint8_t continuation_flag;
 };
 
-// FollowUpCode values a set handler leaves for its caller.
+// FollowUpCode: what the last key leaves for its caller. Every key starts at kFollowUpNone, a
+// refused key leaves kFollowUpRefused, and set handlers raise the others; the follow-up fields of
+// the InputSession carry what the code names.
 enum FollowUp : uint8_t {
   kFollowUpRefused = 0,
   kFollowUpNone = 1,
-  kFollowUpStored = 2,
-  kFollowUpButton = 6,  // first/last extension index, button and function code below
+  kFollowUpStored = 2,           // a set handler stored data
+  kFollowUpTerminalCleared = 5,  // "0205" on one extension: its position in follow_up_first
+  kFollowUpButton = 6,           // an accepted button assignment: first and last extension index,
+                                 // button and function code; the caller stores it
+  kFollowUpOptionTable = 7,      // a bit setting of the selector that the main unit follows up
+  kFollowUpRangeCleared = 8,     // "0205" on a range: first and last extension index
+  kFollowUpExtensionKey = 9,     // "728", "9602": as kFollowUpButton, with the called position
 };
 
 // The engine's one key-input record.

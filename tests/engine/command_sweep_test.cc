@@ -15,11 +15,8 @@
 #include <vector>
 
 #include "engine/command_table.h"
-#include "engine/display.h"
 #include "engine/group_buttons.h"
-#include "engine/key_dispatch.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
@@ -60,11 +57,6 @@ std::map<uint16_t, std::string> NumbersByIndex() {
   return numbers;
 }
 
-std::string Trim(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // Candidate values of one field of `most` digits (at least `fewest`).
 std::vector<std::string> Candidates(int fewest, int most) {
   std::vector<std::string> values;
@@ -96,31 +88,24 @@ std::vector<std::string> Candidates(int fewest, int most) {
   return values;
 }
 
-class CommandSweepTest : public ::testing::Test {
+class CommandSweepTest : public EngineTest {
  protected:
   void SetUp() override {
-    SystemInitialise(state.data());
+    EngineTest::SetUp();
     snapshot.resize(kConfigurationBytes);
     Remember();
   }
-  void Remember() { std::memcpy(snapshot.data(), &state.data(), kConfigurationBytes); }
-  bool Unchanged() { return std::memcmp(snapshot.data(), &state.data(), kConfigurationBytes) == 0; }
+  void Remember() { std::memcpy(snapshot.data(), &data(), kConfigurationBytes); }
+  bool Unchanged() { return std::memcmp(snapshot.data(), &data(), kConfigurationBytes) == 0; }
   // Puts the remembered bytes back over the records that a store keeps besides its value.
   void RestoreStoreRecords() {
     auto restore = [this](size_t offset, size_t size) {
-      std::memcpy(reinterpret_cast<uint8_t*>(&state.data()) + offset, snapshot.data() + offset,
-                  size);
+      std::memcpy(reinterpret_cast<uint8_t*>(&data()) + offset, snapshot.data() + offset, size);
     };
     restore(offsetof(SystemData, options) + offsetof(OptionStore, change_flag),
             sizeof(OptionStore::change_flag));
     restore(offsetof(SystemData, numbering) + offsetof(NumberingStore, name_order),
             sizeof(NumberingStore::name_order));
-  }
-
-  // Types keys on terminal 1 and returns the display.
-  std::string Type(const std::string& keys) {
-    for (char c : keys) state.engine().PressKey(1, static_cast<uint8_t>(c));
-    return DisplayLine(Terminal(state.data(), 1));
   }
 
   // Keys that fill the address fields with candidates a show accepts, at most `limit` of them in
@@ -152,7 +137,7 @@ class CommandSweepTest : public ::testing::Test {
     std::vector<std::string> found;
     for (const std::string& keys : choices) {
       if (found.size() >= limit) break;
-      std::string line = Trim(Type("*" + number + keys + "#"));
+      std::string line = Type("*" + number + keys + "#");
       if (line.find("--") == std::string::npos && !line.empty() && line.back() == 'c') {
         found.push_back(keys);
       }
@@ -165,15 +150,15 @@ class CommandSweepTest : public ::testing::Test {
     return found.front();
   }
 
-  ToolState state;
   std::vector<uint8_t> snapshot;
 };
 
 TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
   std::vector<std::string> accepts_nothing;
   int commands = 0;
-  for (const auto& [index, number] : NumbersByIndex()) {
-    const CommandAttributes& command = kCommandAttributeTable[index];
+  for (const auto& entry : NumbersByIndex()) {
+    const std::string& number = entry.second;  // named, not bound: the lambda below captures it
+    const CommandAttributes& command = kCommandAttributeTable[entry.first];
     if (command.DataFields() == 0 || kGroupsOutsideTheSweep.count(command.group) ||
         (command.kind != kKindNormal && command.kind != kKindHexData)) {
       continue;
@@ -182,7 +167,7 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
     if (kNoShow.count(number)) continue;
     // Each command starts from the factory state, so that no earlier command's value (an address
     // already held, a number already given) stands in its way.
-    SystemInitialise(state.data());
+    SystemInitialise(data());
     Remember();
     std::optional<std::string> address = FindAddress(number, command);
     if (!address) {
@@ -201,8 +186,8 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
         if (static_cast<int>(part.size()) < command.MostDigits(f)) break;
       }
       Type("*" + number + *address);
-      int data_start = Terminal(state.data(), 1).cursor;
-      std::string line = Trim(Type(data + "#"));
+      int data_start = Record().cursor;
+      std::string line = Type(data + "#");
       if (line == "--P" || line.empty() || line.back() != 'P') {
         EXPECT_EQ(line, "--P") << "typed " << data;
         EXPECT_TRUE(Unchanged()) << "refused " << data << " but the configuration changed";
@@ -211,7 +196,7 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
       }
       Remember();
       std::string typed = line.substr(data_start, line.size() - 1 - data_start);
-      std::string shown = Trim(Type("*" + number + *address + "#"));
+      std::string shown = Type("*" + number + *address + "#");
       std::string expected = typed;
       for (const Rewrite& r : kRewrites) {
         if (number == r.number && typed == r.typed) expected = r.shown;
@@ -338,7 +323,7 @@ TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
         command.group == 197) {
       continue;
     }
-    SystemInitialise(state.data());
+    SystemInitialise(data());
     Remember();
     std::vector<std::string> addresses = FindAddresses(number, command, kAddressesPerCommand);
     if (addresses.empty()) {
@@ -348,8 +333,8 @@ TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
     for (const std::string& address : addresses) {
       std::string entry = "*" + number + address;
       Type(entry);
-      int data_start = Terminal(state.data(), 1).cursor;
-      std::string line = Trim(Type("#"));
+      int data_start = Record().cursor;
+      std::string line = Type("#");
       std::string shown =
           TypedPartOf(number, line.substr(data_start, line.size() - 1 - data_start));
       std::string where = number + " at " + address + " shows \"" + shown + "\"";
@@ -358,8 +343,8 @@ TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
         failures.push_back(where + ": cannot be typed");
         continue;
       }
-      std::string replay = Trim(Type(entry + *keys));
-      ApplyButtonFollowUp(state.data());  // as every caller of the engine does
+      std::string replay = Type(entry + *keys);
+      ApplyButtonFollowUp(data());  // as every caller of the engine does
       RestoreStoreRecords();
       ++replayed;
       if (replay.empty() || replay.back() != 'P' || replay.rfind("--", 0) == 0) {
@@ -367,7 +352,7 @@ TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
       } else if (!Unchanged()) {
         failures.push_back(where + ": typed back as " + entry + *keys + " changes the image");
       }
-      SystemInitialise(state.data());
+      SystemInitialise(data());
       Remember();
     }
   }

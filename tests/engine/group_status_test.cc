@@ -12,35 +12,15 @@
 #include "engine/group_handlers.h"
 #include "engine/group_status_displays.h"
 #include "engine/key_dispatch.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-class GroupStatusTest : public ::testing::Test {
+class GroupStatusTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(data()); }
-
-  SystemData& data() { return state.data(); }
   StatusStore& store() { return data().status; }
   ConfirmedStore& confirmed() { return data().confirmed; }
-
-  // The line a command string leaves, trimmed; "failed" when RunCommandString fails.
-  std::string Run(std::string_view text) {
-    std::optional<std::string> line = state.engine().RunCommandString(1, text);
-    return line ? TrimRight(*line) : "failed";
-  }
-  // Keys one by one (for flows that move the cursor back, which RunCommandString refuses).
-  std::string Type(std::string_view keys) {
-    for (char c : keys) state.engine().PressKey(1, static_cast<uint8_t>(c));
-    return TrimRight(DisplayLine(Terminal(data(), 1)));
-  }
 
   // Bytes of the image that these groups own, to show that a refused entry changes nothing.
   std::vector<uint8_t> Owned() {
@@ -55,8 +35,6 @@ class GroupStatusTest : public ::testing::Test {
     add(data().entity_rows, sizeof data().entity_rows);
     return bytes;
   }
-
-  ToolState state;
 };
 
 struct Case {
@@ -105,18 +83,18 @@ TEST_F(GroupStatusTest, StatusDisplaysShowTheValueKeptForTheirAddress) {
       {"*02168#", "0216=8-999,5,12,3c"},
       {"*02161#", "0216=1-000,0,00,0c"},
       // Addresses the displays do not have.
-      {"*020001#", "failed"},
-      {"*021215#", "failed"},
-      {"*020715#", "failed"},
-      {"*020900#", "failed"},
-      {"*021516#", "failed"},
-      {"*021100#", "failed"},
-      {"*02061234#", "failed"},
-      {"*020610##", "failed"},
-      {"*0208161#", "failed"},
-      {"*0208000#", "failed"},
-      {"*02169#", "failed"},
-      {"*02160#", "failed"},
+      {"*020001#", kRefused},
+      {"*021215#", kRefused},
+      {"*020715#", kRefused},
+      {"*020900#", kRefused},
+      {"*021516#", kRefused},
+      {"*021100#", kRefused},
+      {"*02061234#", kRefused},
+      {"*020610##", kRefused},
+      {"*0208161#", kRefused},
+      {"*0208000#", kRefused},
+      {"*02169#", kRefused},
+      {"*02160#", kRefused},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.keys), c.display) << c.keys;
 }
@@ -151,7 +129,7 @@ TEST_F(GroupStatusTest, StoresOnStatusDisplaysChangeNothing) {
     EXPECT_EQ(state.engine().handlers().set[command.group](data(), t, command), 0) << line;
   }
   // 0216 has data fields; every store on it is refused.
-  EXPECT_EQ(Run("*021610000121#"), "failed");
+  EXPECT_EQ(Run("*021610000121#"), kRefused);
   EXPECT_EQ(Owned(), before);
 }
 
@@ -246,7 +224,7 @@ TEST_F(GroupStatusTest, EntityValuesOf601) {
   const std::vector<uint8_t> before = Owned();
   const char* refused[] = {"*60100#",     "*60116#",     "*6011605#",    "*6010113#", "*6010100#",
                            "*601010915#", "*601010900#", "*6010109030#", "*60101090#"};
-  for (const char* keys : refused) EXPECT_EQ(Run(keys), "failed") << keys;
+  for (const char* keys : refused) EXPECT_EQ(Run(keys), kRefused) << keys;
   EXPECT_EQ(Owned(), before);
 }
 
@@ -282,7 +260,7 @@ TEST_F(GroupStatusTest, DigitsOf619InTheHalvesOfEachSlot) {
   const std::vector<uint8_t> before = Owned();
   const char* refused[] = {"*6191601112#", "*6190001112#", "*6190100112#",
                            "*6190115112#", "*6190101012#", "*6190101312#"};
-  for (const char* keys : refused) EXPECT_EQ(Run(keys), "failed") << keys;
+  for (const char* keys : refused) EXPECT_EQ(Run(keys), kRefused) << keys;
   EXPECT_EQ(Owned(), before);
 }
 
