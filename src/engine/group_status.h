@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace z7 {
 
 struct SystemData;
@@ -38,8 +40,8 @@ struct StatusStore {
   uint8_t value_0217[2];
   uint8_t value_0203;
   uint8_t value_0218;
-  uint8_t value_0206[229];
-  uint8_t value_0208[229];
+  uint8_t value_0206[kExtensionIndexes + 1];
+  uint8_t value_0208[kExtensionIndexes + 1];
   uint8_t value_0207[2];
   uint8_t value_0209[16];
   uint8_t value_0210[16];
@@ -47,11 +49,11 @@ struct StatusStore {
   uint8_t value_0221[16];
   uint8_t record_0216[9][5];
 
-  uint8_t digit_9361;           // 0-3
-  uint8_t line_values_169[49];  // outside line 1-48: 0-3
-  uint16_t values_0034[229];    // extension index 1-228: 000-999
-  uint8_t flags_0034[229];      // extension index 1-228: 0-3
-  uint8_t confirmed_9327;       // 1 once "9327" has been confirmed
+  uint8_t digit_9361;                           // 0-3
+  uint8_t line_values_169[kOutsideLines + 1];   // outside line 1-48: 0-3
+  uint16_t values_0034[kExtensionIndexes + 1];  // extension index 1-228: 000-999
+  uint8_t flags_0034[kExtensionIndexes + 1];    // extension index 1-228: 0-3
+  uint8_t confirmed_9327;                       // 1 once "9327" has been confirmed
 };
 
 void RegisterStatusGroups(HandlerTables& tables);
