@@ -1,11 +1,15 @@
-# make run    installs what is missing, builds and starts the tool
+# make run    installs what is missing, builds the tool and runs it: make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
 # make bench  installs what is missing, builds and runs the benchmarks
+# make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
+#             runs each for FUZZ_SECONDS; fails on a finding
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?= --help
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
 
-.PHONY: all deps configure build run test bench test-asan format clean
+.PHONY: all deps configure build run test bench test-asan fuzz format format-check clean
 
 all: build
 
@@ -18,7 +22,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the tool, quietly (the build's output is shown when it fails), then runs it.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target z7 >$(BUILD)/run-build.log 2>&1 || \
+		{ cat $(BUILD)/run-build.log; exit 1; }
 	@./$(BUILD)/z7 $(ARGS)
 
 test: build
@@ -31,10 +38,20 @@ bench: configure
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DZ7_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 format:
-	@git ls-files '*.cc' '*.h' | xargs clang-format -i
+	@git ls-files '*.cc' '*.h' | xargs -r clang-format -i
+
+format-check:
+	@git ls-files '*.cc' '*.h' | xargs -r clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

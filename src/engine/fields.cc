@@ -1,5 +1,7 @@
 #include "engine/fields.h"
 
+#include "engine/numbering.h"
+
 namespace z7 {
 namespace {
 
@@ -36,6 +38,11 @@ TypedFields SplitFields(const TerminalRecord& terminal, const CommandAttributes&
   return result;
 }
 
+FieldTexts FieldTexts::Of(const SystemData& data, const TerminalRecord& terminal,
+                          const CommandAttributes& command) {
+  return {terminal, SplitFields(terminal, command, data.field_offset, terminal.cursor)};
+}
+
 int ReadExtensionIndex(std::string_view text) {
   if (text.size() < 3) return kNoExtension;
   for (int i = 0; i < 3; ++i) {
@@ -50,6 +57,23 @@ int ReadExtensionIndex(std::string_view text) {
     return kBase[leading] + nn;
   }
   return kNoExtension;
+}
+
+std::optional<int> FieldNumber(std::string_view text, int digits, int low, int high) {
+  if (static_cast<int>(text.size()) != digits) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<int> FieldExtension(std::string_view text) {
+  int index = ReadExtensionIndex(text);
+  if (text.size() != 3 || index < 1 || index > kExtensionIndexes) return std::nullopt;
+  return index;
 }
 
 bool PackDigits(std::string_view text, uint8_t* bytes, size_t size) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,18 @@ struct TypedFields {
   }
 };
 
+// The typed fields up to the cursor, by number; a field that was not reached reads empty.
+struct FieldTexts {
+  const TerminalRecord& terminal;
+  TypedFields typed;
+
+  static FieldTexts Of(const SystemData& data, const TerminalRecord& terminal,
+                       const CommandAttributes& command);
+  std::string_view operator[](int number) const {
+    return number <= typed.reached ? typed.Text(terminal, number) : std::string_view();
+  }
+};
+
 // Splits the line between the command number (first field at 4 + field_offset) and `end` (the
 // cursor, normally) into the command's fields: runs of digits (and of A-F) closed by "," or, after
 // the last address field, "-". Fields after the last one reached are empty.
@@ -38,6 +51,11 @@ inline constexpr int kNoExtension = 255;
 // Three digits naming an extension: 1NN (NN 1-60), 2NN/3NN/4NN (NN 1-56) give the extension index
 // 1-228; "000" gives 0; anything else (or fewer than three characters) kNoExtension.
 int ReadExtensionIndex(std::string_view text);
+
+// A field's value when it is exactly `digits` decimal digits within low..high.
+std::optional<int> FieldNumber(std::string_view text, int digits, int low, int high);
+// A field of exactly three digits naming an extension: its extension index 1-228.
+std::optional<int> FieldExtension(std::string_view text);
 
 // Digit packing: two display characters to a byte, high nibble first, with the codes
 // space 0, "1"-"9" 1-9, "0" 0xA, "#" 0xB, "c" 0xC, "," 0xD, "-" 0xE, "=" 0xF.

@@ -1,10 +1,12 @@
 #include "engine/group_handlers.h"
 
 #include "engine/group_buttons.h"
+#include "engine/group_confirmed.h"
+#include "engine/group_entity_rows.h"
 #include "engine/group_network.h"
 #include "engine/group_numbering.h"
 #include "engine/group_options.h"
-#include "engine/group_status.h"
+#include "engine/group_status_displays.h"
 #include "engine/group_table.h"
 
 namespace z7 {
@@ -24,7 +26,9 @@ HandlerTables StandardHandlers() {
   RegisterButtonGroups(tables);
   RegisterNumberingGroups(tables);
   RegisterNetworkGroups(tables);
-  RegisterStatusGroups(tables);
+  RegisterStatusDisplayGroups(tables);
+  RegisterConfirmedGroups(tables);
+  RegisterEntityRowGroups(tables);
   tables.set[kPlaceholderGroup] = AlwaysRefuse;
   tables.show[kPlaceholderGroup] = AlwaysRefuse;
   return tables;

@@ -234,6 +234,109 @@ int ReadMemoryItem(const SystemData& data, int item, const int* indexes, int cou
   return length;
 }
 
+namespace {
+
+void AddRange(std::vector<MemoryIndexRange>& ranges, const ItemStep& step) {
+  MemoryIndexRange added = step.high < step.low ? MemoryIndexRange{0, kAnyIndexValue}
+                                                : MemoryIndexRange{step.low, step.high};
+  ranges.push_back(added);
+  std::sort(ranges.begin(), ranges.end(),
+            [](const MemoryIndexRange& a, const MemoryIndexRange& b) { return a.low < b.low; });
+  std::vector<MemoryIndexRange> merged;
+  for (const MemoryIndexRange& range : ranges) {
+    if (!merged.empty() && int64_t{range.low} <= int64_t{merged.back().high} + 1) {
+      merged.back().high = std::max(merged.back().high, range.high);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  ranges = std::move(merged);
+}
+
+bool Accepts(const std::vector<MemoryIndexRange>& ranges, int value) {
+  return std::any_of(ranges.begin(), ranges.end(), [value](const MemoryIndexRange& range) {
+    return range.low <= value && value <= range.high;
+  });
+}
+
+// An index that accepts any value reaches past the item's cells from some value on: the walk
+// itself finds the last value that still lands on a cell (the others held at their lowest).
+void BoundByCells(int item, MemoryItemShape& shape, size_t position) {
+  int probe[kMostMemoryIndexes] = {};
+  int count = static_cast<int>(shape.indexes.size());
+  for (int k = 0; k < count; ++k) probe[k] = shape.indexes[k].front().low;
+  auto lands = [&](int value) {
+    probe[position] = value;
+    return LocateMemoryItem(item, probe, count).has_value();
+  };
+  MemoryIndexRange& range = shape.indexes[position].front();
+  if (!lands(range.low) || lands(range.high)) return;
+  int64_t good = range.low;
+  int64_t bad = range.high;  // the walk's locations only grow with an index value
+  while (bad - good > 1) {
+    int64_t middle = good + (bad - good) / 2;
+    (lands(static_cast<int>(middle)) ? good : bad) = middle;
+  }
+  range.high = static_cast<int>(good);
+}
+
+}  // namespace
+
+std::optional<MemoryItemShape> DescribeMemoryItem(int item) {
+  if (item < 0 || item >= kMemoryItemSlots || !MemoryItemTable[item].defined) return std::nullopt;
+  std::span<const ItemStep> steps = MemoryItemTable[item].steps;
+  MemoryItemShape shape{{}, false};
+  for (size_t i = 0; i < steps.size();) {
+    if (steps[i].kind <= kAlternativeStep) {
+      // A run of alternatives and the index step that ends it take one index value together.
+      std::vector<MemoryIndexRange> ranges;
+      size_t end = i;
+      while (end + 1 < steps.size() && steps[end].kind == kAlternativeStep) ++end;
+      for (size_t k = i; k <= end; ++k) AddRange(ranges, steps[k]);
+      shape.indexes.push_back(std::move(ranges));
+      i = end + 1;
+      continue;
+    }
+    shape.has_cell = true;
+    // A leaf that accepts any value after index steps reads the cell they reached: it takes no
+    // index value of its own.
+    bool any = steps[i].high < steps[i].low;
+    if (!any || shape.indexes.empty()) {
+      std::vector<MemoryIndexRange> ranges;
+      AddRange(ranges, steps[i]);
+      shape.indexes.push_back(std::move(ranges));
+    }
+    break;
+  }
+  // An item that needs more index values than a reader may pass can never be read.
+  if (shape.indexes.size() > static_cast<size_t>(kMostMemoryIndexes)) shape.has_cell = false;
+  if (shape.has_cell) {
+    for (size_t k = 0; k < shape.indexes.size(); ++k) {
+      if (shape.indexes[k].size() == 1) BoundByCells(item, shape, k);
+    }
+  }
+  return shape;
+}
+
+MemoryItemVerdict ExplainMemoryItem(const SystemData& data, int item, const int* indexes,
+                                    int count) {
+  char text[64];
+  if (ReadMemoryItem(data, item, indexes, count, text, sizeof text) != 0) {
+    return {MemoryItemMiss::kNone, 0};
+  }
+  std::optional<MemoryItemShape> shape = DescribeMemoryItem(item);
+  if (!shape) return {MemoryItemMiss::kNoSuchItem, 0};
+  if (!shape->has_cell) return {MemoryItemMiss::kNoCell, 0};
+  if (indexes == nullptr || count != static_cast<int>(shape->indexes.size())) {
+    return {MemoryItemMiss::kIndexCount, 0};
+  }
+  for (int k = 0; k < count; ++k) {
+    if (!Accepts(shape->indexes[k], indexes[k])) return {MemoryItemMiss::kIndexOutside, k};
+  }
+  if (!LocateMemoryItem(item, indexes, count)) return {MemoryItemMiss::kNoCell, 0};
+  return {MemoryItemMiss::kCellWithoutValue, 0};
+}
+
 int DigitTextConverter(const uint8_t* cell, int width, char* buffer, int size) {
   int written = 0;
   for (int i = 0; i < width && written < size; ++i) {

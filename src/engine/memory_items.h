@@ -7,8 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/system_data.h"
 
@@ -67,6 +69,42 @@ std::optional<MemoryCell> LocateMemoryItem(int item, const int* indexes, int cou
 // 0 for no value, or minus the characters a number needs when they do not fit into size.
 int ReadMemoryItem(const SystemData& data, int item, const int* indexes, int count, char* buffer,
                    int size);
+
+// The values one index of a memory item accepts: ascending runs low..high, adjacent runs merged.
+// An index that accepts any value is bounded by the cells the item has; one that no cell bounds
+// reads 0..kAnyIndexValue.
+struct MemoryIndexRange {
+  int low;
+  int high;
+};
+inline constexpr int kAnyIndexValue = std::numeric_limits<int>::max();
+
+// What a memory item asks for: one list of ranges per index value it takes, in order.
+struct MemoryItemShape {
+  std::vector<std::vector<MemoryIndexRange>> indexes;
+  bool has_cell;  // false: the steps end without a cell, so the item never has a value
+};
+
+// The shape of an item; nothing for a number outside the table or an empty slot.
+std::optional<MemoryItemShape> DescribeMemoryItem(int item);
+
+// Why ReadMemoryItem gives no value for these arguments, for callers that must say so. An item
+// without a cell is kNoCell whatever its index values; otherwise the reasons are tried in the
+// order listed.
+enum class MemoryItemMiss {
+  kNone,              // it gives a value
+  kNoSuchItem,        // a number outside the table or an empty slot
+  kIndexCount,        // the item takes another number of index values
+  kIndexOutside,      // an index value outside its ranges; `index` tells which
+  kNoCell,            // the walk reaches no cell (an item without a leaf never does)
+  kCellWithoutValue,  // the cell is there but renders no text (an empty name, say)
+};
+struct MemoryItemVerdict {
+  MemoryItemMiss miss;
+  int index;  // kIndexOutside: position (0-based) of the first index value outside its ranges
+};
+MemoryItemVerdict ExplainMemoryItem(const SystemData& data, int item, const int* indexes,
+                                    int count);
 
 // Two characters a byte, high nibble first: 0-9 as "0"-"9", 10 as "0", 11-15 as "B"-"F".
 int DigitTextConverter(const uint8_t* cell, int width, char* buffer, int size);

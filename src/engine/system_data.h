@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "engine/group_buttons.h"
+#include "engine/group_confirmed.h"
 #include "engine/group_network.h"
 #include "engine/group_numbering.h"
 #include "engine/group_options.h"
-#include "engine/group_status.h"
+#include "engine/group_status_displays.h"
 #include "engine/group_table.h"
 #include "engine/limits.h"
 
@@ -179,6 +180,7 @@ struct SystemData {
   NumberingStore numbering;
   NetworkStore network;
   StatusStore status;
+  ConfirmedStore confirmed;
   TableStore table;
 
   uint8_t phone_book[kPhoneBookBytes];

@@ -8,10 +8,10 @@
 #include "engine/default_directory.h"
 #include "engine/function_label.h"
 #include "engine/group_buttons.h"
+#include "engine/group_entity_rows.h"
 #include "engine/group_network.h"
 #include "engine/group_numbering.h"
 #include "engine/group_options.h"
-#include "engine/group_status.h"
 #include "engine/group_table.h"
 #include "engine/numbering.h"
 
@@ -113,7 +113,7 @@ void SetFactoryDefaults(SystemData& data) {
   InitialiseOptionGroups(data);
   InitialiseNumberingGroups(data);
   InitialiseNetworkGroups(data);
-  InitialiseStatusGroups(data);
+  InitialiseEntityRowGroups(data);
   InitialiseTableGroups(data);
 }
 

@@ -5,8 +5,11 @@
 
 #include <memory>
 
+#include "datafiles/dataset_state.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
+#include "platform/pacing.h"
+#include "platform/progress.h"
 
 namespace z7 {
 
@@ -18,10 +21,16 @@ class ToolState {
 
   SystemData& data() { return *data_; }
   ProgramEngine& engine() { return engine_; }
+  Pacing& pacing() { return pacing_; }
+  ProgressRegistry& progress() { return progress_; }
+  DataSetState& dataset() { return dataset_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
   ProgramEngine engine_;
+  Pacing pacing_;
+  ProgressRegistry progress_;
+  DataSetState dataset_;
 };
 
 }  // namespace z7

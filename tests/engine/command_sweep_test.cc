@@ -15,10 +15,7 @@
 #include <vector>
 
 #include "engine/command_table.h"
-#include "engine/display.h"
-#include "engine/key_dispatch.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
@@ -59,11 +56,6 @@ std::map<uint16_t, std::string> NumbersByIndex() {
   return numbers;
 }
 
-std::string Trim(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // Candidate values of one field of `most` digits (at least `fewest`).
 std::vector<std::string> Candidates(int fewest, int most) {
   std::vector<std::string> values;
@@ -95,21 +87,15 @@ std::vector<std::string> Candidates(int fewest, int most) {
   return values;
 }
 
-class CommandSweepTest : public ::testing::Test {
+class CommandSweepTest : public EngineTest {
  protected:
   void SetUp() override {
-    SystemInitialise(state.data());
+    EngineTest::SetUp();
     snapshot.resize(kConfigurationBytes);
     Remember();
   }
-  void Remember() { std::memcpy(snapshot.data(), &state.data(), kConfigurationBytes); }
-  bool Unchanged() { return std::memcmp(snapshot.data(), &state.data(), kConfigurationBytes) == 0; }
-
-  // Types keys on terminal 1 and returns the display.
-  std::string Type(const std::string& keys) {
-    for (char c : keys) state.engine().PressKey(1, static_cast<uint8_t>(c));
-    return DisplayLine(Terminal(state.data(), 1));
-  }
+  void Remember() { std::memcpy(snapshot.data(), &data(), kConfigurationBytes); }
+  bool Unchanged() { return std::memcmp(snapshot.data(), &data(), kConfigurationBytes) == 0; }
 
   // Keys that fill the address fields with the first candidates a show accepts; nothing when
   // no candidate does.
@@ -137,21 +123,21 @@ class CommandSweepTest : public ::testing::Test {
       choices = next;
     }
     for (const std::string& keys : choices) {
-      std::string line = Trim(Type("*" + number + keys + "#"));
+      std::string line = Type("*" + number + keys + "#");
       if (line.find("--") == std::string::npos && !line.empty() && line.back() == 'c') return keys;
     }
     return std::nullopt;
   }
 
-  ToolState state;
   std::vector<uint8_t> snapshot;
 };
 
 TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
   std::vector<std::string> accepts_nothing;
   int commands = 0;
-  for (const auto& [index, number] : NumbersByIndex()) {
-    const CommandAttributes& command = kCommandAttributeTable[index];
+  for (const auto& entry : NumbersByIndex()) {
+    const std::string& number = entry.second;  // named, not bound: the lambda below captures it
+    const CommandAttributes& command = kCommandAttributeTable[entry.first];
     if (command.DataFields() == 0 || kGroupsOutsideTheSweep.count(command.group) ||
         (command.kind != kKindNormal && command.kind != kKindHexData)) {
       continue;
@@ -160,7 +146,7 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
     if (kNoShow.count(number)) continue;
     // Each command starts from the factory state, so that no earlier command's value (an address
     // already held, a number already given) stands in its way.
-    SystemInitialise(state.data());
+    SystemInitialise(data());
     Remember();
     std::optional<std::string> address = FindAddress(number, command);
     if (!address) {
@@ -179,8 +165,8 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
         if (static_cast<int>(part.size()) < command.MostDigits(f)) break;
       }
       Type("*" + number + *address);
-      int data_start = Terminal(state.data(), 1).cursor;
-      std::string line = Trim(Type(data + "#"));
+      int data_start = Record().cursor;
+      std::string line = Type(data + "#");
       if (line == "--P" || line.empty() || line.back() != 'P') {
         EXPECT_EQ(line, "--P") << "typed " << data;
         EXPECT_TRUE(Unchanged()) << "refused " << data << " but the configuration changed";
@@ -189,7 +175,7 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
       }
       Remember();
       std::string typed = line.substr(data_start, line.size() - 1 - data_start);
-      std::string shown = Trim(Type("*" + number + *address + "#"));
+      std::string shown = Type("*" + number + *address + "#");
       std::string expected = typed;
       for (const Rewrite& r : kRewrites) {
         if (number == r.number && typed == r.typed) expected = r.shown;
@@ -246,22 +232,6 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
   for (const std::string& number : accepts_nothing) names += " " + number;
   EXPECT_TRUE(accepts_nothing.empty()) << "commands that accept no value:" << names;
   EXPECT_GT(commands, 500);
-}
-
-TEST(SystemInitialiseSweepTest, SecondRunGivesIdenticalImageForEveryModel) {
-  for (int model : {8, 9, 13, 14, 15, 0}) {
-    ToolState first, second;
-    first.data().model_code = second.data().model_code = static_cast<uint8_t>(model);
-    SystemInitialise(first.data());
-    SystemInitialise(second.data());
-    // Whatever a run changed, the next initialisation puts back.
-    for (const char* keys : {"*00021#", "*00011123#", "*0082101#2000#", "*0706010#3#"}) {
-      second.engine().RunCommandString(1, keys);
-    }
-    second.data().layer_buttons[3][1][2][0] = 0x9C;
-    SystemInitialise(second.data());
-    EXPECT_EQ(std::memcmp(&first.data(), &second.data(), sizeof(SystemData)), 0) << model;
-  }
 }
 
 }  // namespace

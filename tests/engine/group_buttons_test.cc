@@ -9,31 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
 #include "engine/numbering.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-class ButtonGroupsTest : public ::testing::Test {
+class ButtonGroupsTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(data()); }
-
-  SystemData& data() { return state.data(); }
   InputSession& input() { return data().input; }
-
-  // Types the keys on terminal 1 and returns the display line without its trailing blanks.
-  std::string Type(std::string_view keys) {
-    for (char c : keys) state.engine().PressKey(1, static_cast<uint8_t>(c));
-    return TrimRight(DisplayLine(Terminal(data(), 1)));
-  }
 
   // Terminal kind: bits 2-3 of PortTable byte 17. Key layout: low six bits of byte 2.
   void SetKind(int position, int kind) {
@@ -59,8 +43,6 @@ class ButtonGroupsTest : public ::testing::Test {
     }
     return positions;
   }
-
-  ToolState state;
 };
 
 // --- Assignment checks ---------------------------------------------------------------------
@@ -443,8 +425,8 @@ TEST_F(ButtonGroupsTest, AddOnLayerButtonsAreLookedUpOnTheHost) {
 // --- Extension group -------------------------------------------------------------------------
 
 TEST_F(ButtonGroupsTest, ExtensionGroupComesFromTheClassOfTheHostPosition) {
-  ASSERT_TRUE(state.engine().RunCommandString(1, "*12001#3#"));
-  ASSERT_TRUE(state.engine().RunCommandString(1, "*12002#5#"));
+  ASSERT_NE(Run("*12001#3#"), kRefused);
+  ASSERT_NE(Run("*12002#5#"), kRefused);
   EXPECT_EQ(ExtensionGroupOf(data(), 1), 3);  // factory class 1
   SetLayout(8, 2);
   EXPECT_EQ(ExtensionGroupOf(data(), 8), 5);

@@ -8,29 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
 
-constexpr char kRefused[] = "refused";
-
-class NetworkTest : public ::testing::Test {
+class NetworkTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(state.data()); }
-
-  std::string Run(std::string_view keys) {
-    auto line = state.engine().RunCommandString(1, keys);
-    if (!line) return kRefused;
-    line->erase(line->find_last_not_of(' ') + 1);
-    return *line;
-  }
   bool StoreUnchanged(const NetworkStore& before) {
-    return std::memcmp(&before, &state.data().network, sizeof before) == 0;
+    return std::memcmp(&before, &data().network, sizeof before) == 0;
   }
-
-  ToolState state;
 };
 
 TEST_F(NetworkTest, InitialisedSettingsShowTheirDefaults) {
@@ -94,8 +81,8 @@ TEST_F(NetworkTest, OctetLimitsDependOnTheKindOfAddress) {
       {"*9405", "0", false},  // only the name servers clear with "0"
   };
   for (const Case& c : cases) {
-    SystemInitialise(state.data());
-    NetworkStore before = state.data().network;
+    SystemInitialise(data());
+    NetworkStore before = data().network;
     std::string keys = std::string(c.prefix) + c.value + "#";
     std::string line = Run(keys);
     EXPECT_EQ(line != kRefused, c.accepted) << keys << ": " << line;
@@ -186,7 +173,7 @@ TEST_F(NetworkTest, PortsTakeFiveDigitsUpTo65535) {
        nullptr},
   };
   for (const Case& c : cases) {
-    SystemInitialise(state.data());
+    SystemInitialise(data());
     std::string keys = c.keys;
     std::string stored = Run(keys);
     if (c.line == nullptr) {
@@ -233,7 +220,7 @@ TEST_F(NetworkTest, TerminalDigitsCoverExtensionRanges) {
   for (const Case& c : cases) EXPECT_EQ(Run(c.keys), c.line) << c.keys;
   // The positions between the extension ranges keep nothing.
   for (int position = 61; position <= 84; ++position) {
-    EXPECT_EQ(state.data().network.terminal_link_modes[position - 1], 0) << position;
+    EXPECT_EQ(data().network.terminal_link_modes[position - 1], 0) << position;
   }
 }
 

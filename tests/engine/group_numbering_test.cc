@@ -10,26 +10,13 @@
 #include <vector>
 
 #include "engine/fields.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
-#include "platform/text.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
 
-constexpr char kRefused[] = "refused";
-
-class NumberAssignmentTest : public ::testing::Test {
+class NumberAssignmentTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(state.data()); }
-
-  // The display after the command string, trailing blanks removed, or kRefused.
-  std::string Run(std::string_view keys, int terminal = 1) {
-    auto line = state.engine().RunCommandString(terminal, keys);
-    if (!line) return kRefused;
-    line->erase(line->find_last_not_of(' ') + 1);
-    return Cp932ToUtf8(*line);
-  }
   // What "0082" shows for an entity: its number, or "" when it has none.
   std::string Shown(std::string_view entity) {
     std::string line = Run("*0082" + std::string(entity) + "#");
@@ -37,9 +24,6 @@ class NumberAssignmentTest : public ::testing::Test {
     if (line.rfind(prefix, 0) != 0 || line.back() != 'c') return line;
     return line.substr(prefix.size(), line.size() - prefix.size() - 1);
   }
-
-  SystemData& data() { return state.data(); }
-  ToolState state;
 };
 
 TEST_F(NumberAssignmentTest, InitialisedEntitiesShowTheirOwnNumbers) {

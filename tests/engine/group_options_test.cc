@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "engine/command_table.h"
-#include "engine/display.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
@@ -46,17 +44,8 @@ std::vector<std::string> OptionCommands() {
   return numbers;
 }
 
-class OptionGroupsTest : public ::testing::Test {
+class OptionGroupsTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(data()); }
-
-  // Types the keys on terminal 1 and returns the display without its trailing blanks.
-  std::string Type(const std::string& keys) {
-    for (char c : keys) state.engine().PressKey(1, static_cast<uint8_t>(c));
-    std::string line = DisplayLine(Terminal(data(), 1));
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-  }
   std::string Show(const std::string& number) { return Type("*" + number + "#"); }
   std::string Store(const std::string& number, int digit) {
     return Type("*" + number + std::to_string(digit) + "#");
@@ -65,9 +54,6 @@ class OptionGroupsTest : public ::testing::Test {
     const CommandAttributes& command = AttributesOf(number);
     return OptionByte(data(), command.parameters[0], command.parameters[1]);
   }
-
-  SystemData& data() { return state.data(); }
-  ToolState state;
 };
 
 TEST_F(OptionGroupsTest, FactoryValuesShowAfterInitialise) {

@@ -1,7 +1,5 @@
 // Status displays, the confirmed commands and the per-entity rows of 601 and 619, driven through
 // the engine with the standard handler tables as an installer would type them.
-#include "engine/group_status.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,36 +7,20 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/group_confirmed.h"
+#include "engine/group_entity_rows.h"
 #include "engine/group_handlers.h"
+#include "engine/group_status_displays.h"
 #include "engine/key_dispatch.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-class GroupStatusTest : public ::testing::Test {
+class GroupStatusTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(data()); }
-
-  SystemData& data() { return state.data(); }
   StatusStore& store() { return data().status; }
-
-  // The line a command string leaves, trimmed; "failed" when RunCommandString fails.
-  std::string Run(std::string_view text) {
-    std::optional<std::string> line = state.engine().RunCommandString(1, text);
-    return line ? TrimRight(*line) : "failed";
-  }
-  // Keys one by one (for flows that move the cursor back, which RunCommandString refuses).
-  std::string Type(std::string_view keys) {
-    for (char c : keys) state.engine().PressKey(1, static_cast<uint8_t>(c));
-    return TrimRight(DisplayLine(Terminal(data(), 1)));
-  }
+  ConfirmedStore& confirmed() { return data().confirmed; }
 
   // Bytes of the image that these groups own, to show that a refused entry changes nothing.
   std::vector<uint8_t> Owned() {
@@ -48,12 +30,11 @@ class GroupStatusTest : public ::testing::Test {
       bytes.insert(bytes.end(), b, b + n);
     };
     add(&data().status, sizeof data().status);
+    add(&data().confirmed, sizeof data().confirmed);
     add(data().status_rows, sizeof data().status_rows);
     add(data().entity_rows, sizeof data().entity_rows);
     return bytes;
   }
-
-  ToolState state;
 };
 
 struct Case {
@@ -102,18 +83,18 @@ TEST_F(GroupStatusTest, StatusDisplaysShowTheValueKeptForTheirAddress) {
       {"*02168#", "0216=8-999,5,12,3c"},
       {"*02161#", "0216=1-000,0,00,0c"},
       // Addresses the displays do not have.
-      {"*020001#", "failed"},
-      {"*021215#", "failed"},
-      {"*020715#", "failed"},
-      {"*020900#", "failed"},
-      {"*021516#", "failed"},
-      {"*021100#", "failed"},
-      {"*02061234#", "failed"},
-      {"*020610##", "failed"},
-      {"*0208161#", "failed"},
-      {"*0208000#", "failed"},
-      {"*02169#", "failed"},
-      {"*02160#", "failed"},
+      {"*020001#", kRefused},
+      {"*021215#", kRefused},
+      {"*020715#", kRefused},
+      {"*020900#", kRefused},
+      {"*021516#", kRefused},
+      {"*021100#", kRefused},
+      {"*02061234#", kRefused},
+      {"*020610##", kRefused},
+      {"*0208161#", kRefused},
+      {"*0208000#", kRefused},
+      {"*02169#", kRefused},
+      {"*02160#", kRefused},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.keys), c.display) << c.keys;
 }
@@ -148,7 +129,7 @@ TEST_F(GroupStatusTest, StoresOnStatusDisplaysChangeNothing) {
     EXPECT_EQ(state.engine().handlers().set[command.group](data(), t, command), 0) << line;
   }
   // 0216 has data fields; every store on it is refused.
-  EXPECT_EQ(Run("*021610000121#"), "failed");
+  EXPECT_EQ(Run("*021610000121#"), kRefused);
   EXPECT_EQ(Owned(), before);
 }
 
@@ -160,7 +141,7 @@ TEST_F(GroupStatusTest, DataThenConfirmation9361) {
       {"*9361#", "9361=2c"},
   };
   for (const Case& step : flow) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
-  EXPECT_EQ(store().digit_9361, 2);
+  EXPECT_EQ(confirmed().digit_9361, 2);
 }
 
 TEST_F(GroupStatusTest, RangeOfLinesThenConfirmation169) {
@@ -171,8 +152,8 @@ TEST_F(GroupStatusTest, RangeOfLinesThenConfirmation169) {
       {"*16908##", "169=08,-0c"},    {"*1690105#", "--P"},  // a range shows no single value
   };
   for (const Case& step : flow) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
-  EXPECT_EQ(store().line_values_169[1], 3);
-  EXPECT_EQ(store().line_values_169[5], 3);
+  EXPECT_EQ(confirmed().line_values_169[1], 3);
+  EXPECT_EQ(confirmed().line_values_169[5], 3);
 
   const std::vector<uint8_t> before = Owned();
   const char* refused[] = {
@@ -198,8 +179,8 @@ TEST_F(GroupStatusTest, ExtensionFieldsThenConfirmation0034) {
       {"*0034101102#", "--P"},  // a range shows no single value
   };
   for (const Case& step : flow) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
-  EXPECT_EQ(store().values_0034[61], 45);
-  EXPECT_EQ(store().flags_0034[61], 1);
+  EXPECT_EQ(confirmed().values_0034[61], 45);
+  EXPECT_EQ(confirmed().flags_0034[61], 1);
 
   // The check refuses a bad extension before the question is asked.
   const std::vector<uint8_t> before = Owned();
@@ -214,12 +195,12 @@ TEST_F(GroupStatusTest, ExtensionFieldsThenConfirmation0034) {
 
 TEST_F(GroupStatusTest, YesNo9327) {
   EXPECT_EQ(Type("*93270#"), "   =");
-  EXPECT_EQ(store().confirmed_9327, 0);
+  EXPECT_EQ(confirmed().confirmed_9327, 0);
   EXPECT_EQ(Type("*93271#0#"), "   =");
-  EXPECT_EQ(store().confirmed_9327, 0);
+  EXPECT_EQ(confirmed().confirmed_9327, 0);
   EXPECT_EQ(Type("*93271#"), "9327=1 Y:1/N:0");
   EXPECT_EQ(Type("1#"), "9327=1P");
-  EXPECT_EQ(store().confirmed_9327, 1);
+  EXPECT_EQ(confirmed().confirmed_9327, 1);
 }
 
 TEST_F(GroupStatusTest, EntityValuesOf601) {
@@ -243,7 +224,7 @@ TEST_F(GroupStatusTest, EntityValuesOf601) {
   const std::vector<uint8_t> before = Owned();
   const char* refused[] = {"*60100#",     "*60116#",     "*6011605#",    "*6010113#", "*6010100#",
                            "*601010915#", "*601010900#", "*6010109030#", "*60101090#"};
-  for (const char* keys : refused) EXPECT_EQ(Run(keys), "failed") << keys;
+  for (const char* keys : refused) EXPECT_EQ(Run(keys), kRefused) << keys;
   EXPECT_EQ(Owned(), before);
 }
 
@@ -277,7 +258,7 @@ TEST_F(GroupStatusTest, DigitsOf619InTheHalvesOfEachSlot) {
   const std::vector<uint8_t> before = Owned();
   const char* refused[] = {"*6191601112#", "*6190001112#", "*6190100112#",
                            "*6190115112#", "*6190101012#", "*6190101312#"};
-  for (const char* keys : refused) EXPECT_EQ(Run(keys), "failed") << keys;
+  for (const char* keys : refused) EXPECT_EQ(Run(keys), kRefused) << keys;
   EXPECT_EQ(Owned(), before);
 }
 

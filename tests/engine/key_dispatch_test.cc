@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 #include "platform/text.h"
 
 namespace z7 {
@@ -40,17 +39,12 @@ uint8_t ProbeCheck(SystemData&, TerminalRecord&, const CommandAttributes&) {
   return probe.check_result;
 }
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-class KeyDispatchTest : public ::testing::Test {
+class KeyDispatchTest : public EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     probe = Probe();
-    SystemInitialise(state.data());
-    HandlerTables& h = state.engine().handlers();
+    HandlerTables& h = engine().handlers();
     for (int group = 0; group < kGroupCount; ++group) {
       if (group == kPlaceholderGroup) continue;
       h.set[group] = ProbeSet;
@@ -59,18 +53,7 @@ class KeyDispatchTest : public ::testing::Test {
     }
   }
 
-  // Types the keys ("<" stands for Backspace) and returns the display, trailing blanks removed,
-  // in UTF-8 for readable failures.
-  std::string Type(std::string_view keys, int terminal = 1) {
-    for (char c : keys) {
-      state.engine().PressKey(terminal, c == '<' ? kBackspaceKey : static_cast<uint8_t>(c));
-    }
-    return Cp932ToUtf8(TrimRight(DisplayLine(Record(terminal))));
-  }
-  TerminalRecord& Record(int terminal = 1) { return Terminal(state.data(), terminal); }
-  bool Accepted() { return state.data().input.key_accepted != 0; }
-
-  ToolState state;
+  bool Accepted() { return data().input.key_accepted != 0; }
 };
 
 struct Step {
@@ -149,7 +132,9 @@ TEST_F(KeyDispatchTest, FlowsShowTheDisplayOfTheMainUnit) {
   for (const Flow& flow : flows) {
     SCOPED_TRACE(flow.name);
     Type("*");  // every flow starts from a fresh entry
-    for (const Step& step : flow.steps) EXPECT_EQ(Type(step.keys), step.display) << step.keys;
+    for (const Step& step : flow.steps) {
+      EXPECT_EQ(Cp932ToUtf8(Type(step.keys)), step.display) << step.keys;
+    }
   }
 }
 
@@ -168,11 +153,11 @@ TEST_F(KeyDispatchTest, SetHandlerSeesTheTypedFields) {
   Type("*0030101#05932#");
   EXPECT_EQ(probe.set_calls, 1);
   EXPECT_EQ(TrimRight(probe.set_line), "0030=101,,05-932");
-  EXPECT_EQ(state.data().command_index, LookupCommandNumber("0030"));
-  EXPECT_EQ(state.data().field_offset, 1);
+  EXPECT_EQ(data().command_index, LookupCommandNumber("0030"));
+  EXPECT_EQ(data().field_offset, 1);
   Type("*1690105");
   Type("3#1#");
-  EXPECT_EQ(state.data().field_offset, 0);
+  EXPECT_EQ(data().field_offset, 0);
 }
 
 TEST_F(KeyDispatchTest, ClearAnswerZeroStillRunsTheHandler) {
@@ -182,7 +167,7 @@ TEST_F(KeyDispatchTest, ClearAnswerZeroStillRunsTheHandler) {
 }
 
 TEST_F(KeyDispatchTest, LatinDisplayWordForClear) {
-  state.data().display_language |= 0x80;
+  data().display_language |= 0x80;
   EXPECT_EQ(Type("*000700#"), "0007=CLR Y:1/N:0");
 }
 
@@ -212,7 +197,7 @@ TEST_F(KeyDispatchTest, RefusedKeysChangeNothing) {
     int cursor = Record().cursor;
     Type(std::string(1, c.key));
     EXPECT_FALSE(Accepted());
-    EXPECT_EQ(state.data().input.follow_up_code, kFollowUpRefused);
+    EXPECT_EQ(data().input.follow_up_code, kFollowUpRefused);
     EXPECT_EQ(Type(""), before);
     EXPECT_EQ(Record().cursor, cursor);
   }
@@ -247,7 +232,7 @@ TEST_F(KeyDispatchTest, LineNeverOverflows) {
 }
 
 TEST_F(KeyDispatchTest, MemoryWindowOnlyForMaintenanceTerminals) {
-  state.data().memory_window[10] = 0x5A;
+  data().memory_window[10] = 0x5A;
   EXPECT_EQ(Type("*00230000000A"), "0023=0000000A 5A");
   EXPECT_EQ(Type("12"), "0023=0000000A 5A");  // reading only: new digits are ignored
   EXPECT_EQ(Type("*00230000000A", 2), "--P");
@@ -255,11 +240,11 @@ TEST_F(KeyDispatchTest, MemoryWindowOnlyForMaintenanceTerminals) {
 
   EXPECT_EQ(Type("*00240000003F"), "0024=0000003F 00-");
   EXPECT_EQ(Type("7E#"), "0024=0000003F 7E-");
-  EXPECT_EQ(state.data().memory_window[63], 0x7E);
+  EXPECT_EQ(data().memory_window[63], 0x7E);
   EXPECT_EQ(Type("A1#"), "0024=0000003F A1-");
-  EXPECT_EQ(state.data().memory_window[63], 0xA1);
+  EXPECT_EQ(data().memory_window[63], 0xA1);
 
-  state.data().system_options[43] = 2;  // second maintenance terminal
+  data().system_options[43] = 2;  // second maintenance terminal
   EXPECT_EQ(Type("*00230000000A", 2), "0023=0000000A 5A");
 }
 

@@ -204,5 +204,117 @@ TEST(MemoryItemTableTest, NoWalkLeavesTheItemsArea) {
   }
 }
 
+// The index values of an item as a person reads them: "1-2 1-2 1-15"; "none" without a cell.
+std::string ShapeText(int item) {
+  std::optional<MemoryItemShape> shape = DescribeMemoryItem(item);
+  if (!shape) return "<no item>";
+  std::string text;
+  for (const std::vector<MemoryIndexRange>& ranges : shape->indexes) {
+    if (!text.empty()) text += ' ';
+    for (size_t k = 0; k < ranges.size(); ++k) {
+      if (k > 0) text += ',';
+      text += std::to_string(ranges[k].low) + "-" +
+              (ranges[k].high == kAnyIndexValue ? "any" : std::to_string(ranges[k].high));
+    }
+  }
+  return shape->has_cell ? text : text + (text.empty() ? "" : " ") + "none";
+}
+
+TEST(MemoryItemShapeTest, ItemsListTheIndexValuesTheyTake) {
+  const struct {
+    int item;
+    const char* shape;
+  } cases[] = {
+      {6, "none"},
+      {14, "0-600"},  // any value, bounded by the cells the item has
+      {19, "1-8"},
+      {27, "0-7"},
+      {28, "0-7"},
+      {29, "0-7"},  // the leaf after the index step takes no index value of its own
+      {34, "0-7"},
+      {35, "0-7"},
+      {37, "1-7"},
+      {43, "1-2 1-2 1-15"},
+      {44, "1-2 1-15"},
+      {45, "1-2 1-2 1-3"},
+      {54, "101-120"},  // three alternatives, one run of values
+      {57, "101-120 0-any 0-any none"},
+      {58, "101-120 0-any 0-any none"},
+      {73, "0-7 1-14"},
+      {1, "<no item>"},
+      {74, "<no item>"},
+      {-1, "<no item>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShapeText(c.item), c.shape) << "item " << c.item;
+}
+
+// The ranges are exactly what the walk accepts: every end of a range lands on a cell and the
+// value beyond it does not.
+TEST(MemoryItemShapeTest, RangesAreWhatTheWalkAccepts) {
+  for (int item = 0; item < kMemoryItemSlots; ++item) {
+    std::optional<MemoryItemShape> shape = DescribeMemoryItem(item);
+    if (!shape || !shape->has_cell) continue;
+    int count = static_cast<int>(shape->indexes.size());
+    for (int k = 0; k < count; ++k) {
+      for (const MemoryIndexRange& range : shape->indexes[k]) {
+        int indexes[kMostMemoryIndexes] = {};
+        for (int j = 0; j < count; ++j) indexes[j] = shape->indexes[j].front().low;
+        for (int value : {range.low, range.high}) {
+          indexes[k] = value;
+          EXPECT_TRUE(LocateMemoryItem(item, indexes, count))
+              << item << " index " << k << "=" << value;
+        }
+        ASSERT_NE(range.high, kAnyIndexValue) << item;
+        for (int value : {range.low - 1, range.high + 1}) {
+          indexes[k] = value;
+          bool accepted = false;
+          for (const MemoryIndexRange& other : shape->indexes[k]) {
+            accepted = accepted || (other.low <= value && value <= other.high);
+          }
+          if (accepted) continue;
+          EXPECT_FALSE(LocateMemoryItem(item, indexes, count))
+              << item << " index " << k << "=" << value;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(MemoryItemsTest, MissingValuesSayWhy) {
+  const struct {
+    int item;
+    std::vector<int> indexes;
+    MemoryItemMiss miss;
+    int index;
+  } cases[] = {
+      {35, {3}, MemoryItemMiss::kNone, 0},
+      {73, {1}, MemoryItemMiss::kNone, 0},  // one value serves both steps, as the walk allows
+      {74, {0}, MemoryItemMiss::kNoSuchItem, 0},
+      {1, {0}, MemoryItemMiss::kNoSuchItem, 0},
+      {-1, {0}, MemoryItemMiss::kNoSuchItem, 0},
+      {6, {0}, MemoryItemMiss::kNoCell, 0},
+      {57, {105, 1, 1}, MemoryItemMiss::kNoCell, 0},
+      {58, {101}, MemoryItemMiss::kNoCell, 0},
+      {35, {3, 1}, MemoryItemMiss::kIndexCount, 0},
+      {43, {1, 1, 1, 1}, MemoryItemMiss::kIndexCount, 0},
+      {35, {}, MemoryItemMiss::kIndexCount, 0},
+      {35, {8}, MemoryItemMiss::kIndexOutside, 0},
+      {14, {601}, MemoryItemMiss::kIndexOutside, 0},
+      {43, {3, 1, 1}, MemoryItemMiss::kIndexOutside, 0},
+      {43, {1, 1, 16}, MemoryItemMiss::kIndexOutside, 2},
+      {73, {1, 15}, MemoryItemMiss::kIndexOutside, 1},
+      {54, {121}, MemoryItemMiss::kIndexOutside, 0},
+      {19, {1}, MemoryItemMiss::kCellWithoutValue, 0},  // an empty name
+  };
+  for (const auto& c : cases) {
+    MemoryItemVerdict verdict =
+        ExplainMemoryItem(data(), c.item, c.indexes.data(), static_cast<int>(c.indexes.size()));
+    EXPECT_EQ(verdict.miss, c.miss) << "item " << c.item;
+    if (c.miss == MemoryItemMiss::kIndexOutside) {
+      EXPECT_EQ(verdict.index, c.index) << "item " << c.item;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace z7

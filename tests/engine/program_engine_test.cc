@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/display.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
@@ -24,19 +23,17 @@ uint8_t ShowDigit(SystemData&, TerminalRecord& t, const CommandAttributes&) {
   return 0;
 }
 
-class ProgramEngineTest : public ::testing::Test {
+class ProgramEngineTest : public EngineTest {
  protected:
   void SetUp() override {
-    SystemInitialise(state.data());
-    HandlerTables& h = state.engine().handlers();
+    EngineTest::SetUp();
+    HandlerTables& h = engine().handlers();
     h.set[0] = AlwaysAccept;  // 0002
     h.show[0] = ShowDigit;
     h.set[3] = AlwaysAccept;                // 0001
     h.set[160] = StoreButtonFollowUp;       // 0030
     h.set[74] = StoreRangeClearedFollowUp;  // 325
   }
-  ProgramEngine& engine() { return state.engine(); }
-  ToolState state;
 };
 
 TEST_F(ProgramEngineTest, FeedKeyOutcomes) {
@@ -65,47 +62,37 @@ TEST_F(ProgramEngineTest, FeedKeyOutcomes) {
 
 TEST_F(ProgramEngineTest, FeedKeyCopiesTheLineOfTerminal1) {
   for (char k : std::string("*00021#")) engine().FeedKey(static_cast<uint8_t>(k));
-  EXPECT_EQ(std::string(state.data().feed_output, 48), "0002=1P" + std::string(41, ' '));
+  EXPECT_EQ(std::string(data().feed_output, 48), "0002=1P" + std::string(41, ' '));
   // Entry on another terminal neither disturbs terminal 1 nor shows in the output line.
   engine().PressKey(5, '*');
   engine().FeedKey('*');
-  EXPECT_EQ(std::string(state.data().feed_output, 4), "   =");
+  EXPECT_EQ(std::string(data().feed_output, 4), "   =");
 }
 
 TEST_F(ProgramEngineTest, RunCommandStringFailureRules) {
   struct Case {
     const char* text;
-    std::optional<std::string> line;  // trimmed
+    const char* line;
   };
   const Case cases[] = {
-      {"*00021#", "0002=1P"},
-      {"*0002#", "0002=1c"},
-      {"*00011123#", "0001=1-123P"},
-      {"*00021#1", std::nullopt},  // refused key after the store
-      {"*0002A1#", std::nullopt},  // letter ignored in a plain data field
-      {"*9480#", std::nullopt},    // "--P" (placeholder group)
-      {"*0001#", std::nullopt},    // refused Hash
-      {"*0001", "0001="},          // an unfinished command is no failure
-      {"", "   ="},                // nothing typed: the line as it stands (after the previous)
+      {"*00021#", "0002=1P"}, {"*0002#", "0002=1c"}, {"*00011123#", "0001=1-123P"},
+      {"*00021#1", kRefused},  // refused key after the store
+      {"*0002A1#", kRefused},  // letter ignored in a plain data field
+      {"*9480#", kRefused},    // "--P" (placeholder group)
+      {"*0001#", kRefused},    // refused Hash
+      {"*0001", "0001="},      // an unfinished command is no failure
+      {"", "0001="},           // nothing typed: the line as it stands (after the previous)
   };
-  for (const Case& c : cases) {
-    std::optional<std::string> line = engine().RunCommandString(1, c.text);
-    if (line) line->erase(line->find_last_not_of(' ') + 1);
-    if (std::string(c.text).empty()) {
-      EXPECT_TRUE(line.has_value());
-      continue;
-    }
-    EXPECT_EQ(line, c.line) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Run(c.text), c.line) << c.text;
 }
 
 TEST_F(ProgramEngineTest, RunCommandStringRestoresTheSessionTerminals) {
-  state.data().input.current_terminal = 7;
-  state.data().input.originating_terminal = 9;
+  data().input.current_terminal = 7;
+  data().input.originating_terminal = 9;
   EXPECT_TRUE(engine().RunCommandString(kPageTerminal, "*0002#").has_value());
-  EXPECT_EQ(state.data().input.current_terminal, 7);
-  EXPECT_EQ(state.data().input.originating_terminal, 9);
-  EXPECT_EQ(DisplayLine(Terminal(state.data(), kPageTerminal)).substr(0, 7), "0002=1c");
+  EXPECT_EQ(data().input.current_terminal, 7);
+  EXPECT_EQ(data().input.originating_terminal, 9);
+  EXPECT_EQ(DisplayLine(Terminal(data(), kPageTerminal)).substr(0, 7), "0002=1c");
 }
 
 TEST_F(ProgramEngineTest, TerminalsOutsideTheRangeAreRefused) {

@@ -41,20 +41,32 @@ void Scribble(SystemData& data) {
   std::memset(data.memory_window, 0x66, sizeof data.memory_window);
 }
 
-TEST(SystemInitialiseTest, SecondRunGivesTheSameImageAndKeepsModelCode) {
-  ToolState state;
-  SystemData& data = state.data();
-  for (int model_code : {13, 15, 8, 9, 14}) {
-    data.model_code = static_cast<uint8_t>(model_code);
-    SystemInitialise(data);
-    EXPECT_EQ(data.model_code, model_code);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&data);
-    std::vector<uint8_t> first(bytes, bytes + sizeof data);
+// Whatever came before, a command run or every byte the image owns overwritten, initialising
+// gives the image of a first initialisation of the same model and keeps ModelCode.
+TEST(SystemInitialiseTest, SecondRunGivesTheSameImageForEveryModel) {
+  const int models[] = {8, 9, 13, 14, 15, 0};
+  const char* commands[] = {"*00021#", "*00011123#", "*00821018#", "*0706013#"};
+  for (int model : models) {
+    SCOPED_TRACE(testing::Message() << "model " << model);
+    ToolState first, again;
+    first.data().model_code = again.data().model_code = static_cast<uint8_t>(model);
+    SystemInitialise(first.data());
+    EXPECT_EQ(first.data().model_code, model);
+    auto same = [&] { return std::memcmp(&first.data(), &again.data(), sizeof(SystemData)) == 0; };
 
-    Scribble(data);
-    SystemInitialise(data);
-    EXPECT_EQ(data.model_code, model_code);
-    EXPECT_TRUE(std::memcmp(first.data(), bytes, sizeof data) == 0) << "model " << model_code;
+    SystemInitialise(again.data());
+    for (const char* keys : commands) {
+      ASSERT_TRUE(again.engine().RunCommandString(1, keys).has_value()) << keys;
+    }
+    again.data().layer_buttons[3][1][2][0] = 0x9C;
+    ASSERT_FALSE(same());
+    SystemInitialise(again.data());
+    EXPECT_TRUE(same()) << "after commands";
+
+    Scribble(again.data());
+    SystemInitialise(again.data());
+    EXPECT_EQ(again.data().model_code, model);
+    EXPECT_TRUE(same()) << "after every byte was overwritten";
   }
 }
 

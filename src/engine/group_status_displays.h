@@ -1,6 +1,6 @@
-// Status displays of the main unit (show-only groups), the commands confirmed before they store
-// (groups 210, 211, 217, 232) and the per-entity rows of commands 601 and 619 (groups 189, 191).
-// The handlers follow the group handler contract: a refused entry returns 1 and changes nothing.
+// Status displays of the main unit: the show-only groups of the 02xx block. Their values are
+// plain bytes that only the data-set reader writes (directly, into the store below); a store typed
+// on a display is accepted and changes nothing, except "0216", which refuses every store.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,10 @@
 
 namespace z7 {
 
-struct SystemData;
 struct HandlerTables;
 
-// Storage of these groups inside SystemData. All zero is the cleared state. The status displays
-// keep plain values that only the data-set reader writes (directly, here); each is shown in a
-// fixed width, which the data-set files capture:
+// Storage of the displays inside SystemData. All zero is the cleared state. Each value is shown
+// in a fixed width, which the data-set files capture:
 //   0200           text_0200[slot]: 20 characters (a byte below 0x20 shows as a blank);
 //                  slot 0 = address 00, slot 1 = address 14
 //   0201 0212 0217 value_0201...[slot]: one byte, three digits 000-255; slots as 0200
@@ -28,11 +26,6 @@ struct HandlerTables;
 //                  bit 6 then bits 0-1
 //   0216           record_0216[address 1-8]: 5 bytes, shown "VVV,A,BB,C": V in bytes 0-1
 //                  (high byte first), A, B and C in bytes 2, 3 and 4
-// 601 and 619 keep their values in SystemData::entity_rows, row a for entity 01-15:
-//   601  byte 0 low nibble: the first value 1-12 (the high nibble is left alone); byte 1 and
-//        byte 176: the second and third values 1-14, 0 where the field was left empty
-//   619  bytes 2 + 12(b - 1) .. 13 + 12(b - 1): the slot of second field b (1-14), packed
-//        digits; third field 1 keeps its 1-12 digits in bytes 0-5 of the slot, 2 in bytes 6-11
 struct StatusStore {
   uint8_t text_0200[2][20];
   uint8_t value_0201[2];
@@ -48,16 +41,8 @@ struct StatusStore {
   uint8_t value_0211[16];
   uint8_t value_0221[16];
   uint8_t record_0216[9][5];
-
-  uint8_t digit_9361;                           // 0-3
-  uint8_t line_values_169[kOutsideLines + 1];   // outside line 1-48: 0-3
-  uint16_t values_0034[kExtensionIndexes + 1];  // extension index 1-228: 000-999
-  uint8_t flags_0034[kExtensionIndexes + 1];    // extension index 1-228: 0-3
-  uint8_t confirmed_9327;                       // 1 once "9327" has been confirmed
 };
 
-void RegisterStatusGroups(HandlerTables& tables);
-// Factory defaults of these groups, written by SystemInitialise into the cleared image.
-void InitialiseStatusGroups(SystemData& data);
+void RegisterStatusDisplayGroups(HandlerTables& tables);
 
 }  // namespace z7

@@ -1,13 +1,10 @@
-#include "engine/group_buttons.h"
-
 #include <cstring>
 #include <string_view>
 
 #include "engine/display.h"
 #include "engine/fields.h"
-#include "engine/function_label.h"
+#include "engine/group_buttons.h"
 #include "engine/group_handlers.h"
-#include "engine/group_table.h"
 #include "engine/system_data.h"
 
 namespace z7 {
@@ -15,124 +12,11 @@ namespace {
 
 static_assert(sizeof(ButtonStore::cleared_flags) == kPositions);
 
-constexpr ButtonBytes kNoFunction = {0x0C, 0x00};
-
 // The groups of this family: function codes on buttons ("0030", "9601"), extension keys ("728",
 // "9602") and the terminal clear "0205".
 constexpr uint8_t kFunctionCodeGroup = 160;
 constexpr uint8_t kExtensionKeyGroup = 228;
 constexpr uint8_t kTerminalClearGroup = 73;
-
-bool ValidPosition(int position) { return position >= 1 && position <= kPositions; }
-bool ValidButton(int button) { return button >= 1 && button <= kButtons; }
-
-// --- Per-button lamp values ----------------------------------------------------------------
-
-// Buttons 25, 26 and 27 are the special keys (kinds 12, 13 and 15); each owns one lamp entry,
-// outside the entries 0-99 that the label table hands out, which clearing the button clears.
-int SpecialLampEntry(int button) {
-  switch (button) {
-    case 25:
-      return 100;  // kind 12
-    case 26:
-      return 101;  // kind 13
-    case 27:
-      return 102;  // kind 15
-    default:
-      return -1;
-  }
-}
-
-// The function a button's bytes hold for lamp purposes, or -1. Kind 0x7C is not among them: the
-// lamp entries of the 7xx functions survive a clear.
-int LampFunctionOf(ButtonBytes bytes) {
-  switch (bytes.type) {
-    case 0x1C:
-      return bytes.argument >= 1 && bytes.argument <= 7 ? 919 + bytes.argument : -1;
-    case 0x0C:
-    case 0x8C:
-    case 0x9C:
-      return DecodeFunctionCode(bytes);
-    default:
-      return -1;
-  }
-}
-
-// Decimal code of a packed 0x0HTU value; 0 for anything else.
-int UnpackCode(int packed) {
-  if (packed < 0 || packed >= 0x1000) return 0;
-  int hundreds = packed >> 8 & 0x0F, tens = packed >> 4 & 0x0F, units = packed & 0x0F;
-  if (hundreds > 9 || tens > 9 || units > 9) return 0;
-  return hundreds * 100 + tens * 10 + units;
-}
-
-int PackCode(int code) { return (code / 100) << 8 | (code / 10 % 10) << 4 | code % 10; }
-
-// --- Key layouts ---------------------------------------------------------------------------
-
-// Where a layout keeps a fixed key: one of its three tables (types 0x1E, 0x3E, 0x4E, consulted in
-// that order), its list (type 0x2E, consulted last), or the check list that only the assignment
-// commands consult (FixedKeyOf does not report those buttons).
-enum class KeyTable : uint8_t { kFirst, kSecond, kThird, kList, kChecked };
-
-struct LayoutKey {
-  uint8_t layout;
-  uint8_t button;
-  KeyTable table;
-  uint8_t argument;
-};
-
-// Layout 1 is every terminal's factory layout: buttons 1-30 are free, the top six are fixed.
-// Layout 2 fixes the column 25-30 (its tables name the first three keys more exactly) and checks
-// 31-36, keys that telephone lacks. Every other layout fixes nothing.
-constexpr LayoutKey kLayoutKeys[] = {
-    {1, 36, KeyTable::kFirst, 1},   {1, 35, KeyTable::kSecond, 1},  {1, 34, KeyTable::kThird, 1},
-    {1, 31, KeyTable::kList, 1},    {1, 32, KeyTable::kList, 2},    {1, 33, KeyTable::kList, 3},
-
-    {2, 25, KeyTable::kFirst, 16},  {2, 26, KeyTable::kSecond, 17}, {2, 27, KeyTable::kThird, 18},
-    {2, 25, KeyTable::kList, 1},    {2, 26, KeyTable::kList, 2},    {2, 27, KeyTable::kList, 3},
-    {2, 28, KeyTable::kList, 4},    {2, 29, KeyTable::kList, 5},    {2, 30, KeyTable::kList, 6},
-    {2, 31, KeyTable::kChecked, 1}, {2, 32, KeyTable::kChecked, 1}, {2, 33, KeyTable::kChecked, 1},
-    {2, 34, KeyTable::kChecked, 1}, {2, 35, KeyTable::kChecked, 1}, {2, 36, KeyTable::kChecked, 1},
-};
-
-const LayoutKey* FindLayoutKey(int layout, int button, KeyTable table) {
-  for (const LayoutKey& key : kLayoutKeys) {
-    if (key.layout == layout && key.button == button && key.table == table && key.argument != 0) {
-      return &key;
-    }
-  }
-  return nullptr;
-}
-
-int LayoutOf(const SystemData& data, int position) {
-  return data.port_table[position - 1][2] & 0x3F;
-}
-
-std::optional<ButtonBytes> LayoutFixedKey(int layout, int button) {
-  if (!ValidButton(button)) return std::nullopt;
-  struct Kind {
-    KeyTable table;
-    uint8_t type;
-  };
-  static constexpr Kind kKinds[] = {{KeyTable::kFirst, 0x1E},
-                                    {KeyTable::kSecond, 0x3E},
-                                    {KeyTable::kThird, 0x4E},
-                                    {KeyTable::kList, 0x2E}};
-  for (const Kind& kind : kKinds) {
-    if (const LayoutKey* key = FindLayoutKey(layout, button, kind.table)) {
-      return ButtonBytes{kind.type, key->argument};
-    }
-  }
-  return std::nullopt;
-}
-
-// --- Extension group -----------------------------------------------------------------------
-
-// The value "120" keeps for a class (its one data field), 0 until "120" sets it.
-std::optional<uint32_t> ClassGroupSetting(const SystemData& data, int class_number) {
-  return ReadTableSetting(data, "120", {class_number}, 1);
-}
 
 // --- Assignment commands: "0030", "9601", "728", "9602" -------------------------------------
 
@@ -197,10 +81,6 @@ int ReadFunctionCode(const TerminalRecord& terminal, int position) {
 
 constexpr int kVolumeUp = 932;
 
-bool InCheckList(const SystemData& data, int position, int button) {
-  return FindLayoutKey(LayoutOf(data, position), button, KeyTable::kChecked) != nullptr;
-}
-
 // Which terminals of the assignment take it; false when a lone terminal refuses it or no terminal
 // of a range takes it. Each terminal's kind is bits 2-3 of its PortTable byte 17; kind 2 follows
 // the terminal before it. The second tables are not governed by the key layouts.
@@ -219,7 +99,7 @@ bool AcceptingTerminals(const SystemData& data, const Assignment& assignment, in
       if (assignment.range) continue;
       if (kind == 1 && code == kVolumeUp) return false;
     } else if (!second_table && (FixedKeyOf(data, position, assignment.button, false) ||
-                                 InCheckList(data, position, assignment.button))) {
+                                 InAssignmentCheckList(data, position, assignment.button))) {
       if (assignment.range) continue;
       return false;
     }
@@ -363,94 +243,6 @@ void InitialiseButtonGroups(SystemData& data) {
   store.range_flag = 0;
 }
 
-void StoreButton(SystemData& data, int position, int button, int packed_code) {
-  if (!ValidPosition(position) || !ValidButton(button)) return;
-  ExtensionRow& row = ExtensionRowOf(data, position);
-  uint8_t* bytes = row.buttons[button - 1];
-  int code = UnpackCode(packed_code);
-  int kind = bytes[0] & 0x0F;
-  if (code == 0 && (kind == 0x0A || kind == 0x0B || kind == 0x0D)) return;
-  ClearButton(data, position, button);
-  ButtonBytes stored = EncodeFunctionCode(code);
-  bytes[0] = stored.type;
-  bytes[1] = stored.argument;
-  int hundreds = code / 100;
-  if (hundreds == 0 || hundreds == 7 || hundreds == 8) {
-    int entry = FunctionLamp(code);
-    if (entry > 0 && entry < kLampEntries) row.lamps[entry] = ButtonLampValue(button);
-  }
-}
-
-void ClearButton(SystemData& data, int position, int button) {
-  if (!ValidPosition(position) || !ValidButton(button)) return;
-  ExtensionRow& row = ExtensionRowOf(data, position);
-  uint8_t* bytes = row.buttons[button - 1];
-  int function = LampFunctionOf({bytes[0], bytes[1]});
-  if (function >= 0) {
-    int entry = FunctionLamp(function);
-    if (entry > 0 && entry < kLampEntries) row.lamps[entry] = 0;
-  }
-  int special = SpecialLampEntry(button);
-  if (special >= 0) row.lamps[special] = 0;
-  bytes[0] = kNoFunction.type;
-  bytes[1] = kNoFunction.argument;
-}
-
-int ReadButton(const SystemData& data, int position, int button) {
-  if (!ValidPosition(position) || !ValidButton(button)) return -1;
-  const uint8_t* bytes = data.extension_table[position - 1].buttons[button - 1];
-  int code = DecodeFunctionCode({bytes[0], bytes[1]});
-  return code < 0 ? -1 : PackCode(code);
-}
-
-std::optional<ButtonBytes> FixedKeyOf(const SystemData& data, int position, int button,
-                                      bool add_on_layer) {
-  if (!ValidPosition(position)) return std::nullopt;
-  if (add_on_layer) {
-    const uint8_t* row = data.port_table[position - 1];
-    static constexpr int kMoves[] = {0, 32, 64, -1};
-    int move = kMoves[row[17] & 0x03];
-    if (move < 0) return std::nullopt;
-    button += move;
-    if (button < 1 || button > 228) return std::nullopt;
-    button += 27;
-    if (button > 96) return std::nullopt;
-    position = row[16];
-    if (!ValidPosition(position)) return std::nullopt;
-  }
-  return LayoutFixedKey(LayoutOf(data, position), button);
-}
-
-int ExtensionGroupOf(const SystemData& data, int position) {
-  constexpr int kNoGroup = 255;
-  if (!ValidPosition(position)) return kNoGroup;
-  const uint8_t* attributes = data.terminals[position - 1].attributes;
-  if (attributes[0] == 0xA4 && attributes[1] == 1) {
-    if (position > 228) position -= 228;
-    position -= (position - 1) % 2;  // the odd position of its pair
-  }
-  int class_number = LayoutOf(data, position);
-  if (class_number < 1 || class_number > 15) return kNoGroup;
-  std::optional<uint32_t> group = ClassGroupSetting(data, class_number);
-  return group ? static_cast<int>(*group & 0x07) : kNoGroup;
-}
-
-bool FunctionCodeAllowed(int code) {
-  struct Range {
-    int first, last;
-  };
-  static constexpr Range kAllowed[] = {
-      {0, 48},    {701, 707}, {710, 725}, {731, 732}, {734, 734}, {741, 755},
-      {761, 761}, {769, 769}, {801, 815}, {820, 825}, {831, 846}, {850, 858},
-      {861, 888}, {899, 915}, {920, 923}, {927, 927}, {932, 952}, {961, 969},
-      {972, 973}, {975, 979}, {981, 990}, {992, 996}, {998, 999},
-  };
-  for (const Range& range : kAllowed) {
-    if (code >= range.first && code <= range.last) return true;
-  }
-  return false;
-}
-
 void ApplyButtonFollowUp(SystemData& data) {
   const InputSession& input = data.input;
   if (input.follow_up_code != kFollowUpButton) return;
@@ -462,7 +254,7 @@ void ApplyButtonFollowUp(SystemData& data) {
     if (position == 0) continue;
     if ((input.changed_terminals[(position - 1) / 8] >> ((position - 1) % 8) & 1) == 0) continue;
     if (button <= kButtons) {
-      StoreButton(data, position, button, PackCode(code));
+      StoreButton(data, position, button, PackFunctionCode(code));
       continue;
     }
     int second_button = button - kButtons;
@@ -472,10 +264,6 @@ void ApplyButtonFollowUp(SystemData& data) {
     data.buttons.second_buttons[table][second_button - 1][0] = bytes.type;
     data.buttons.second_buttons[table][second_button - 1][1] = bytes.argument;
   }
-}
-
-uint8_t ButtonLampValue(int button) {
-  return static_cast<uint8_t>(button <= 24 ? 0x7F + button : 0x81 + button);
 }
 
 }  // namespace z7

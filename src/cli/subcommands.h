@@ -1,0 +1,16 @@
+// The subcommands of z7. Each file *_command.cc registers one on the command line, with its
+// options, its checks and its body; main adds them in the order the help lists them.
+#pragma once
+
+#include "cli/command_line.h"
+
+namespace z7::cli {
+
+void AddKeysCommand(CommandLine& command_line);
+void AddItemCommand(CommandLine& command_line);
+void AddLabelCommand(CommandLine& command_line);
+void AddConsoleCommand(CommandLine& command_line);
+void AddDsetCommand(CommandLine& command_line);
+void AddUserCommand(CommandLine& command_line);
+
+}  // namespace z7::cli

@@ -1,0 +1,58 @@
+#include "datafiles/capture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "datafiles/key_tables.h"
+#include "datafiles/staging.h"
+
+namespace z7 {
+namespace {
+
+void CopyInto(StagingRow& row, size_t offset, size_t bytes, std::string_view text) {
+  std::memcpy(row + offset, text.data(), std::min(bytes, text.size()));
+}
+
+// Display bytes 16-63 and value bytes 64-95 of a row from the display after the last key. The
+// end mark is the last "c" of the display: the engine writes it right after the value, so a
+// shown name that holds a "c" of its own is kept whole.
+void RecordDisplay(StagingRow& row, std::string_view display) {
+  size_t end_mark = display.rfind(kValueEndMark);
+  if (end_mark == std::string_view::npos) {
+    CopyInto(row, kStagingDisplayOffset, kStagingDisplayBytes, display);
+    return;
+  }
+  CopyInto(row, kStagingDisplayOffset, kStagingDisplayBytes, display.substr(0, end_mark + 1));
+  size_t value_start = display.find_last_of("-=", end_mark);
+  value_start = value_start == std::string_view::npos ? 0 : value_start + 1;
+  CopyInto(row, kStagingValueOffset, kStagingValueBytes,
+           display.substr(value_start, end_mark - value_start));
+}
+
+}  // namespace
+
+int CaptureCommandTable(ToolState& state, int file_index) {
+  const CommandKeyTable* table = CommandKeyTableOf(file_index);
+  DataSetState& dataset = state.dataset();
+  if (table == nullptr || dataset.staging_busy) return 0;
+  dataset.staging_busy = true;
+
+  SystemData& data = state.data();
+  std::memset(data.staging_table, kStagingBlank, sizeof data.staging_table);
+  for (int i = 0; i < table->count; ++i) {
+    StagingRow& row = data.staging_table[i];
+    std::string_view keys = table->entries[i].keys;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      state.engine().FeedKey(static_cast<uint8_t>(keys[k]));
+      if (k < kStagingKeysBytes) row[kStagingKeysOffset + k] = static_cast<uint8_t>(keys[k]);
+    }
+    // The display line proper is 30 characters; the rest of the feed output is blank.
+    std::string_view output(data.feed_output, sizeof data.feed_output);
+    RecordDisplay(row, output.substr(0, output.find_last_not_of(kStagingBlank) + 1));
+    CopyInto(row, kStagingFormOffset, kStagingFormBytes, table->entries[i].display_form);
+  }
+  dataset.staging_busy = false;
+  return 1;
+}
+
+}  // namespace z7

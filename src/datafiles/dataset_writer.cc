@@ -1,0 +1,118 @@
+#include "datafiles/dataset_writer.h"
+
+#include <chrono>
+
+#include "datafiles/capture.h"
+#include "datafiles/key_tables.h"
+#include "datafiles/sections.h"
+#include "datafiles/staging.h"
+#include "platform/file_write.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+constexpr int kStepEvery = 10;      // a progress step per this many records
+constexpr int kPercentPerFile = 9;  // each of the twelve indexes fills this much of the bar
+constexpr int kStepRangePerFile = 11;
+constexpr int kFullPercent = 100;
+constexpr int kClosingPumps = 10;  // the bar stays at 100 for ten short pauses and a long one
+constexpr std::chrono::milliseconds kClosingPumpPause{100};
+constexpr std::chrono::milliseconds kClosingPause{1000};
+
+// Text of a data-set file as it stands on disk: sections between <root> and </root>, each line
+// ending CR LF (the line ends inside prefix lines too).
+std::string FileText(const std::vector<Section>& sections, size_t first, size_t last) {
+  std::string text = "<root>\n";
+  for (size_t s = first; s < last; ++s) {
+    const Section& section = sections[s];
+    text += "<h" + section.command + ">\n";
+    for (const std::string& line : section.lines) text += line + "\n";
+    text += "</h" + section.command + ">\n";
+  }
+  text += "</root>\n";
+  std::string on_disk;
+  on_disk.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') on_disk += '\r';
+    on_disk += c;
+  }
+  return on_disk;
+}
+
+std::string Joined(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+}  // namespace
+
+int WriteDataSetFile(ToolState& state, int file_index, const std::string& folder,
+                     bool report_progress, std::string* error) {
+  std::string ignored;
+  std::string& message = error != nullptr ? *error : ignored;
+  int step = 0;
+  auto post_step = [&] {
+    if (report_progress)
+      state.progress().Post(texts::kFileProgressTitle, ProgressMessage::kStep, step);
+    ++step;
+  };
+  post_step();
+  const CommandKeyTable* table = CommandKeyTableOf(file_index);
+  int captured = CaptureCommandTable(state, file_index);
+  post_step();
+  if (table == nullptr || captured == 0) {
+    message = "no data-set file has index " + std::to_string(file_index);
+    return 0;
+  }
+  if (IsEndOfStaging(state.data().staging_table[0])) {
+    message = std::string(table->file_name) + ": nothing captured";
+    return 0;
+  }
+
+  SectionWalkHooks hooks;
+  hooks.record_handled = [&] { state.progress().Pump(); };
+  hooks.section_done = [&](int next_record) {
+    if (next_record % kStepEvery == 0) post_step();
+  };
+  // The pumps of the walk may run the front end: no capture may replace the records meanwhile.
+  state.dataset().staging_busy = true;
+  PlacedSections placed = PlaceSections(state, *table, state.dataset(), hooks);
+  state.dataset().staging_busy = false;
+
+  const size_t all = placed.sections.size();
+  if (!SaveFileReplacing(Joined(folder, table->file_name),
+                         FileText(placed.sections, 0, placed.first_file_sections), message)) {
+    return 0;
+  }
+  if (!table->split_file_name.empty() &&
+      !SaveFileReplacing(Joined(folder, table->split_file_name),
+                         FileText(placed.sections, placed.first_file_sections, all), message)) {
+    return 0;
+  }
+  return 1;
+}
+
+std::vector<std::string> MakeDataSetFiles(ToolState& state, const std::string& folder) {
+  std::vector<std::string> errors;
+  ProgressRegistry& progress = state.progress();
+  int percent = 0;
+  for (int index = 0; index < kCommandKeyTableCount; ++index) {
+    progress.Post(texts::kFileProgressTitle, ProgressMessage::kStart, percent);
+    progress.Post(texts::kFileProgressTitle, ProgressMessage::kEnd, percent + kPercentPerFile);
+    progress.Post(texts::kFileProgressTitle, ProgressMessage::kRange, kStepRangePerFile);
+    std::string error;
+    if (WriteDataSetFile(state, index, folder, true, &error) == 0) errors.push_back(error);
+    percent += kPercentPerFile;
+    progress.Post(texts::kFileProgressTitle, ProgressMessage::kSet, percent);
+  }
+  progress.Post(texts::kFileProgressTitle, ProgressMessage::kSet, kFullPercent);
+  for (int i = 0; i < kClosingPumps; ++i) {
+    progress.Pump();
+    state.pacing().Pause(kClosingPumpPause);
+  }
+  state.pacing().Pause(kClosingPause);
+  return errors;
+}
+
+}  // namespace z7

@@ -1,0 +1,63 @@
+// CXMLAccess: read access to one XML document (project files, the main unit's received files).
+// Text passes through as the file's bytes, so element text comes back as Shift_JIS; the text
+// rules are pinned here and nowhere else:
+//   - CR LF and a lone CR inside text read as LF, as an XML parser normalises them;
+//   - &amp; &lt; &gt; &quot; &apos; and numeric references (&#65; &#x41;) are decoded, a reference
+//     to a non-ASCII character into its CP932 bytes; any other '&' is kept as it stands;
+//   - CDATA sections are kept verbatim; comments and processing instructions carry no text;
+//   - elements of the same name are found in document order.
+// A file that is not one well-formed element (truncated, mismatched tags, content after the
+// root) fails to load with an error text naming the file and line. Not thread-safe; one owner.
+#pragma once
+
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace z7 {
+
+// A handle on one element of a loaded document; valid while its CXMLAccess lives and loads
+// nothing else.
+class XmlElement {
+ public:
+  explicit XmlElement(pugi::xml_node node) : node_(node) {}
+
+  std::string_view Name() const { return node_.name(); }
+  // Child nodes of any kind that carry text or elements (text runs, CDATA, elements).
+  bool HasChildNodes() const;
+  int ChildCount() const;
+  // The text of child node `index` (0-based): a text run's or CDATA's content, an element's
+  // Text(). Empty for an index past the last child.
+  std::string ChildText(int index) const;
+  // All text inside the element in document order (the DOM's text content), untrimmed.
+  std::string Text() const;
+
+ private:
+  pugi::xml_node node_;
+};
+
+class CXMLAccess {
+ public:
+  // Loads and parses a file: 1 on success, 0 on a file or parse error (see error()). A failed
+  // load leaves no document.
+  int Load(const std::string& path);
+  // The same for bytes already in memory; `name` names them in the error text.
+  int LoadBytes(std::string_view bytes, std::string_view name);
+
+  // Why the last load failed, naming the file and line; empty after a success.
+  const std::string& error() const { return error_; }
+
+  // Every element of that name, in document order (empty when none or nothing loaded).
+  std::vector<XmlElement> ElementsByTagName(std::string_view name) const;
+
+ private:
+  pugi::xml_document document_;
+  std::string error_;
+};
+
+// Text escaped for an XML element: '&', '<' and '>' become entity references. Shift_JIS trail
+// bytes never take these values, so the escape works on the bytes as they are.
+std::string EscapeXmlText(std::string_view text);
+
+}  // namespace z7

@@ -1,0 +1,93 @@
+#include "datafiles/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "datafiles/key_tables.h"
+#include "datafiles/staging.h"
+#include "engine/system_initialise.h"
+
+namespace z7 {
+namespace {
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string padded(text);
+  padded.resize(width, ' ');
+  return padded;
+}
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SystemInitialise(state_.data()); }
+  const StagingRow& Row(int i) { return state_.data().staging_table[i]; }
+  ToolState state_;
+};
+
+TEST_F(CaptureTest, RowHoldsKeysDisplayValueAndDisplayForm) {
+  ASSERT_TRUE(state_.engine().RunCommandString(1, "*00011123#"));
+  ASSERT_EQ(CaptureCommandTable(state_, 0), 1);
+  const StagingRow& row = Row(1);  // "*00011#"
+  EXPECT_EQ(StagingField(row, kStagingKeysOffset, kStagingKeysBytes), Padded("*00011#", 16));
+  EXPECT_EQ(StagingField(row, kStagingDisplayOffset, kStagingDisplayBytes),
+            Padded("0001=1-123c", 48));
+  EXPECT_EQ(StagingField(row, kStagingValueOffset, kStagingValueBytes), Padded("123", 32));
+  EXPECT_EQ(StagingField(row, kStagingFormOffset, kStagingFormBytes), Padded("*00011   #", 32));
+  EXPECT_EQ(StagingField(row, 128, 64), std::string(64, ' '));
+
+  // A value right after "=" (no address) and an empty value.
+  EXPECT_EQ(StagingField(Row(3), kStagingValueOffset, 3), "1  ");  // "*0002#": 0002=1c
+  EXPECT_EQ(StagingField(Row(0), kStagingDisplayOffset, 7), "0000=c ");
+  EXPECT_EQ(StagingField(Row(0), kStagingValueOffset, kStagingValueBytes), std::string(32, ' '));
+}
+
+TEST_F(CaptureTest, EveryTableFillsOneRowPerEntryAndEndsWithABlankRow) {
+  for (int index = 0; index < kCommandKeyTableCount; ++index) {
+    const CommandKeyTable& table = kCommandKeyTables[index];
+    ASSERT_EQ(CaptureCommandTable(state_, index), 1);
+    for (int i = 0; i < table.count; ++i) {
+      std::string_view keys = table.entries[i].keys;
+      ASSERT_EQ(StagingField(Row(i), 0, keys.size()), keys) << table.file_name << " row " << i;
+      // Every entry of the tables shows a value in the factory state.
+      std::string_view display = StagingField(Row(i), kStagingDisplayOffset, kStagingDisplayBytes);
+      EXPECT_NE(display.find('c'), std::string_view::npos) << keys << ": " << display;
+    }
+    EXPECT_TRUE(IsEndOfStaging(Row(table.count))) << table.file_name;
+  }
+}
+
+TEST_F(CaptureTest, CapturingChangesNothingInTheConfiguration) {
+  // Everything before the engine's working state: settings, phone books and the rest.
+  constexpr size_t kConfiguration = offsetof(SystemData, terminals);
+  std::vector<uint8_t> before(kConfiguration);
+  std::memcpy(before.data(), &state_.data(), kConfiguration);
+  for (int index = 0; index < kCommandKeyTableCount; ++index) {
+    ASSERT_EQ(CaptureCommandTable(state_, index), 1);
+    EXPECT_EQ(std::memcmp(before.data(), &state_.data(), kConfiguration), 0)
+        << kCommandKeyTables[index].file_name;
+  }
+}
+
+TEST_F(CaptureTest, RefusedCaptureKeepsThePreviousTable) {
+  ASSERT_EQ(CaptureCommandTable(state_, 11), 1);
+  std::string before(reinterpret_cast<const char*>(Row(0)), kTextRowSize * 13);
+  auto unchanged = [&] {
+    return std::string(reinterpret_cast<const char*>(Row(0)), kTextRowSize * 13) == before;
+  };
+  for (int index : {-1, 12, 100}) {
+    EXPECT_EQ(CaptureCommandTable(state_, index), 0) << index;
+    EXPECT_TRUE(unchanged()) << index;
+  }
+  state_.dataset().staging_busy = true;  // a walk over the records is running
+  EXPECT_EQ(CaptureCommandTable(state_, 0), 0);
+  EXPECT_TRUE(unchanged());
+  state_.dataset().staging_busy = false;
+  EXPECT_EQ(CaptureCommandTable(state_, 0), 1);
+  EXPECT_FALSE(unchanged());
+}
+
+}  // namespace
+}  // namespace z7

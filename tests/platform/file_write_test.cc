@@ -1,0 +1,82 @@
+#include "platform/file_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace z7 {
+namespace {
+
+class FileWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("z7-save-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Read(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  size_t Entries() {
+    return std::distance(std::filesystem::directory_iterator(folder_),
+                         std::filesystem::directory_iterator());
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(FileWriteTest, SavesAndReplacesWholeFiles) {
+  std::string path = (folder_ / "a.z7d1").string(), error;
+  ASSERT_TRUE(SaveFileReplacing(path, std::string("first\r\n\0\x82\xA0", 10), error)) << error;
+  EXPECT_EQ(Read(path), std::string("first\r\n\0\x82\xA0", 10));
+  ASSERT_TRUE(SaveFileReplacing(path, "second", error));
+  EXPECT_EQ(Read(path), "second");
+  EXPECT_EQ(Entries(), 1u);
+  auto permissions = std::filesystem::status(path).permissions();
+  EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
+TEST_F(FileWriteTest, FailedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
+  std::string path = (folder_ / "a.z7d1").string(), error;
+  ASSERT_TRUE(SaveFileReplacing(path, "earlier", error));
+
+  // A write that the system cuts short (the file-size limit) fails the save.
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool saved_ok = SaveFileReplacing(path, "much longer than four bytes", error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(error, path + ": File too large");
+  EXPECT_EQ(Read(path), "earlier");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(FileWriteTest, UnwritableTargetsFailNamingTheFile) {
+  std::string error;
+  std::string missing = (folder_ / "no" / "a.txt").string();
+  EXPECT_FALSE(SaveFileReplacing(missing, "x", error));
+  EXPECT_EQ(error, missing + ": No such file or directory");
+
+  std::filesystem::create_directory(folder_ / "taken");
+  std::string taken = (folder_ / "taken").string();
+  EXPECT_FALSE(SaveFileReplacing(taken, "x", error));
+  EXPECT_EQ(error, taken + ": Is a directory");
+  EXPECT_EQ(Entries(), 1u);  // only the folder that was in the way
+}
+
+}  // namespace
+}  // namespace z7
