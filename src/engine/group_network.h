@@ -1,7 +1,8 @@
 // Network addresses and ports (groups 195, 196, 198, 199): the main unit's own LAN settings, its
 // peers and servers, and the address and port of every terminal position. Addresses are entered
 // as twelve digits (four octets of three) and ports as five; no two address settings may hold the
-// same address. Handlers run on the engine's thread only.
+// same address. Twelve zeros, the show of an address that is not set, clear any address but the
+// subnet mask. Handlers run on the engine's thread only.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 #include "datafiles/key_tables.h"
 #include "datafiles/staging.h"
+#include "engine/group_table.h"
 #include "engine/system_initialise.h"
 
 namespace z7 {
@@ -29,6 +30,10 @@ class CaptureTest : public ::testing::Test {
 
 TEST_F(CaptureTest, RowHoldsKeysDisplayValueAndDisplayForm) {
   ASSERT_TRUE(state_.engine().RunCommandString(1, "*00011123#"));
+  // An image whose 0000 holds no digits (its factory value is "0") shows an empty value.
+  const SettingLayout* digits = SettingLayoutOf("0000");
+  ASSERT_NE(digits, nullptr);
+  std::memset(state_.data().table.cells + digits->cells_offset, 0, digits->cell_size);
   ASSERT_EQ(CaptureCommandTable(state_, 0), 1);
   const StagingRow& row = Row(1);  // "*00011#"
   EXPECT_EQ(StagingField(row, kStagingKeysOffset, kStagingKeysBytes), Padded("*00011#", 16));
