@@ -88,4 +88,7 @@ int ExtensionGroupOf(const SystemData& data, int position);
 // True for the function codes a button may be given by the assignment commands.
 bool FunctionCodeAllowed(int code);
 
+// What "0205" does to one terminal position: clears its four-byte field and its flag byte.
+void ClearTerminalFields(SystemData& data, int position);
+
 }  // namespace z7

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "datafiles/dataset_state.h"
+#include "datafiles/reading_state.h"
+#include "datafiles/phone_book_entry.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
 #include "platform/pacing.h"
@@ -24,6 +26,8 @@ class ToolState {
   Pacing& pacing() { return pacing_; }
   ProgressRegistry& progress() { return progress_; }
   DataSetState& dataset() { return dataset_; }
+  DataSetReading& reading() { return reading_; }
+  PhoneBookState& phone_book() { return phone_book_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
@@ -31,6 +35,8 @@ class ToolState {
   Pacing pacing_;
   ProgressRegistry progress_;
   DataSetState dataset_;
+  DataSetReading reading_;
+  PhoneBookState phone_book_;
 };
 
 }  // namespace z7

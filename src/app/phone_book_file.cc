@@ -1,0 +1,441 @@
+#include "app/phone_book_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "app/phone_book_csv.h"
+#include "datafiles/phone_book_entry.h"
+#include "engine/numbering.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+constexpr int kSpeedDialFields = 7;
+constexpr int kExtensionFields = 4;
+constexpr size_t kSpeedDialNumberDigits = 4;
+constexpr size_t kPositionDigits = 3;
+constexpr size_t kExtensionDigits = 4;
+constexpr size_t kExtensionNameTaken = 12;  // bytes taken from the file, then cut to 10
+constexpr size_t kExtensionNameBytes = 10;
+constexpr size_t kExtensionReadingBytes = 10;
+constexpr size_t kUseDigitsRead = 4;
+constexpr int kGeneralUseForOthers = 1;
+
+struct NumberRange {
+  int first, last;
+};
+constexpr NumberRange kExtensionBookRanges[] = {
+    {101, 160}, {201, 256}, {301, 356}, {401, 456}, {601, 616}, {700, 715}, {720, 725}, {730, 745},
+    {750, 754}, {761, 765}, {770, 774}, {781, 782}, {791, 791}, {821, 821}, {831, 846},
+};
+
+std::string Note(int line, const std::string& text) {
+  return "line " + std::to_string(line) + ": " + text;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The run of leading digits of a field (at most `limit`).
+std::string_view LeadingDigits(std::string_view text, size_t limit) {
+  size_t length = 0;
+  while (length < text.size() && length < limit && text[length] >= '0' && text[length] <= '9') {
+    ++length;
+  }
+  return text.substr(0, length);
+}
+
+int DecimalOf(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// At most `limit` bytes of a CP932 text, never ending inside a double-byte character.
+std::string CutWhole(std::string_view text, size_t limit) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t width = IsLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    if (i + width > limit || i + width > text.size()) break;
+    i += width;
+  }
+  return std::string(text.substr(0, i));
+}
+
+uint8_t* Row(SystemData& data, int row) { return data.staging_table[row]; }
+
+void PutRowText(uint8_t* row, size_t at, std::string_view text) {
+  std::memcpy(row + at, text.data(), text.size());
+  row[at + text.size()] = '\0';
+}
+
+std::string_view RowText(const uint8_t* row, size_t at, size_t limit) {
+  return FieldText(row + at, limit);
+}
+
+void PutField(EntryRecord& record, size_t at, size_t bytes, std::string_view text) {
+  std::memcpy(record.data() + at, text.data(), std::min(bytes, text.size()));
+}
+
+// A reading as the reader takes it from a phone-book line: at most 20 bytes, delimiters blank,
+// bytes 0xE0-0xFF left out.
+std::string SpeedDialReading(std::string_view field) {
+  std::string reading;
+  for (char c : field.substr(0, kEntryTextLimit)) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 0xE0) continue;
+    reading += IsDelimiterCharacter(byte) && c != ',' ? ' ' : c;
+  }
+  return reading;
+}
+
+// The use as the reader stores it: a one- or three-digit value of 1-8 as that digit, 9-100 as 1,
+// an extension number as it stands, anything else (two or four digits count as 0) as 1.
+std::string ValidatedUse(std::string_view field) {
+  std::string_view digits = LeadingDigits(field, kUseDigitsRead);
+  int value = digits.size() == 1 || digits.size() == 3 ? DecimalOf(digits) : 0;
+  if (value >= 1 && value <= kLastGeneralUse) return std::to_string(value);
+  if (PersonalRowOf(value) >= 0) return std::to_string(value);
+  return std::to_string(kGeneralUseForOthers);
+}
+
+std::string GroupOf(std::string_view field) {
+  std::string_view digits = LeadingDigits(field, kEntryGroupCharacters);
+  int group = digits.empty() ? 0 : DecimalOf(digits);
+  if (group < kFirstGroup || group > kLastGroup) group = kFirstGroup;
+  char text[4];
+  std::snprintf(text, sizeof text, "%02d", group);
+  return text;
+}
+
+// One phone-book line into an entry; false with the reason when the line is refused.
+bool ReadSpeedDialLine(ToolState& state, const CsvRecord& record, bool own_work_file,
+                       std::string& reason, int& index) {
+  const std::vector<std::string>& f = record.fields;
+  if (f.size() < kSpeedDialFields) {
+    reason = "7 fields expected, found " + std::to_string(f.size());
+    return false;
+  }
+  if (f[0].empty() || f[0].size() > kSpeedDialNumberDigits || !AllDigits(f[0])) {
+    reason = "speed-dial number " + Quoted(f[0]) + " is not 1-4 digits";
+    return false;
+  }
+  index = DecimalOf(f[0]);
+  int capacity = SpeedDialCapacity(state.data());
+  if (index >= capacity) {
+    reason = "speed-dial number " + f[0] + " is beyond the " + std::to_string(capacity) +
+             " entries of this phone book";
+    return false;
+  }
+  const std::string& number = f[1];
+  if (number.size() > kNumberCharacters) {
+    reason = "telephone number " + Quoted(number) + " is longer than 24 characters";
+    return false;
+  }
+  for (char c : number) {
+    if (!IsDialCharacter(c)) {
+      reason = "telephone number " + Quoted(number) + " holds a character other than 0-9 * # P - M";
+      return false;
+    }
+  }
+  std::string name =
+      own_work_file ? f[2].substr(0, kEntryTextLimit) : CutWhole(f[2], kEntryTextLimit);
+  std::string reading = SpeedDialReading(f[3]);
+  std::string use = f[4].substr(0, kEntryUseDigits);
+  std::string group = GroupOf(f[5]);
+  char trunk = '0';
+  if (own_work_file) {
+    if (!f[6].empty()) trunk = f[6].back();
+  } else if (f[6].size() == 1) {
+    trunk = f[6][0];
+  }
+  if (!number.empty()) use = ValidatedUse(f[4]);
+  EntryRecord entry{};
+  if (number.empty() && name.empty() && reading.empty()) {
+    use.clear();
+    group.clear();
+    trunk = '0';
+  }
+  PutField(entry, kEntryNumberOffset, kNumberCharacters, number);
+  PutField(entry, kEntryNameOffset, kEntryTextLimit, name);
+  PutField(entry, kEntryReadingOffset, kEntryTextLimit, reading);
+  PutField(entry, kEntryUseOffset, kEntryUseDigits, use);
+  PutField(entry, kEntryGroupOffset, kEntryGroupCharacters, group);
+  entry[kEntryTrunkOffset] = static_cast<uint8_t>(trunk - '0');
+  if (StoreSpeedDialEntry(state.data(), state.phone_book(), index, entry) ==
+      StoreResult::kPersonalRefused) {
+    reason = "extension " + use + " already owns 30 personal entries; entry " + f[0] +
+             " is left as it was";
+    return false;
+  }
+  return true;
+}
+
+void ReadSpeedDial(ToolState& state, const std::vector<CsvRecord>& records, bool own_work_file,
+                   PhoneBookLoad& load) {
+  std::map<int, int> line_of;  // speed-dial number -> the line that gave it
+  for (const CsvRecord& record : records) {
+    if (record.IsBlank()) continue;
+    if (record.unterminated_quote) {
+      load.notes.push_back(Note(record.line, "a quoted field is never closed"));
+      continue;
+    }
+    std::string reason;
+    int index = -1;
+    if (!ReadSpeedDialLine(state, record, own_work_file, reason, index)) {
+      load.notes.push_back(Note(record.line, reason + "; line skipped"));
+      continue;
+    }
+    ++load.stored;
+    auto [earlier, inserted] = line_of.emplace(index, record.line);
+    if (!inserted) {
+      load.notes.push_back(Note(
+          record.line, "speed-dial number " + record.fields[0] + " was already given on line " +
+                           std::to_string(earlier->second) + "; this line replaces it"));
+      earlier->second = record.line;
+    }
+    std::string_view reading = record.fields[3];
+    if (std::any_of(reading.begin(), reading.end(), [](char c) {
+          uint8_t byte = static_cast<uint8_t>(c);
+          return byte >= 0x80 && byte <= 0xA0;
+        })) {
+      load.notes.push_back(Note(record.line,
+                                "the reading holds double-byte characters; the entry keeps "
+                                "its previous reading"));
+    }
+  }
+  std::vector<int> over = RebuildPersonalIndex(state.data(), state.phone_book().personal);
+  for (int entry : over) {
+    load.notes.push_back("entry " + std::to_string(entry) +
+                         ": its extension already owns 30 personal entries");
+  }
+}
+
+// An extension name: 12 bytes taken, then cut to 10 without splitting a double-byte character.
+std::string ExtensionName(std::string_view field) {
+  return CutWhole(field.substr(0, kExtensionNameTaken), kExtensionNameBytes);
+}
+
+// An extension reading: at most 20 bytes; delimiters blank; only printable single-byte and
+// half-width characters taken (never the trail byte of a double-byte character).
+std::string ExtensionReading(std::string_view field) {
+  std::string reading;
+  std::string_view taken = field.substr(0, kEntryTextLimit);
+  for (size_t i = 0; i < taken.size(); ++i) {
+    char c = taken[i];
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (IsLeadByte(byte)) {
+      ++i;  // a double-byte character is left out whole, its trail byte too
+    } else if (IsDelimiterCharacter(byte)) {
+      reading += ' ';
+    } else if ((byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF)) {
+      reading += c;
+    }
+  }
+  return reading.substr(0, kExtensionReadingBytes);
+}
+
+bool ReadExtensionLine(ToolState& state, const CsvRecord& record, std::string& reason) {
+  const std::vector<std::string>& f = record.fields;
+  if (f.size() < kExtensionFields) {
+    reason = "4 fields expected, found " + std::to_string(f.size());
+    return false;
+  }
+  if (f[0].empty() || f[0].size() > kPositionDigits || !AllDigits(f[0])) {
+    reason = "number " + Quoted(f[0]) + " is not 1-3 digits";
+    return false;
+  }
+  int position = DecimalOf(f[0]);
+  if (DirectoryRowOf(position) < 0) {
+    reason = "number " + f[0] + " has no entry in the extension phone book";
+    return false;
+  }
+  const std::string& extension = f[1];
+  if (extension.size() > kExtensionDigits || !AllDigits(extension)) {
+    reason = "extension number " + Quoted(extension) + " is not 1-4 digits";
+    return false;
+  }
+  EntryRecord entry{};
+  PutField(entry, kEntryNumberOffset, kExtensionDigits, extension);
+  PutField(entry, kEntryNameOffset, kEntryTextLimit, ExtensionName(f[2]));
+  PutField(entry, kEntryReadingOffset, kEntryTextLimit, ExtensionReading(f[3]));
+  EntryRecord current{};
+  GetExtensionEntry(state.engine(), 0, position, current);
+  SetExtensionEntry(state.data(), 0, position, entry);
+  // A number the position already has is not keyed again (the plan may refuse to re-assign it).
+  if (extension.empty() || FieldText(current.data(), kExtensionDigits) == extension) return true;
+  char keys[24];
+  std::snprintf(keys, sizeof keys, "*0082%03d%s#", position, extension.c_str());
+  if (!state.engine().RunCommandString(1, keys)) {
+    reason = "the numbering plan refuses extension number " + extension + " for " + f[0] +
+             "; its name is stored, its number is left as it was";
+    return false;
+  }
+  return true;
+}
+
+void ReadExtensions(ToolState& state, const std::vector<CsvRecord>& records, PhoneBookLoad& load) {
+  int lines = 0;
+  for (const CsvRecord& record : records) {
+    if (record.IsBlank()) continue;
+    if (++lines > kExtensionReadLimit) {
+      load.notes.push_back(Note(record.line, "more than 385 lines; the rest is not read"));
+      break;
+    }
+    if (record.unterminated_quote) {
+      load.notes.push_back(Note(record.line, "a quoted field is never closed"));
+      continue;
+    }
+    std::string reason;
+    if (ReadExtensionLine(state, record, reason)) {
+      ++load.stored;
+    } else {
+      load.notes.push_back(Note(record.line, reason));
+    }
+  }
+}
+
+bool HasUserRecord(std::string_view bytes) {
+  return bytes.size() >= kWorkUserRecordBytes && bytes[0] == '2' &&
+         bytes.substr(kWorkUserRecordBytes - 2, 2) == "\r\n";
+}
+
+int LinesIn(std::string_view text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+const std::vector<int>& ExtensionBookNumbers() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> list;
+    for (const NumberRange& range : kExtensionBookRanges) {
+      for (int n = range.first; n <= range.last; ++n) list.push_back(n);
+    }
+    return list;
+  }();
+  return numbers;
+}
+
+void ExportSpeedDial(SystemData& data) {
+  std::memset(data.staging_table, ' ', (kSpeedDialEntries + 1) * kTextRowSize);
+  int capacity = SpeedDialCapacity(data);
+  static const uint8_t kEmptyEntry[kPhoneBookEntrySize] = {};
+  for (int n = 0; n < kSpeedDialEntries; ++n) {
+    const uint8_t* entry = n < capacity ? data.phone_book + n * kPhoneBookEntrySize : kEmptyEntry;
+    SpeedDialText text = ReadSpeedDialEntry(entry);
+    uint8_t* row = Row(data, n);
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", n);
+    std::memcpy(row + kRowNumberAt, number, kSpeedDialNumberDigits);
+    PutRowText(row, kRowTelephoneAt, text.number);
+    PutRowText(row, kRowNameAt, text.name);
+    PutRowText(row, kRowReadingAt, text.reading);
+    PutRowText(row, kRowUseAt, text.use);
+    PutRowText(row, kRowGroupAt, text.group + text.trunk);
+  }
+}
+
+void ExportExtensions(ProgramEngine& engine) {
+  SystemData& data = engine.data();
+  std::memset(data.staging_table, ' ', kSpeedDialEntries * kTextRowSize);
+  int row_index = 0;
+  for (int number : ExtensionBookNumbers()) {
+    EntryRecord record{};
+    GetExtensionEntry(engine, 0, number, record);
+    uint8_t* row = Row(data, row_index++);
+    char position[8];
+    std::snprintf(position, sizeof position, "%03d", number);
+    std::memcpy(row + kRowPositionAt, position, kPositionDigits);
+    PutRowText(row, kRowExtensionAt, FieldText(record.data() + kEntryNumberOffset, 4));
+    PutRowText(row, kRowExtensionNameAt,
+               FieldText(record.data() + kEntryNameOffset, kExtensionNameBytes));
+    PutRowText(row, kRowExtensionReadingAt,
+               FieldText(record.data() + kEntryReadingOffset, kExtensionReadingBytes));
+  }
+}
+
+std::vector<std::string> StagingLines(const SystemData& data, PhoneBookKind kind) {
+  std::vector<std::string> lines;
+  for (int n = 0; n < kSpeedDialEntries; ++n) {
+    const uint8_t* row = data.staging_table[n];
+    if (row[0] == ' ') break;
+    std::vector<std::string_view> fields;
+    if (kind == PhoneBookKind::kSpeedDial) {
+      std::string_view group_and_trunk = RowText(row, kRowGroupAt, kEntryGroupCharacters + 1);
+      fields = {RowText(row, kRowNumberAt, kSpeedDialNumberDigits),
+                RowText(row, kRowTelephoneAt, kNumberCharacters),
+                RowText(row, kRowNameAt, kEntryTextLimit),
+                RowText(row, kRowReadingAt, kEntryTextLimit),
+                RowText(row, kRowUseAt, kEntryUseDigits),
+                group_and_trunk.substr(0, group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1),
+                group_and_trunk.substr(group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1)};
+    } else {
+      std::string_view position = RowText(row, kRowPositionAt, kPositionDigits);
+      fields = {position.substr(0, position.find(' ')),
+                RowText(row, kRowExtensionAt, kExtensionDigits),
+                RowText(row, kRowExtensionNameAt, kExtensionNameTaken),
+                RowText(row, kRowExtensionReadingAt, kExtensionReadingBytes)};
+    }
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) line += ',';
+      line += fields[i];
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string MakeWorkFile(ToolState& state, PhoneBookKind kind, std::string_view user_record) {
+  std::string file(user_record);
+  if (kind == PhoneBookKind::kSpeedDial) {
+    ExportSpeedDial(state.data());
+    file += texts::kSpeedDialHeader;
+  } else {
+    ExportExtensions(state.engine());
+    file += texts::kExtensionHeader;
+  }
+  file += "\r\n";
+  for (const std::string& line : StagingLines(state.data(), kind)) {
+    file += line;
+    file += "\r\n";
+  }
+  return file;
+}
+
+PhoneBookKind CsvKindOf(std::string_view bytes) {
+  if (HasUserRecord(bytes)) bytes.remove_prefix(kWorkUserRecordBytes);
+  std::vector<CsvRecord> first = ParseCsv(bytes.substr(0, bytes.find_first_of("\r\n")));
+  if (!first.empty() && JoinCsv(first[0].fields) == texts::kExtensionHeader) {
+    return PhoneBookKind::kExtensions;
+  }
+  return PhoneBookKind::kSpeedDial;
+}
+
+PhoneBookLoad ReadWorkFile(ToolState& state, PhoneBookKind kind, std::string_view bytes,
+                           bool own_work_file) {
+  PhoneBookLoad load;
+  int first_line = 1;
+  if (HasUserRecord(bytes)) {
+    load.user_record = std::string(bytes.substr(0, kWorkUserRecordBytes));
+    first_line += LinesIn(*load.user_record);
+    bytes.remove_prefix(kWorkUserRecordBytes);
+  }
+  std::vector<CsvRecord> records = ParseCsv(bytes, first_line);
+  if (!records.empty()) records.erase(records.begin());  // the column header
+  if (kind == PhoneBookKind::kSpeedDial) {
+    ReadSpeedDial(state, records, own_work_file, load);
+  } else {
+    ReadExtensions(state, records, load);
+  }
+  return load;
+}
+
+}  // namespace z7

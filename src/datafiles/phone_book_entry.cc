@@ -1,0 +1,399 @@
+#include "datafiles/phone_book_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/numbering.h"
+
+namespace z7 {
+namespace {
+
+constexpr uint8_t kBlank = ' ';
+constexpr char kDialCharacters[] = "1234567890*#P-M";  // codes 1-15 in this order
+constexpr int kExtensionNumberDigits = 4;
+constexpr size_t kDirectoryNameBytes = 10;
+constexpr size_t kDirectoryReadingBytes = 10;
+constexpr size_t kDirectoryReadingExamined = 12;
+constexpr size_t kDisplayNumberColumn = 9;  // "0082=NNN-" then the shown number
+
+uint8_t* EntryAt(uint8_t* book, int index) { return book + index * kPhoneBookEntrySize; }
+const uint8_t* EntryAt(const uint8_t* book, int index) {
+  return book + index * kPhoneBookEntrySize;
+}
+
+// The leading decimal digits of a field (at most `digits`) as a number; -1 when there are none.
+int LeadingNumber(std::string_view text, size_t digits) {
+  int value = -1;
+  for (size_t i = 0; i < text.size() && i < digits; ++i) {
+    if (text[i] < '0' || text[i] > '9') break;
+    value = (value < 0 ? 0 : value * 10) + (text[i] - '0');
+  }
+  return value;
+}
+
+int StoredUse(const uint8_t* entry) {
+  return LeadingNumber(FieldText(entry + kEntryUseOffset, kEntryUseDigits), kEntryUseDigits);
+}
+
+void PutText(uint8_t* field, size_t bytes, std::string_view text) {
+  std::memset(field, 0, bytes);
+  std::memcpy(field, text.data(), std::min(bytes, text.size()));
+}
+
+// A name as the store keeps it: at most 20 bytes examined, delimiters blank, trail bytes of
+// double-byte characters untouched, and never a lead byte without its trail byte at the end.
+std::string CleanName(std::string_view name, size_t limit) {
+  std::string clean;
+  for (size_t i = 0; i < name.size() && i < limit; ++i) {
+    uint8_t byte = static_cast<uint8_t>(name[i]);
+    if (IsLeadByte(byte)) {
+      if (i + 1 >= name.size() || i + 1 >= limit) break;  // half a character: cut before it
+      clean += name.substr(i, 2);
+      ++i;
+      continue;
+    }
+    clean += IsDelimiterCharacter(byte) ? static_cast<char>(kBlank) : name[i];
+  }
+  return clean;
+}
+
+// A reading: nothing when it holds a byte 0x80-0xA0 (a double-byte character), else the text
+// with its delimiters blank.
+bool CleanReading(std::string_view reading, size_t limit, std::string& clean) {
+  clean.clear();
+  for (size_t i = 0; i < reading.size() && i < limit; ++i) {
+    uint8_t byte = static_cast<uint8_t>(reading[i]);
+    if (byte >= 0x80 && byte <= 0xA0) return false;
+    clean += IsDelimiterCharacter(byte) ? static_cast<char>(kBlank) : reading[i];
+  }
+  return true;
+}
+
+void RemoveFromRow(PersonalEntryIndex& index, int row, int entry) {
+  for (int& slot : index.slots[row]) {
+    if (slot == entry) {
+      slot = -1;
+      --index.count[row];
+      --index.total;
+    }
+  }
+}
+
+void RemoveEverywhere(PersonalEntryIndex& index, int entry) {
+  for (int row = 0; row < kPersonalRows; ++row) RemoveFromRow(index, row, entry);
+}
+
+bool RowHolds(const PersonalEntryIndex& index, int row, int entry) {
+  const auto& slots = index.slots[row];
+  return std::find(slots.begin(), slots.end(), entry) != slots.end();
+}
+
+void AddToRow(PersonalEntryIndex& index, int row, int entry) {
+  for (int& slot : index.slots[row]) {
+    if (slot == -1) {
+      slot = entry;
+      ++index.count[row];
+      ++index.total;
+      return;
+    }
+  }
+}
+
+void AddDuplicatesOf(const uint8_t* book, int capacity, int index, PhoneBookChecks& checks) {
+  const uint8_t* number = EntryAt(book, index) + kEntryNumberOffset;
+  static constexpr uint8_t kEmpty[kPackedNumberBytes] = {};
+  if (std::memcmp(number, kEmpty, kPackedNumberBytes) == 0) return;
+  for (int other = 0; other < capacity; ++other) {
+    if (other == index) continue;
+    if (std::memcmp(EntryAt(book, other) + kEntryNumberOffset, number, kPackedNumberBytes) != 0) {
+      continue;
+    }
+    std::pair<int, int> pair{std::min(index, other), std::max(index, other)};
+    auto& list = checks.duplicates;
+    if (std::find(list.begin(), list.end(), pair) != list.end()) continue;
+    if (static_cast<int>(list.size()) >= kMaxDuplicatePairs) return;
+    list.push_back(pair);
+  }
+}
+
+// The store shared by every variant; `checks` is null for the plain store.
+StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int index,
+                  const EntryRecord& record, PhoneBookChecks* checks, bool store) {
+  if (index < 0 || index >= SpeedDialCapacity(data)) return StoreResult::kOutOfRange;
+  uint8_t* entry = EntryAt(book, index);
+  EntryRecord old;
+  std::memcpy(old.data(), entry, kPhoneBookEntrySize);
+  EntryRecord result = old;
+
+  std::string name =
+      CleanName(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit), kEntryTextLimit);
+  PutText(result.data() + kEntryNameOffset, kEntryTextLimit + 1, name);
+
+  std::string reading;
+  if (CleanReading(FieldText(record.data() + kEntryReadingOffset, kEntryTextLimit), kEntryTextLimit,
+                   reading)) {
+    PutText(result.data() + kEntryReadingOffset, kEntryTextLimit + 1, reading);
+  }
+
+  std::string_view number = FieldText(record.data() + kEntryNumberOffset, kNumberCharacters);
+  uint8_t packed[kPackedNumberBytes];
+  if (PackNumber(number, packed)) {
+    std::memcpy(result.data() + kEntryNumberOffset, packed, kPackedNumberBytes);
+  }
+
+  std::string_view use_text = FieldText(record.data() + kEntryUseOffset, kEntryUseDigits);
+  int use = use_text.empty() ? 0 : LeadingNumber(use_text, kEntryUseDigits);
+  std::string_view group = FieldText(record.data() + kEntryGroupOffset, kEntryGroupCharacters);
+  std::string group_text(group);
+  std::replace(group_text.begin(), group_text.end(), ',', static_cast<char>(kBlank));
+  uint8_t trunk = record[kEntryTrunkOffset] < kTrunkGroups ? record[kEntryTrunkOffset] : 0;
+
+  int personal_row = PersonalRowOf(use);
+  if (personal_row >= 0) {
+    PersonalEntryIndex& personal = state.personal;
+    if (personal.count[personal_row] >= kPersonalSlots &&
+        !RowHolds(personal, personal_row, index)) {
+      if (checks) checks->ng_marks[index] = 1;
+      if (store && old[kEntryGroupOffset] == 0) {
+        PutText(entry + kEntryGroupOffset, kEntryGroupCharacters + 1, "01");
+        entry[kEntryTrunkOffset] = 0;
+      }
+      return StoreResult::kPersonalRefused;
+    }
+    if (store) {
+      RemoveEverywhere(personal, index);
+      AddToRow(personal, personal_row, index);
+    }
+    group_text = "01";
+    trunk = 0;
+  } else if (use >= 0 && use <= kLastGeneralUse) {
+    if (store) RemoveEverywhere(state.personal, index);
+  } else {
+    use = StoredUse(old.data());  // a use the store does not know: the old use stays
+    if (use < 0) use = 0;
+  }
+  if (checks) {
+    checks->ng_marks[index] = 0;
+    int group_value = LeadingNumber(group_text, kEntryGroupCharacters);
+    if (use >= 1 && use < kSharedUse && group_value > kLastGeneralGroup &&
+        group_value <= kLastGroup) {
+      checks->general_group.Raise(index);
+      group_text = "01";
+    } else if (use == kSharedUse && group_value >= kFirstGroup &&
+               group_value <= kLastGeneralGroup) {
+      checks->shared_group.Raise(index);
+      group_text = "16";
+    } else if (use == 0 && !number.empty()) {
+      checks->missing_use.Raise(index);
+    }
+  }
+  PutText(result.data() + kEntryUseOffset, kEntryUseDigits + 1, std::to_string(use));
+  PutText(result.data() + kEntryGroupOffset, kEntryGroupCharacters + 1, group_text);
+  result[kEntryTrunkOffset] = trunk;
+
+  if (store) {
+    std::memcpy(entry, result.data(), kPhoneBookEntrySize);
+    if (checks) AddDuplicatesOf(book, SpeedDialCapacity(data), index, *checks);
+  }
+  return StoreResult::kStored;
+}
+
+}  // namespace
+
+bool IsCompactLayout(const SystemData& data) { return (data.system_size & 0x03) == 2; }
+
+int SpeedDialCapacity(const SystemData& data) {
+  return IsCompactLayout(data) ? kCompactCapacity : kFullCapacity;
+}
+
+int DirectoryStart(const SystemData& data) {
+  return IsCompactLayout(data) ? kCompactDirectoryStart : kSpeedDialEntries;
+}
+
+int DialCode(char c) {
+  if (c == '\0') return 0;
+  const char* found = std::strchr(kDialCharacters, c);
+  return found ? static_cast<int>(found - kDialCharacters) + 1 : 0;
+}
+
+bool IsDialCharacter(char c) { return DialCode(c) != 0; }
+
+std::string UnpackNumber(const uint8_t* packed) {
+  std::string number;
+  for (size_t i = 0; i < kNumberCharacters; ++i) {
+    int code = i % 2 == 0 ? packed[i / 2] & 0x0F : packed[i / 2] >> 4;
+    if (code == 0) break;
+    number += kDialCharacters[code - 1];
+  }
+  return number;
+}
+
+bool PackNumber(std::string_view number, uint8_t* packed) {
+  if (number.size() > kNumberCharacters) return false;
+  for (char c : number) {
+    if (!IsDialCharacter(c)) return false;
+  }
+  std::memset(packed, 0, kPackedNumberBytes);
+  for (size_t i = 0; i < number.size(); ++i) {
+    int code = DialCode(number[i]);
+    packed[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? code : code << 4);
+  }
+  return true;
+}
+
+bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0; }
+
+bool IsDelimiterCharacter(uint8_t byte) {
+  return byte == ',' || byte == '"' || byte == '\\' || byte == '<' || byte == '>';
+}
+
+void PersonalEntryIndex::Clear() {
+  for (auto& row : slots) row.fill(-1);
+  count.fill(0);
+  total = 0;
+}
+
+int PersonalRowOf(int extension) {
+  if (extension >= 101 && extension <= 160) return extension - 101;
+  if (extension >= 201 && extension <= 256) return extension - 141;
+  if (extension >= 301 && extension <= 356) return extension - 185;
+  if (extension >= 401 && extension <= 456) return extension - 229;
+  return -1;
+}
+
+void PhoneBookChecks::Flag::Raise(int index) {
+  if (raised) return;
+  raised = true;
+  entry = index;
+}
+
+void PhoneBookChecks::ClearFlags() {
+  missing_use = {};
+  general_group = {};
+  shared_group = {};
+}
+
+StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
+                                const EntryRecord& record) {
+  return Store(data, state, data.phone_book, index, record, nullptr, true);
+}
+
+StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
+                                const EntryRecord& record, bool refresh_only) {
+  return Store(data, state, data.phone_book_edit_copy, index, record, &state.checks, !refresh_only);
+}
+
+StoreResult StoreSpeedDialEntryChecked(SystemData& data, PhoneBookState& state, int index,
+                                       const EntryRecord& record) {
+  return CheckSpeedDialEntry(data, state, index, record, false);
+}
+
+std::vector<int> RebuildPersonalIndex(const SystemData& data, PersonalEntryIndex& index) {
+  index.Clear();
+  std::vector<int> over;
+  int capacity = SpeedDialCapacity(data);
+  for (int entry = 0; entry < capacity; ++entry) {
+    int row = PersonalRowOf(StoredUse(EntryAt(data.phone_book, entry)));
+    if (row < 0) continue;
+    if (index.count[row] >= kPersonalSlots) {
+      over.push_back(entry);
+      continue;
+    }
+    AddToRow(index, row, entry);
+  }
+  return over;
+}
+
+std::vector<std::pair<int, int>> ListDuplicateNumbers(const uint8_t* book, int capacity) {
+  std::vector<std::pair<int, int>> pairs;
+  std::unordered_map<std::string_view, int> first_of;
+  static constexpr uint8_t kEmpty[kPackedNumberBytes] = {};
+  for (int entry = 0; entry < capacity; ++entry) {
+    const uint8_t* number = EntryAt(book, entry) + kEntryNumberOffset;
+    if (std::memcmp(number, kEmpty, kPackedNumberBytes) == 0) continue;
+    std::string_view key(reinterpret_cast<const char*>(number), kPackedNumberBytes);
+    auto [found, inserted] = first_of.emplace(key, entry);
+    if (inserted) continue;
+    pairs.emplace_back(found->second, entry);
+    if (static_cast<int>(pairs.size()) >= kMaxDuplicatePairs) break;
+  }
+  return pairs;
+}
+
+std::string_view FieldText(const uint8_t* field, size_t limit) {
+  const char* text = reinterpret_cast<const char*>(field);
+  size_t length = 0;
+  while (length < limit && text[length] != '\0') ++length;
+  return std::string_view(text, length);
+}
+
+SpeedDialText ReadSpeedDialEntry(const uint8_t* entry) {
+  SpeedDialText text;
+  text.number = UnpackNumber(entry + kEntryNumberOffset);
+  text.name = FieldText(entry + kEntryNameOffset, kEntryTextLimit);
+  text.reading = FieldText(entry + kEntryReadingOffset, kEntryTextLimit);
+  text.use = FieldText(entry + kEntryUseOffset, kEntryUseDigits);
+  if (text.use.empty()) text.use = "0";
+  text.group = FieldText(entry + kEntryGroupOffset, kEntryGroupCharacters);
+  if (text.group.empty()) text.group = "01";
+  uint8_t trunk = entry[kEntryTrunkOffset];
+  text.trunk = static_cast<char>('0' + (trunk < kTrunkGroups ? trunk : 0));
+  return text;
+}
+
+int DirectoryRowOf(int number) {
+  int row = DirectoryIndexOf(number);
+  if (row != kNoDirectoryIndex) return row;
+  // 255 also answers "no row": it is a row when the number before sits on row 254.
+  return DirectoryIndexOf(number - 1) == kNoDirectoryIndex - 1 ? kNoDirectoryIndex : -1;
+}
+
+int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
+  int row = DirectoryRowOf(number);
+  if (row < 0) return 0;
+  uint8_t* entry = EntryAt(data.phone_book, DirectoryStart(data) + row);
+  std::string old_reading(FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes));
+  std::memset(entry, 0, kEntryNameOffset + kEntryTextLimit + 1);
+
+  std::string name =
+      CleanName(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit), kDirectoryNameBytes);
+  std::string reading;
+  if (!CleanReading(FieldText(record.data() + kEntryReadingOffset, kDirectoryReadingExamined),
+                    kDirectoryReadingBytes, reading)) {
+    reading = old_reading;
+  }
+  std::string dial(FieldText(record.data() + kEntryNumberOffset, kExtensionNumberDigits));
+  if (dial.size() < kExtensionNumberDigits) dial += static_cast<char>(kBlank);
+  for (std::string* text : {&dial, &name, &reading}) {
+    std::replace(text->begin(), text->end(), ',', static_cast<char>(kBlank));
+  }
+  std::memcpy(entry + kEntryNumberOffset, dial.data(), dial.size());
+  std::memcpy(entry + kEntryNameOffset, name.data(), name.size());
+  std::memcpy(entry + kEntryReadingOffset, reading.data(), reading.size());
+  return 1;
+}
+
+int GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRecord& record) {
+  std::memset(record.data(), 0, kEntryNameOffset + kEntryTextLimit + 1);
+  int row = DirectoryRowOf(number);
+  if (row < 0) return 0;
+  char keys[16];
+  std::snprintf(keys, sizeof keys, "*0082%03d#", number);
+  std::optional<std::string> line = engine.RunCommandString(1, keys);
+  if (line && line->size() > kDisplayNumberColumn) {
+    std::string_view shown =
+        std::string_view(*line).substr(kDisplayNumberColumn, kExtensionNumberDigits);
+    shown = shown.substr(0, std::min(shown.find('c'), shown.find(' ')));
+    std::memcpy(record.data() + kEntryNumberOffset, shown.data(), shown.size());
+  }
+  const uint8_t* entry = EntryAt(engine.data().phone_book, DirectoryStart(engine.data()) + row);
+  std::string_view name = FieldText(entry + kEntryNameOffset, kDirectoryNameBytes);
+  std::string_view reading = FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes);
+  std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
+  std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
+  return 1;
+}
+
+}  // namespace z7

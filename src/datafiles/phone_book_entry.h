@@ -1,0 +1,154 @@
+// Phone-book entries: the 79-byte speed-dial entry and the edit record that the form bridge and the
+// file readers hand over, the character rules every store applies, the personal-entry index (an
+// extension owns at most 30 entries), the check flags of the page submissions, and the entries of
+// the extension directory. One caller at a time, as for SystemData.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/program_engine.h"
+#include "engine/system_data.h"
+
+namespace z7 {
+
+// Fields of the 79-byte entry. The edit record has the same layout except that bytes 0-23 hold
+// the telephone number as characters and byte 78 the trunk group as a value.
+inline constexpr size_t kEntryNumberOffset = 0;
+inline constexpr size_t kPackedNumberBytes = 12;  // 24 dial codes, first code in the low bits
+inline constexpr size_t kNumberCharacters = 24;
+inline constexpr size_t kEntryReadingOffset = 25;
+inline constexpr size_t kEntryNameOffset = 46;
+inline constexpr size_t kEntryTextLimit = 20;  // name and reading: up to 20 bytes and a zero
+inline constexpr size_t kEntryUseOffset = 71;
+inline constexpr size_t kEntryUseDigits = 3;
+inline constexpr size_t kEntryGroupOffset = 75;
+inline constexpr size_t kEntryGroupCharacters = 2;
+inline constexpr size_t kEntryTrunkOffset = 78;
+inline constexpr int kTrunkGroups = 7;  // trunk group 0-6
+
+inline constexpr int kFullCapacity = kSpeedDialEntries;  // speed-dial entries 0-9999
+inline constexpr int kCompactCapacity = 990;             // entries 0-989
+inline constexpr int kCompactDirectoryStart = 1000;      // directory rows follow entry 999
+inline constexpr int kDirectoryRows = 385;               // the extension directory, index 0-384
+
+inline constexpr int kPersonalRows = 228;  // one per extension 101-160, 201-256, 301-356, 401-456
+inline constexpr int kPersonalSlots = 30;  // an extension owns at most 30 personal entries
+inline constexpr int kFirstGroup = 1;
+inline constexpr int kLastGeneralGroup = 15;  // uses 1-7 take groups 1-15
+inline constexpr int kLastGroup = 30;         // use 8 takes groups 16-30
+inline constexpr int kLastGeneralUse = 8;
+inline constexpr int kSharedUse = 8;
+inline constexpr int kMaxDuplicatePairs = 50;
+
+using EntryRecord = std::array<uint8_t, kPhoneBookEntrySize>;
+
+// Speed-dial capacity of the layout SystemData selects (990 in the compact layout).
+int SpeedDialCapacity(const SystemData& data);
+bool IsCompactLayout(const SystemData& data);
+// The first row of the extension directory inside a phone-book table of that layout.
+int DirectoryStart(const SystemData& data);
+
+// Dial characters and their codes: blank 0, "1"-"9" 1-9, "0" 10, "*" 11, "#" 12, "P" 13, "-" 14,
+// "M" 15. 0 for a character outside the set.
+int DialCode(char c);
+bool IsDialCharacter(char c);
+// The packed number as characters, ending at the first blank code.
+std::string UnpackNumber(const uint8_t* packed);
+// Packs up to 24 dial characters (the rest blank); false, and nothing written, when a character
+// is outside the set or the number is longer.
+bool PackNumber(std::string_view number, uint8_t* packed);
+
+// A lead byte of a CP932 double-byte character as the entry rules count it.
+bool IsLeadByte(uint8_t byte);
+// A name or reading character that a file or page would read as a delimiter.
+bool IsDelimiterCharacter(uint8_t byte);
+
+// The personal-entry index: for each extension row the speed-dial entries whose use is that
+// extension (slot -1 = free), at most 30.
+struct PersonalEntryIndex {
+  std::array<std::array<int, kPersonalSlots>, kPersonalRows> slots;
+  std::array<int, kPersonalRows> count;
+  int total = 0;
+  PersonalEntryIndex() { Clear(); }
+  void Clear();
+};
+// Row 0-227 of an extension number, or -1.
+int PersonalRowOf(int extension);
+
+// What the checking store found, for the page submission messages.
+struct PhoneBookChecks {
+  struct Flag {
+    bool raised = false;
+    int entry = 0;  // the first offending entry since the flag was cleared
+    void Raise(int index);
+  };
+  Flag missing_use;    // a number with use 0
+  Flag general_group;  // uses 1-7 with a group outside 1-15
+  Flag shared_group;   // use 8 with a group outside 16-30
+  std::vector<uint8_t> ng_marks = std::vector<uint8_t>(kSpeedDialEntries, 0);  // personal refused
+  // Entries whose telephone numbers coincide, as (earlier, later) pairs, at most 50.
+  std::vector<std::pair<int, int>> duplicates;
+  void ClearFlags();
+};
+
+struct PhoneBookState {
+  PersonalEntryIndex personal;
+  PhoneBookChecks checks;
+};
+
+enum class StoreResult {
+  kStored,
+  kOutOfRange,       // index beyond the layout: nothing happened
+  kPersonalRefused,  // the extension already owns 30 entries: the old entry stays
+};
+
+// Checks and stores one entry into PhoneBookTable.
+StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
+                                const EntryRecord& record);
+// The same rules on PhoneBookEditCopy, raising the check flags and NG marks and adding the
+// entry's duplicate numbers. With refresh_only the entry is checked but not stored.
+StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
+                                const EntryRecord& record, bool refresh_only);
+StoreResult StoreSpeedDialEntryChecked(SystemData& data, PhoneBookState& state, int index,
+                                       const EntryRecord& record);
+
+// Rebuilds the personal-entry index from PhoneBookTable (after a load or an initialisation). An
+// extension that owns more than 30 entries keeps its first 30; the others are returned.
+std::vector<int> RebuildPersonalIndex(const SystemData& data, PersonalEntryIndex& index);
+
+// Every pair of entries (in entry order) holding the same non-empty number, at most 50: each
+// entry is paired with the first earlier entry of its number.
+std::vector<std::pair<int, int>> ListDuplicateNumbers(const uint8_t* book, int capacity);
+
+// One speed-dial entry as text: what the files write and the pages show.
+struct SpeedDialText {
+  std::string number;   // up to 24 dial characters
+  std::string name;     // up to 20 bytes
+  std::string reading;  // up to 20 bytes
+  std::string use;      // up to 3 digits, "0" when empty
+  std::string group;    // up to 2 characters, "01" when empty
+  char trunk = '0';     // one digit
+};
+SpeedDialText ReadSpeedDialEntry(const uint8_t* entry);
+
+// The text of a record or entry field up to its first zero byte, at most `limit` bytes.
+std::string_view FieldText(const uint8_t* field, size_t limit);
+
+// The extension-directory row of a number (0-384), or -1. Unlike DirectoryIndexOf this tells
+// number 711, whose row is 255, from a number without a row.
+int DirectoryRowOf(int number);
+
+// Stores one entry of the extension directory of PhoneBookTable: the number text from the
+// record's bytes 0-3, the name (at most 10 bytes) and the reading (at most 10; a reading holding
+// double-byte characters leaves the old one). 0 for a number without a directory row, else 1.
+int SetExtensionEntry(SystemData& data, int block, int number, const EntryRecord& record);
+// Reads one entry of the extension directory: its dial number as the engine shows it for
+// "*0082NNN#" (terminal 1), then its name and reading. 0 for a number without a directory row.
+int GetExtensionEntry(ProgramEngine& engine, int block, int number, EntryRecord& record);
+
+}  // namespace z7
