@@ -2,6 +2,7 @@
 
 #include "app/project_file_kinds.h"
 #include "cli/key_strings.h"
+#include "cli/reading_notes.h"
 #include "platform/text.h"
 
 namespace z7::cli {
@@ -76,6 +77,8 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
       if (!options.saves.empty()) err << "z7: nothing saved\n";
       return kExitNoResult;
     }
+    PrintReadingNotes(state.reading(), "z7: " + path, err);
+    state.reading().notes.clear();
   }
   int status = run(state, out, err);
   if (status != kExitSuccess) {

@@ -49,7 +49,7 @@ void Put(TerminalRecord& t, const EntryBytes& bytes) {
 // as the key would: what a refused key must leave exactly as it was.
 TerminalRecord Settled(TerminalRecord t) {
   t.display[kDisplayWidth] = 0;
-  t.scroll = t.cursor > 20 ? t.cursor - 20 : 0;
+  t.scroll = ScrollColumn(t.cursor);
   return t;
 }
 
