@@ -67,6 +67,7 @@ TEST_F(DataSettingsFileTest, ContainerHeadAndEnd) {
 
 TEST_F(DataSettingsFileTest, SynthesizedBlockLinesEndInLfAloneAndEveryOtherLineInCrLf) {
   std::string text = Text();
+  // 0080 entry 0 starts at 1: each synthesized number carries one zero.
   size_t block = text.find("</h0080>\r\n<h0082>\r\n101@0,\n102@0,\n");
   ASSERT_NE(block, std::string::npos);
   EXPECT_NE(text.find("999@0,\n</h0082>\r\n<h0081>\r\n99@0,\n99@1,\n", block), std::string::npos);
