@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/limits.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -32,8 +33,8 @@ struct ButtonStore {
   // second_buttons[p - 57][b - 1] == type byte, argument byte of button b of position p.
   uint8_t second_buttons[kSecondTables][kSecondTableEntries][2];
   // Per position (row p - 1): the four-byte field and the flag byte that "0205" clears.
-  uint8_t cleared_fields[252][4];
-  uint8_t cleared_flags[252];
+  uint8_t cleared_fields[kPositions][4];
+  uint8_t cleared_flags[kPositions];
   uint8_t range_flag;  // 1 after an assignment accepted over a range of extensions, else 0
 };
 

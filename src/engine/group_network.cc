@@ -75,13 +75,13 @@ constexpr int kSettingCount = sizeof kSettings / sizeof kSettings[0];
 static_assert(kPeerAddressSlot == kServerAddressSlot + 4 &&
               kRemoteAddressSlot == kPeerAddressSlot + 8);
 static_assert(kTerminalAddressSlot == kRemoteAddressSlot + 37 &&
-              kPoolStartSlot == kTerminalAddressSlot + 252);
+              kPoolStartSlot == kTerminalAddressSlot + kPositions);
 static_assert(kLocalAddressSlot == kPoolStartSlot + 1 &&
               kGroupAddressSlot == kLocalAddressSlot + 20);
 static_assert(kNetworkAddressSlots == kGroupAddressSlot + 1 &&
               kNetworkPortSlots == kRemotePortSlot + 27);
 static_assert(kTerminalPortSlot == kPeerPortSlot + 8 &&
-              kChannelPortSlot == kTerminalPortSlot + 252);
+              kChannelPortSlot == kTerminalPortSlot + kPositions);
 static_assert(kRemotePortSlot == kChannelPortSlot + 60);
 
 constexpr int kPoolSizeHigh = 253;

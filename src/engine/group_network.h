@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace z7 {
 
 struct SystemData;
@@ -43,9 +45,9 @@ enum NetworkPortSlot : int {
 struct NetworkStore {
   uint8_t addresses[kNetworkAddressSlots][4];
   uint16_t ports[kNetworkPortSlots];
-  uint8_t terminal_address_modes[252];  // "9401" (0-3), by position
-  uint8_t terminal_link_modes[252];     // "9419" (0-3, set for extension ranges), by position
-  uint8_t pool_size;                    // "9433" second field, 0-253
+  uint8_t terminal_address_modes[kPositions];  // "9401" (0-3), by position
+  uint8_t terminal_link_modes[kPositions];  // "9419" (0-3, set for extension ranges), by position
+  uint8_t pool_size;                        // "9433" second field, 0-253
 };
 
 void RegisterNetworkGroups(HandlerTables& tables);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/limits.h"
+
 namespace z7 {
 
 struct HandlerTables;
@@ -34,8 +36,8 @@ struct StatusStore {
   uint8_t value_0217[2];
   uint8_t value_0203;
   uint8_t value_0218;
-  uint8_t value_0206[229];
-  uint8_t value_0208[229];
+  uint8_t value_0206[kExtensionIndexes + 1];
+  uint8_t value_0208[kExtensionIndexes + 1];
   uint8_t value_0207[2];
   uint8_t value_0209[16];
   uint8_t value_0210[16];

@@ -333,7 +333,7 @@ TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
     for (const std::string& address : addresses) {
       std::string entry = "*" + number + address;
       Type(entry);
-      int data_start = Terminal(data(), 1).cursor;
+      int data_start = Record().cursor;
       std::string line = Type("#");
       std::string shown =
           TypedPartOf(number, line.substr(data_start, line.size() - 1 - data_start));

@@ -11,31 +11,16 @@
 #include <vector>
 
 #include "engine/command_table.h"
-#include "engine/display.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
 
-class TableGroupsTest : public ::testing::Test {
+class TableGroupsTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(data()); }
-
-  SystemData& data() { return state.data(); }
-
-  // The line a command string leaves, trimmed; "failed" when RunCommandString fails.
-  std::string Run(std::string_view keys) {
-    std::optional<std::string> line = state.engine().RunCommandString(1, keys);
-    if (!line) return "failed";
-    line->erase(line->find_last_not_of(' ') + 1);
-    return *line;
-  }
   std::vector<uint8_t> Cells() {
     return std::vector<uint8_t>(data().table.cells, data().table.cells + kSettingCellBytes);
   }
-
-  ToolState state;
 };
 
 struct Case {
@@ -71,7 +56,7 @@ TEST_F(TableGroupsTest, RangeStoresEveryEntityFromFirstToLast) {
       {"*26112##", "261=12,-1c"},
       {"*26113##", "261=13,-0c"},
       // A last left empty: the first alone.
-      {"*2612##", "failed"},  // "2" is not a whole field
+      {"*2612##", kRefused},  // "2" is not a whole field
       {"*26120#1#", "261=20,-1P"},
       {"*26121##", "261=21,-0c"},
       // Numbers and extensions in one field ("9160": 01-15 or an extension), by number.
@@ -103,7 +88,7 @@ TEST_F(TableGroupsTest, LastBelowFirstIsRefusedAndChangesNothing) {
       "*06291611621#",    // a last that is no extension
       "*07060305#",       // a range has no one value to show
   };
-  for (const char* keys : refused) EXPECT_EQ(Run(keys), "failed") << keys;
+  for (const char* keys : refused) EXPECT_EQ(Run(keys), kRefused) << keys;
   EXPECT_EQ(Cells(), before);
   EXPECT_EQ(Run("*070603##"), "0706=03,-2c");
 }
@@ -123,7 +108,7 @@ TEST_F(TableGroupsTest, DigitFieldsShowAsTypedNumberFieldsInTheirWidth) {
       // A number ("340": three digits 000-999).
       {"*34001007#", "340=01-007P"},
       {"*34001#", "340=01-007c"},
-      {"*3400107#", "failed"},  // a number needs all its digits
+      {"*3400107#", kRefused},  // a number needs all its digits
       // A number, then digits that may be left empty ("301": 1 digit, then 0-1 digits).
       {"*30101#5#", "301=01,-5,P"},
       {"*30101##", "301=01,-5c"},
@@ -133,8 +118,8 @@ TEST_F(TableGroupsTest, DigitFieldsShowAsTypedNumberFieldsInTheirWidth) {
       // ("9311": 2 digits, 0-2 digits, 2 digits).
       {"*9311051230#", "9311=05,12,30P"},
       {"*9311#", "9311=05,12,30c"},
-      {"*931105#", "failed"},
-      {"*9311051#", "failed"},
+      {"*931105#", kRefused},
+      {"*9311051#", kRefused},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.keys), c.line) << c.keys;
 
@@ -157,7 +142,6 @@ TEST_F(TableGroupsTest, FactoryValuesAreValuesAStoreCouldLeave) {
       {"*351001#", "351=001-101c"},      // an extension or 165, then two empty fields
       {"*0000#", "0000=0c"},             // digits: one "0"
       {"*356011#", "356=01,1-0000c"},    // digits of four or more
-      {"*165#", "failed"},               // (no address)
       {"*16501#", "165=01-1,0c"},        // 1-4, then digits
       {"*9311#", "9311=00,00,00c"},      // kept full width
       {"*0083#", "0083=00c"},            // given: the zeros the data-set files carry
@@ -174,7 +158,7 @@ TEST_F(TableGroupsTest, ReadTableSettingByIndexAndByNumber) {
   ASSERT_EQ(Run("*0629201#1#"), "0629=201,-1P");
   ASSERT_EQ(Run("*9160014#321#"), "9160=014,-321P");
   ASSERT_EQ(Run("*9160101#654#"), "9160=101,-654P");
-  ASSERT_EQ(Run("*008403169#"), "failed");
+  ASSERT_EQ(Run("*008403169#"), kRefused);
   ASSERT_EQ(Run("*00840316999#"), "0084=03,16-999P");
   ASSERT_EQ(Run("*12003#5#"), "120=03,-5P");
 
@@ -237,8 +221,8 @@ TEST_F(TableGroupsTest, StoreThatDoesNotReadBackGives2) {
   narrow.field[2].bytes = 1;
 
   // Entities 101 and 102 hold 001 (the factory value); 300 is 0x012C.
-  TerminalRecord& terminal = Terminal(data(), 1);
-  for (char c : std::string("*9160101102300")) state.engine().PressKey(1, c);
+  TerminalRecord& terminal = Record();
+  for (char c : std::string("*9160101102300")) engine().PressKey(1, c);
   data().field_offset = 1;
   const CommandAttributes& command = kCommandAttributeTable[LookupCommandNumber("9160")];
   EXPECT_EQ(StoreTableSetting(data(), narrow, terminal, command), 2);

@@ -9,11 +9,13 @@ widest packed digit field."""
 import re
 import sys
 
-from command_table import COMMAND_LINE, parse_fields
-from common import data_lines, fail, write_if_changed
+from command_table import COMMAND_LINE, most_digits, parse_fields
+from common import LIMITS, cpp_constant, data_lines, fail, write_if_changed
 
 MAX_ALTERNATIVES = 3
 MAX_CELLS_PER_COMMAND = 100_000
+EXTENSION_INDEXES = cpp_constant(LIMITS, "kExtensionIndexes")
+OUTSIDE_LINES = cpp_constant(LIMITS, "kOutsideLines")
 KINDS = {"any": "kCheckAny", "range": "kCheckRange", "ext": "kCheckExtension",
          "line": "kCheckLine", "hex": "kCheckHex"}
 
@@ -27,8 +29,8 @@ def read_layouts(path):
         number, kind, address, data = match.groups()[:4]
         layouts[number] = (
             int(kind, 0),
-            [(b >> 4, (b & 0x0F) or 16) for b in parse_fields(address, "address", path, line_number)],
-            [(b >> 4, (b & 0x0F) or 16) for b in parse_fields(data, "data", path, line_number)],
+            [(b >> 4, most_digits(b)) for b in parse_fields(address, "address", path, line_number)],
+            [(b >> 4, most_digits(b)) for b in parse_fields(data, "data", path, line_number)],
         )
     return layouts
 
@@ -68,7 +70,8 @@ def parse_check(text, source, line_number):
     alternatives = []
     for part in text.split("|"):
         if part in ("ext", "line", "hex"):
-            low, high = {"ext": (1, 228), "line": (1, 48), "hex": (0, 0)}[part]
+            low, high = {"ext": (1, EXTENSION_INDEXES), "line": (1, OUTSIDE_LINES),
+                         "hex": (0, 0)}[part]
             alternatives.append((part, low, high))
         elif part == "*":
             alternatives.append(("any", 0, 0))
@@ -94,7 +97,7 @@ def address_dimension(alternatives, most, source, line_number):
     if "ext" in kinds and most != 3:
         fail(source, line_number, "ext needs a three-digit field")
     if kinds == {"ext"}:
-        return 1, 228, False
+        return 1, EXTENSION_INDEXES, False
     if kinds == {"ext", "range"}:
         low = min([101] + [a[1] for a in alternatives if a[0] == "range"])
         high = max([456] + [a[2] for a in alternatives if a[0] == "range"])
@@ -104,7 +107,7 @@ def address_dimension(alternatives, most, source, line_number):
     if kinds == {"line"}:
         if most != 2:
             fail(source, line_number, "line needs a two-digit field")
-        return 1, 48, False
+        return 1, OUTSIDE_LINES, False
     if kinds == {"range"}:
         low = min(a[1] for a in alternatives)
         high = max(a[2] for a in alternatives)
