@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "datafiles/record_fills.h"
 #include "datafiles/record_line.h"
@@ -23,6 +24,8 @@ namespace z7 {
 namespace {
 
 constexpr int kFileTerminal = 1;
+constexpr std::string_view kClassGroupCommand = "120";
+constexpr std::string_view kExtensionGroupCommand = "121";
 constexpr int kNumberStart = 1;  // the command number follows the "*"
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -218,15 +221,55 @@ bool WriteRemoteAddress(SystemData& data, std::string_view command) {
   return true;
 }
 
+// "120" (classes) and "121" (extensions), in the form ClassValueCommand gives them: the group
+// digit goes into the command's table for every entity of the range. 0, no group, is a value
+// only this write stores (the command's entry takes 1 up to the highest group).
+bool WriteGroupDigit(SystemData& data, std::string_view command, std::string_view number) {
+  const bool classes = number == kClassGroupCommand;
+  const size_t width = classes ? 2 : 3;
+  const size_t first_start = kNumberStart + number.size();
+  const SettingLayout* layout = SettingLayoutOf(number);
+  if (layout == nullptr) return false;
+  const int address_fields = kCommandAttributeTable[LookupCommandNumber(number)].AddressFields();
+  const int highest = static_cast<int>(layout->field[address_fields].alternative[0].high);
+
+  auto entity = [&](size_t at) -> std::optional<int> {
+    return classes ? NumberAt(command, at, width, 0, 99) : ExtensionIndexAt(command, at);
+  };
+  std::optional<int> first = entity(first_start);
+  if (!first || command.size() <= first_start + width) return false;
+  std::optional<int> last = first;
+  size_t digit_at = first_start + width + 1;
+  if (command[first_start + width] != '#') {
+    last = entity(first_start + width);
+    digit_at = first_start + 2 * width;
+  }
+  std::optional<int> digit = NumberAt(command, digit_at, 1, 0, highest);
+  std::optional<std::string_view> rest = ValueAt(command, digit_at + 1);
+  if (!last || *last < *first || !digit || !rest || !rest->empty()) return false;
+
+  // Every address is checked before any is written.
+  std::vector<int> addresses;
+  for (int at = *first; at <= *last; ++at) {
+    addresses.push_back(classes ? at : ExtensionOfPosition(PositionOfExtensionIndex(at)));
+    if (!ReadTableSetting(data, number, {addresses.back()}, 1)) return false;
+  }
+  for (int address : addresses) WriteTableSetting(data, number, {address}, 1, *digit);
+  return true;
+}
+
 bool WriteDirect(SystemData& data, std::string_view command) {
   std::string_view number = CommandNumberOf(command);
+  if (number == kClassGroupCommand || number == kExtensionGroupCommand) {
+    return WriteGroupDigit(data, command, number);
+  }
   if (number == "0205") return WriteTerminalClear(data, command);
   if (number == "9401") return WriteAddressMode(data, command);
   if (number == "9407") return WriteRemoteAddress(data, command);
   return WriteStatusValue(data, command, number);
 }
 
-// --- Tables cleared before a section's first record ------------------------------------------
+// --- Tables reset before a section's first record --------------------------------------------
 
 void ClearTable(SystemData& data, std::string_view number) {
   if (number == "0200") {
@@ -237,10 +280,7 @@ void ClearTable(SystemData& data, std::string_view number) {
     }
     return;
   }
-  if (const SettingLayout* layout = SettingLayoutOf(number)) {
-    std::memset(data.table.cells + layout->cells_offset, 0,
-                static_cast<size_t>(layout->cell_count) * layout->cell_size);
-  }
+  ResetTableSetting(data, number);
 }
 
 // --- "0030" stored directly ------------------------------------------------------------------
@@ -276,16 +316,15 @@ bool StoreButtonDirectly(SystemData& data, std::string_view command) {
 // --- "120" and "121" -------------------------------------------------------------------------
 
 // The class (120) or extension (121) commands, in any of the forms an item gives: first field,
-// "#" or a last field, one digit. Returns the form the engine stores from, or the command as it
-// stands when it is none of these.
+// "#" or a last field, one digit. Returns them in the one form "*120" + first + ("#" or last) +
+// digit + "#", or "" when the command is none of these.
 std::string ClassValueCommand(std::string_view command, std::string_view number) {
   size_t width = number == "120" ? 2 : 3;
   size_t first_start = kNumberStart + number.size();
-  std::optional<std::string_view> rest = ValueAt(command, first_start);
-  std::string original(command);
-  if (!rest || rest->size() < width) return original;
-  std::string_view first = rest->substr(0, width);
-  std::string_view tail = rest->substr(width);
+  if (command.size() < first_start + width + 2 || command.back() != '#') return {};
+  std::string_view rest = command.substr(first_start, command.size() - 1 - first_start);
+  std::string_view first = rest.substr(0, width);
+  std::string_view tail = rest.substr(width);
   std::string_view last;
   if (!tail.empty() && tail[0] == '#') {
     tail.remove_prefix(1);
@@ -294,9 +333,9 @@ std::string ClassValueCommand(std::string_view command, std::string_view number)
     tail.remove_prefix(width);
   }
   for (char c : std::string(first) + std::string(last) + std::string(tail)) {
-    if (!IsDigit(c)) return original;
+    if (!IsDigit(c)) return {};
   }
-  if (tail.size() != 1) return original;
+  if (tail.size() != 1) return {};
   std::string normalized = "*" + std::string(number) + std::string(first);
   normalized += last.empty() ? std::string("#") : std::string(last);
   normalized += std::string(tail) + "#";
@@ -501,8 +540,16 @@ std::vector<FileStep> PlanFileCommand(std::string_view command_text) {
     return steps;
   } else if (number == "9419" && StartsWith(digits, "101")) {
     AddResets(steps, "*9419%03d#0#", {{101, 156}, {201, 248}});
-  } else if (number == "120" || number == "121") {
-    run(ClassValueCommand(command, number));
+  } else if (number == kClassGroupCommand || number == kExtensionGroupCommand) {
+    // The group digit goes straight into the table; the command then runs only up to its
+    // address, where it stores nothing.
+    std::string normalized = ClassValueCommand(command, number);
+    if (normalized.empty()) {
+      run(command);
+    } else {
+      steps.push_back({FileStepKind::kWriteDirect, normalized});
+      steps.push_back({FileStepKind::kRunFirst, normalized.substr(0, normalized.size() - 2)});
+    }
     return steps;
   } else if ((number == "0081" && StartsWith(digits, "00")) || number == "0000" ||
              (number == "740" && StartsWith(digits, "1")) ||

@@ -271,36 +271,62 @@ const SettingLayout* SettingLayoutOf(std::string_view number) {
   return SettingLayoutOf(LookupCommandNumber(number));
 }
 
-std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
-                                         std::initializer_list<int> address, int data_field) {
+namespace {
+
+// The bytes of a number field of a table setting, its address given as typed numbers; nullptr
+// for an unknown command or address, or a digits field.
+uint8_t* NumberFieldBytes(const SystemData& data, std::string_view command,
+                          std::initializer_list<int> address, int data_field,
+                          const SettingField** found) {
   uint16_t index = LookupCommandNumber(command);
   const SettingLayout* layout = SettingLayoutOf(index);
-  if (layout == nullptr) return std::nullopt;
+  if (layout == nullptr) return nullptr;
   const CommandAttributes& attributes = kCommandAttributeTable[index];
   int address_fields = attributes.AddressFields();
-  if (data_field < 1 || data_field > attributes.DataFields()) return std::nullopt;
+  if (data_field < 1 || data_field > attributes.DataFields()) return nullptr;
   uint32_t cell = 0;
   auto value = address.begin();
   for (int f = 0; f < address_fields; ++f) {
     const SettingField& field = layout->field[f];
     if (field.range_last) continue;
-    if (value == address.end()) return std::nullopt;
+    if (value == address.end()) return nullptr;
     int64_t number = *value++;
     if (!field.by_number) {
-      if (number < 0 || number > 999) return std::nullopt;
+      if (number < 0 || number > 999) return nullptr;
       const char digits[3] = {static_cast<char>('0' + number / 100),
                               static_cast<char>('0' + number / 10 % 10),
                               static_cast<char>('0' + number % 10)};
       number = ReadExtensionIndex(std::string_view(digits, 3));
     }
-    if (number < field.base || number - field.base >= field.extent) return std::nullopt;
+    if (number < field.base || number - field.base >= field.extent) return nullptr;
     cell = cell * field.extent + static_cast<uint32_t>(number - field.base);
   }
   const SettingField& field = layout->field[address_fields + data_field - 1];
-  if (field.storage != kStoreNumber && field.storage != kStoreHex) return std::nullopt;
-  const uint8_t* bytes = data.table.cells + layout->cells_offset +
-                         static_cast<size_t>(cell) * layout->cell_size + field.offset_in_cell;
-  return ReadNumber(bytes, field.bytes);
+  if (field.storage != kStoreNumber && field.storage != kStoreHex) return nullptr;
+  *found = &field;
+  // The image is the caller's: a const one is only read (ReadTableSetting).
+  return const_cast<uint8_t*>(data.table.cells) + layout->cells_offset +
+         static_cast<size_t>(cell) * layout->cell_size + field.offset_in_cell;
+}
+
+}  // namespace
+
+std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
+                                         std::initializer_list<int> address, int data_field) {
+  const SettingField* field = nullptr;
+  const uint8_t* bytes = NumberFieldBytes(data, command, address, data_field, &field);
+  if (bytes == nullptr) return std::nullopt;
+  return ReadNumber(bytes, field->bytes);
+}
+
+bool WriteTableSetting(SystemData& data, std::string_view command,
+                       std::initializer_list<int> address, int data_field, uint32_t value) {
+  const SettingField* field = nullptr;
+  uint8_t* bytes = NumberFieldBytes(data, command, address, data_field, &field);
+  if (bytes == nullptr) return false;
+  if (field->bytes < sizeof value && value >> (8 * field->bytes) != 0) return false;
+  WriteNumber(bytes, field->bytes, value);
+  return true;
 }
 
 void RegisterTableGroups(HandlerTables& tables) {
@@ -313,30 +339,56 @@ void RegisterTableGroups(HandlerTables& tables) {
   }
 }
 
-void InitialiseTableGroups(SystemData& data) {
-  for (int i = 0; i < kSettingLayoutCount; ++i) {
-    const SettingLayout& layout = kSettingLayouts[i];
-    if (layout.cell_size > kMaxCellBytes) continue;
-    std::array<uint8_t, kMaxCellBytes> factory{};
-    for (int f = 0; f < layout.fields; ++f) {
-      const SettingField& field = layout.field[f];
-      uint8_t* bytes = factory.data() + field.offset_in_cell;
-      if (field.storage == kStoreNumber || field.storage == kStoreHex) {
-        WriteNumber(bytes, field.bytes, field.factory);
-      } else if (field.storage == kStoreDigits && field.factory_digits > 0) {
-        std::string digits = std::to_string(field.factory);
-        if (digits.size() < field.factory_digits)
-          digits.insert(0, field.factory_digits - digits.size(), '0');
-        PackDigits(digits, bytes, field.bytes);
-      }
-    }
-    bool cleared = std::all_of(factory.begin(), factory.begin() + layout.cell_size,
-                               [](uint8_t byte) { return byte == 0; });
-    if (cleared) continue;  // the cleared image already holds it
-    for (uint32_t cell = 0; cell < layout.cell_count; ++cell) {
-      std::memcpy(Cell(data, layout, cell), factory.data(), layout.cell_size);
+namespace {
+
+// The factory value of every cell of a table setting, in its layout; false when all of it is zero
+// (the cleared image already holds it) or the cell is wider than a factory cell is built for.
+bool FactoryCell(const SettingLayout& layout, std::array<uint8_t, kMaxCellBytes>& factory) {
+  factory.fill(0);
+  if (layout.cell_size > kMaxCellBytes) return false;
+  for (int f = 0; f < layout.fields; ++f) {
+    const SettingField& field = layout.field[f];
+    uint8_t* bytes = factory.data() + field.offset_in_cell;
+    if (field.storage == kStoreNumber || field.storage == kStoreHex) {
+      WriteNumber(bytes, field.bytes, field.factory);
+    } else if (field.storage == kStoreDigits && field.factory_digits > 0) {
+      std::string digits = std::to_string(field.factory);
+      if (digits.size() < field.factory_digits)
+        digits.insert(0, field.factory_digits - digits.size(), '0');
+      PackDigits(digits, bytes, field.bytes);
     }
   }
+  return !std::all_of(factory.begin(), factory.begin() + layout.cell_size,
+                      [](uint8_t byte) { return byte == 0; });
+}
+
+void WriteFactoryCells(SystemData& data, const SettingLayout& layout, bool clear_first) {
+  std::array<uint8_t, kMaxCellBytes> factory;
+  if (!FactoryCell(layout, factory)) {
+    if (clear_first) {
+      std::memset(Cell(data, layout, 0), 0,
+                  static_cast<size_t>(layout.cell_count) * layout.cell_size);
+    }
+    return;
+  }
+  for (uint32_t cell = 0; cell < layout.cell_count; ++cell) {
+    std::memcpy(Cell(data, layout, cell), factory.data(), layout.cell_size);
+  }
+}
+
+}  // namespace
+
+void InitialiseTableGroups(SystemData& data) {
+  for (int i = 0; i < kSettingLayoutCount; ++i) {
+    WriteFactoryCells(data, kSettingLayouts[i], /*clear_first=*/false);
+  }
+}
+
+bool ResetTableSetting(SystemData& data, std::string_view command) {
+  const SettingLayout* layout = SettingLayoutOf(command);
+  if (layout == nullptr) return false;
+  WriteFactoryCells(data, *layout, /*clear_first=*/true);
+  return true;
 }
 
 }  // namespace z7

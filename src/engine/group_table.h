@@ -83,6 +83,11 @@ const SettingLayout* SettingLayoutOf(std::string_view number);
 // or a digits field.
 std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
                                          std::initializer_list<int> address, int data_field);
+// Writes such a number field directly, without the checks of the command's entry: for the
+// data-set reader, which stores some values that no command entry accepts. False (and nothing
+// written) for an unknown command or address, a digits field, or a value wider than the field.
+bool WriteTableSetting(SystemData& data, std::string_view command,
+                       std::initializer_list<int> address, int data_field, uint32_t value);
 
 // The store of a table setting after its command's layout (the handler passes the command's own;
 // a layout that does not fit the table is refused): checks the typed fields on the terminal's
@@ -96,5 +101,9 @@ void RegisterTableGroups(HandlerTables& tables);
 // Factory defaults, written by SystemInitialise: every cell holds the factory value of each of its
 // data fields (the lowest value its check accepts unless data/settings.txt gives one).
 void InitialiseTableGroups(SystemData& data);
+// Every cell of one table setting back to its factory value, as InitialiseTableGroups leaves it:
+// for the data-set reader, which resets a command's whole table before the first record of a
+// file that carries it. False for a command that is no table setting.
+bool ResetTableSetting(SystemData& data, std::string_view command);
 
 }  // namespace z7

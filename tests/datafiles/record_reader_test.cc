@@ -145,10 +145,11 @@ TEST(PlanFileCommandTest, RulesByCommand) {
       {"*351001101#", {{kRunFirst, "*351001000#"}, {kRun, "*351001101#"}}},
       {"*9311000530#", {{kRun, "*931100#"}, {kRunIfRefused, "*9311000530#"}}},
       {"*9311050530#", {{kRun, "*9311050530#"}}},
-      {"*12001#3#", {{kRun, "*12001#3#"}}},
-      {"*120013#", {{kRun, "*12001#3#"}}},  // the "-" form: class, value
-      {"*12001053#", {{kRun, "*12001053#"}}},
-      {"*1211013#", {{kRun, "*121101#3#"}}},
+      {"*12001#3#", {{kWriteDirect, "*12001#3#"}, {kRunFirst, "*12001#"}}},
+      {"*120013#", {{kWriteDirect, "*12001#3#"}, {kRunFirst, "*12001#"}}},  // the "-" form
+      {"*12001053#", {{kWriteDirect, "*12001053#"}, {kRunFirst, "*1200105"}}},
+      {"*1211013#", {{kWriteDirect, "*121101#3#"}, {kRunFirst, "*121101#"}}},
+      {"*12001#", {{kRun, "*12001#"}}},  // no group digit: nothing to write
       {"*008100123#", {{kClearTable, "0081"}, {kRun, "*008100123#"}}},
       {"*008101123#", {{kRun, "*008101123#"}}},
       {"*00001234#", {{kClearTable, "0000"}, {kRun, "*00001234#"}}},
@@ -299,12 +300,34 @@ TEST_F(RecordReaderTest, DirectWritesRefuseWhatTheirStorageCannotHold) {
       "*9407141921680010#",    // twelve digits
       "*0030101#01049#",       // 049 is no function code
       "*0030101#36932#",       // 932 never on buttons 31-36
+      "*12001#8#",             // groups 0-7
+      "*12016#1#",             // classes 01-15
+      "*12003011#",            // a last class below the first
+      "*121161#1#",            // no extension 161
+      "*121101#5#",            // extension groups 0-4
   };
   const std::vector<uint8_t> before = Configuration(data());
   for (std::string_view command : commands) {
     EXPECT_FALSE(RunFileCommand(state, command)) << command;
     ASSERT_TRUE(Configuration(data()) == before) << command;
   }
+}
+
+TEST_F(RecordReaderTest, GroupDigitsOf120And121AreWrittenForEveryEntityOfTheRange) {
+  EXPECT_TRUE(RunFileCommand(state, "*12002045#"));
+  for (std::string_view keys : {"*12002##", "*12003##", "*12004##"}) {
+    EXPECT_EQ(Keys(keys).back(), 'c') << keys;
+    EXPECT_EQ(Keys(keys).substr(Keys(keys).size() - 2), "5c") << keys;
+  }
+  EXPECT_EQ(Keys("*12005##"), "120=05,-0c");
+  // 0, no group, is what the factory holds and the entry refuses; a reading puts it back.
+  EXPECT_EQ(Keys("*12003#0#"), "failed");
+  EXPECT_TRUE(RunFileCommand(state, "*12003#0#"));
+  EXPECT_EQ(Keys("*12003##"), "120=03,-0c");
+  EXPECT_TRUE(RunFileCommand(state, "*1211602014#"));  // extensions 160 and 201
+  EXPECT_EQ(Keys("*121160##"), "121=160,-4c");
+  EXPECT_EQ(Keys("*121201##"), "121=201,-4c");
+  EXPECT_EQ(Keys("*121202##"), "121=202,-0c");
 }
 
 TEST_F(RecordReaderTest, AddressZeroOf9407ClearsTheEntry) {
@@ -351,29 +374,32 @@ TEST_F(RecordReaderTest, ButtonAssignmentIsStoredAtOnceAndLeavesNoDuplicate) {
   }
 }
 
-TEST_F(RecordReaderTest, FirstRecordsClearTheTableOfTheirCommand) {
+TEST_F(RecordReaderTest, FirstRecordsResetTheTableOfTheirCommand) {
   struct Case {
     std::string_view earlier;       // a value the file does not carry
-    std::string_view file_command;  // the first record of the section
+    std::string_view file_command;  // the first record of the section, or another
     std::string_view show;
-    std::string_view shown;  // after the file command
+    bool reset;  // the earlier value is back at its factory value afterwards
   };
   const Case cases[] = {
-      {"*008107123#", "*0081005#", "*008107#", "0081=07-c"},
-      {"*008107123#", "*0081015#", "*008107#", "0081=07-123c"},
-      {"*74031#", "*74011#", "*7403#", "740=3-c"},
-      {"*74031#", "*74021#", "*7403#", "740=3-1c"},
-      {"*741200123#", "*741100456#", "*741200#", "741=2,00-000c"},
-      {"*918302001123#", "*918301001150#", "*918302001#", "9183=02,001-000c"},
-      {"*918302001123#", "*918301001050#", "*918302001#", "9183=02,001-123c"},
-      {"*9150102#011#", "*9150101#011#", "*9150102#01#", "9150=102,,01-0c"},
-      {"*9150102#011#", "*9150101#010#", "*9150102#01#", "9150=102,,01-1c"},
+      {"*008107123#", "*0081005#", "*008107#", true},
+      {"*008107123#", "*0081015#", "*008107#", false},
+      {"*74031#", "*74011#", "*7403#", true},
+      {"*74031#", "*74021#", "*7403#", false},
+      {"*741200123#", "*741100456#", "*741200#", true},
+      {"*918302001123#", "*918301001150#", "*918302001#", true},
+      {"*918302001123#", "*918301001050#", "*918302001#", false},
+      {"*9150102#011#", "*9150101#011#", "*9150102#01#", true},
+      {"*9150102#011#", "*9150101#010#", "*9150102#01#", false},
   };
   for (const Case& c : cases) {
     SystemInitialise(data());
+    const std::string factory = Keys(c.show);
     ASSERT_NE(Keys(c.earlier), "failed") << c.earlier;
+    const std::string earlier = Keys(c.show);
+    ASSERT_NE(earlier, factory) << c.earlier;
     EXPECT_TRUE(RunFileCommand(state, c.file_command)) << c.file_command;
-    EXPECT_EQ(Keys(c.show), c.shown) << c.file_command;
+    EXPECT_EQ(Keys(c.show), c.reset ? factory : earlier) << c.file_command;
   }
 }
 
