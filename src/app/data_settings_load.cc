@@ -153,19 +153,24 @@ bool LoadDataSettingsFile(ToolState& state, const std::string& path, std::string
             (document.error().empty() ? path + ": cannot be read" : document.error());
     return false;
   }
+  return LoadDataSettingsDocument(state, document, path, error);
+}
+
+bool LoadDataSettingsDocument(ToolState& state, const CXMLAccess& document, const std::string& name,
+                              std::string& error) {
   UserInformation& user = state.data().defaults.user_information;
   const UserInformation user_before = user;
   ReadUserRecord(UserRecordOf(document), user);
 
   state.reading().Begin();
-  state.reading().file = std::filesystem::path(path).filename().string();
+  state.reading().file = std::filesystem::path(name).filename().string();
   int fed = FeedSections(state, document);
   state.reading().file.clear();
   if (fed == 0) {
     // Not a data-settings file (another kind renamed, say): nothing was applied, and the user
     // information it carries is not taken either.
     user = user_before;
-    error = std::string(texts::kReadFailed) + path + ": no data-setting section in it";
+    error = std::string(texts::kReadFailed) + name + ": no data-setting section in it";
     return false;
   }
   return true;

@@ -17,6 +17,10 @@ namespace z7 {
 // did not apply are left as notes in state.reading().
 bool LoadDataSettingsFile(ToolState& state, const std::string& path, std::string& error);
 
+// The same for a document already parsed; `name` names it in notes and messages.
+bool LoadDataSettingsDocument(ToolState& state, const CXMLAccess& document, const std::string& name,
+                              std::string& error);
+
 // Feeds the sections of a parsed document to the record reader:
 //  - first the numbers 0-999 as h0000-h0999 (each section with content), except that at 81 the
 //    h0082 block that frees the numbers goes before h0081 and the h0082 block that assigns them

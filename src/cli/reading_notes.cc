@@ -14,6 +14,9 @@ void PrintReadingNotes(const DataSetReading& reading, std::string_view who, std:
       case NoteReason::kHoldsKeys:
         err << "not run: it holds \"*\" or \"#\"\n";
         break;
+      case NoteReason::kNoCommand:
+        err << "not read: the section names no command\n";
+        break;
       case NoteReason::kNotAccepted:
         err << "not applied: the programming refused " << Cp932ToUtf8(note.command) << "\n";
         break;

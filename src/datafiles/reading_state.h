@@ -16,6 +16,7 @@ namespace z7 {
 enum class NoteReason {
   kHoldsKeys,    // the item holds "*" or "#": it would run more than the command built from it
   kNotAccepted,  // the command (or its direct write) was refused: its value was not applied
+  kNoCommand,    // the section's name holds no command number: none of its items was read
 };
 
 struct ReadingNote {

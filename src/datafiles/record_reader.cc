@@ -567,6 +567,11 @@ std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::s
 
 std::string ReadRecordSection(ToolState& state, std::string_view number, std::string_view text) {
   DataSetReading& reading = state.reading();
+  if (CommandNumberOf("*" + std::string(number)) != number) {
+    // The items would make their own command number: a section must name one.
+    Note(state, number, {}, {}, NoteReason::kNoCommand);
+    return {};
+  }
   std::string last;
   const std::vector<std::string_view> items = SectionItems(text);
   auto run_items = [&] {

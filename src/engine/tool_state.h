@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "datafiles/dataset_state.h"
-#include "datafiles/reading_state.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/reading_state.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
 #include "platform/pacing.h"

@@ -77,7 +77,7 @@ TEST_F(ProjectFilesCliTest, DsetWriteMakesTheThirteenFilesWithCrLfLines) {
     EXPECT_EQ(crlf, lines) << name;
     EXPECT_TRUE(text.ends_with("</root>\r\n")) << name;
   }
-  EXPECT_TRUE(Read("out/dset-000.txt").starts_with("<root>\r\n<h0000>\r\n    \r\n</h0000>\r\n"));
+  EXPECT_TRUE(Read("out/dset-000.txt").starts_with("<root>\r\n<h0000>\r\n0\r\n</h0000>\r\n"));
 }
 
 TEST_F(ProjectFilesCliTest, FilesThatCannotBeWrittenAreNamedAndFailTheRun) {

@@ -452,6 +452,17 @@ TEST_F(RecordReaderTest, ItemsHoldingKeysAreNotedAndNotRun) {
   EXPECT_EQ(BuildAndRunCommand(state, "0002", "#"), "");
 }
 
+TEST_F(RecordReaderTest, ASectionNamedByNoCommandNumberRunsNothing) {
+  // Without a command number of its own, the item's digits would make one: 0007 clears.
+  const std::vector<uint8_t> before = Configuration(data());
+  for (std::string_view number : {"", "7", "00", "00070", "107x", "0x07", "9"}) {
+    EXPECT_EQ(ReadRecordSection(state, number, "0007001,1"), "") << number;
+  }
+  EXPECT_TRUE(Configuration(data()) == before);
+  ASSERT_EQ(state.reading().notes.size(), 7u);
+  EXPECT_EQ(state.reading().notes[0].reason, NoteReason::kNoCommand);
+}
+
 TEST_F(RecordReaderTest, RefusedCommandsAreNotedWithTheirItem) {
   state.reading().file = "dset-100.txt";
   ReadRecordSection(state, "0002", "7,1");
