@@ -27,11 +27,10 @@ std::string Formatted(int number, int digits) {
 
 class SectionFeeder {
  public:
-  SectionFeeder(ToolState& state, const CXMLAccess& document)
-      : state_(state), document_(document) {}
+  SectionFeeder(ToolState& state, const CXMLAccess& document) : state_(state), index_(document) {}
 
-  std::vector<XmlElement> Elements(const std::string& name) const {
-    return document_.ElementsByTagName(name);
+  const std::vector<XmlElement>& Elements(const std::string& name) const {
+    return index_.Named(name);
   }
 
   void Feed(const std::string& command, std::string_view text) {
@@ -41,16 +40,17 @@ class SectionFeeder {
 
   // The first section of the name, when it has content.
   void FeedFirstWithContent(const std::string& name, const std::string& command) {
-    std::vector<XmlElement> elements = Elements(name);
-    if (!elements.empty() && elements.front().HasChildNodes())
+    const std::vector<XmlElement>& elements = Elements(name);
+    if (!elements.empty() && elements.front().HasChildNodes()) {
       Feed(command, elements.front().Text());
+    }
   }
 
   int fed() const { return fed_; }
 
  private:
   ToolState& state_;
-  const CXMLAccess& document_;
+  XmlElementIndex index_;  // thousands of names are looked up: one walk instead of one each
   int fed_ = 0;
 };
 
@@ -72,12 +72,12 @@ int FeedSections(ToolState& state, const CXMLAccess& document) {
     if (j == kFreeingBlockAt) {
       // h0082_1, from a file whose blocks were numbered, is the block that assigns; otherwise the
       // first h0082 frees the numbers and the second assigns them (a lone one does both).
-      std::vector<XmlElement> numbered = feeder.Elements("h0082_1");
+      const std::vector<XmlElement>& numbered = feeder.Elements("h0082_1");
       if (!numbered.empty() && numbered.front().HasChildNodes()) {
         assigning_block_numbered = true;
         feeder.Feed(number_command, numbered.front().Text());
       } else {
-        std::vector<XmlElement> blocks = feeder.Elements("h" + number_command);
+        const std::vector<XmlElement>& blocks = feeder.Elements("h" + number_command);
         if (!blocks.empty()) {
           feeder.Feed(number_command, blocks.front().Text());
           assigning_text = blocks.size() > 1 ? blocks[1].Text() : blocks.front().Text();
@@ -88,13 +88,13 @@ int FeedSections(ToolState& state, const CXMLAccess& document) {
       if (!assigning_block_numbered) {
         if (assigning_text) feeder.Feed(number_command, *assigning_text);
       } else {
-        std::vector<XmlElement> blocks = feeder.Elements("h" + number_command);
+        const std::vector<XmlElement>& blocks = feeder.Elements("h" + number_command);
         if (!blocks.empty()) feeder.Feed(number_command, blocks.front().Text());
       }
     } else if (j == kEarlySectionsAt) {
       for (int early : kEarlySections) {
         const std::string early_command = Formatted(early, 3);
-        std::vector<XmlElement> elements = feeder.Elements("h" + early_command);
+        const std::vector<XmlElement>& elements = feeder.Elements("h" + early_command);
         if (!elements.empty()) feeder.Feed(early_command, elements.front().Text());
       }
       feeder.FeedFirstWithContent("h" + command, command);

@@ -24,21 +24,22 @@ std::string Formatted(int number, int digits) {
   return text;
 }
 
-// One parsed file of the reading.
+// One parsed file of the reading, with its elements by name (hundreds of names are looked up).
 struct Document {
   int index;
   std::string path;
   std::unique_ptr<CXMLAccess> xml;
+  std::unique_ptr<XmlElementIndex> elements;
 };
 
 // The elements of one section name in a document, in document order. A file that an older tool
 // rewrote carries repeated sections numbered instead (h9101_0, h9101_1, ...): those are taken
 // in their numbering when the plain name is missing.
-std::vector<XmlElement> SectionElements(const CXMLAccess& xml, const std::string& name) {
-  std::vector<XmlElement> elements = xml.ElementsByTagName(name);
+std::vector<XmlElement> SectionElements(const XmlElementIndex& index, const std::string& name) {
+  std::vector<XmlElement> elements = index.Named(name);
   if (!elements.empty()) return elements;
   for (int copy = 0;; ++copy) {
-    std::vector<XmlElement> numbered = xml.ElementsByTagName(name + "_" + std::to_string(copy));
+    const std::vector<XmlElement>& numbered = index.Named(name + "_" + std::to_string(copy));
     if (numbered.empty()) break;
     elements.push_back(numbered.front());
   }
@@ -52,7 +53,7 @@ void ApplyDocuments(ToolState& state, const ReadingListRow& row,
     const std::string command = Formatted(number, row.digits);
     const std::string name = "h" + command;
     for (const Document* document : documents) {
-      for (const XmlElement& element : SectionElements(*document->xml, name)) {
+      for (const XmlElement& element : SectionElements(*document->elements, name)) {
         if (!element.HasChildNodes()) continue;
         state.reading().file = FileName(document->path);
         ReadRecordSection(state, command, element.Text());
@@ -85,7 +86,8 @@ ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile
       outcome.error = xml->error().empty() ? file.path + ": cannot be read" : xml->error();
       return outcome;
     }
-    documents.push_back({file.index, file.path, std::move(xml)});
+    auto elements = std::make_unique<XmlElementIndex>(*xml);
+    documents.push_back({file.index, file.path, std::move(xml), std::move(elements)});
   }
   std::stable_sort(documents.begin(), documents.end(),
                    [](const Document& a, const Document& b) { return a.index < b.index; });

@@ -567,7 +567,7 @@ std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::s
 
 std::string ReadRecordSection(ToolState& state, std::string_view number, std::string_view text) {
   DataSetReading& reading = state.reading();
-  if (CommandNumberOf("*" + std::string(number)) != number) {
+  if (number.empty() || CommandNumberOf("*" + std::string(number)) != number) {
     // The items would make their own command number: a section must name one.
     Note(state, number, {}, {}, NoteReason::kNoCommand);
     return {};

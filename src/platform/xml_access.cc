@@ -211,6 +211,30 @@ std::vector<XmlElement> CXMLAccess::ElementsByTagName(std::string_view name) con
   return found;
 }
 
+std::vector<XmlElement> CXMLAccess::Elements() const {
+  std::vector<XmlElement> found;
+  struct Collector : pugi::xml_tree_walker {
+    std::vector<XmlElement>* found;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_element) found->emplace_back(node);
+      return true;
+    }
+  } collector;
+  collector.found = &found;
+  const_cast<pugi::xml_document&>(document_).traverse(collector);
+  return found;
+}
+
+XmlElementIndex::XmlElementIndex(const CXMLAccess& document) {
+  for (const XmlElement& element : document.Elements()) by_name_[element.Name()].push_back(element);
+}
+
+const std::vector<XmlElement>& XmlElementIndex::Named(std::string_view name) const {
+  static const std::vector<XmlElement> kNone;
+  auto found = by_name_.find(name);
+  return found == by_name_.end() ? kNone : found->second;
+}
+
 std::string EscapeXmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

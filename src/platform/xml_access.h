@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace z7 {
@@ -50,10 +51,24 @@ class CXMLAccess {
 
   // Every element of that name, in document order (empty when none or nothing loaded).
   std::vector<XmlElement> ElementsByTagName(std::string_view name) const;
+  // Every element, in document order: one walk for callers that look up many names.
+  std::vector<XmlElement> Elements() const;
 
  private:
   pugi::xml_document document_;
   std::string error_;
+};
+
+// The elements of a loaded document by name, each list in document order, as ElementsByTagName
+// gives them; built in one walk. Valid while the document lives and loads nothing else.
+class XmlElementIndex {
+ public:
+  explicit XmlElementIndex(const CXMLAccess& document);
+  // The elements of that name (an empty list when there is none).
+  const std::vector<XmlElement>& Named(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string_view, std::vector<XmlElement>> by_name_;
 };
 
 // Text escaped for an XML element: '&', '<' and '>' become entity references. Shift_JIS trail

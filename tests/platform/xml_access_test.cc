@@ -92,6 +92,16 @@ TEST(XmlTextTest, RepeatedTagsComeInDocumentOrderWithTheirChildNodes) {
   EXPECT_FALSE(found[2].HasChildNodes());
   EXPECT_TRUE(xml.ElementsByTagName("h9323").empty());
   EXPECT_TRUE(xml.ElementsByTagName("").empty());
+
+  // The index by name gives the same lists, built in one walk.
+  XmlElementIndex index(xml);
+  for (std::string_view name : {"root", "x", "h9321", "h9322", "h9323", ""}) {
+    const std::vector<XmlElement>& named = index.Named(name);
+    std::vector<XmlElement> walked = xml.ElementsByTagName(name);
+    ASSERT_EQ(named.size(), walked.size()) << name;
+    for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(named[i].Text(), walked[i].Text()) << name;
+  }
+  EXPECT_EQ(xml.Elements().size(), 6u);
 }
 
 TEST(XmlTextTest, EscapedTextLoadsBackUnchanged) {
