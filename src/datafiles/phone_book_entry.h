@@ -35,7 +35,7 @@ inline constexpr int kFullCapacity = kSpeedDialEntries;  // speed-dial entries 0
 inline constexpr int kCompactCapacity = 990;             // entries 0-989
 inline constexpr int kCompactDirectoryStart = 1000;      // directory rows follow entry 999
 
-inline constexpr int kPersonalRows = 228;  // one per extension 101-160, 201-256, 301-356, 401-456
+inline constexpr int kPersonalRows = kExtensionIndexes;  // one per extension index
 inline constexpr int kPersonalSlots = 30;  // an extension owns at most 30 personal entries
 inline constexpr int kFirstGroup = 1;
 inline constexpr int kLastGeneralGroup = 15;  // uses 1-7 take groups 1-15
