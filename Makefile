@@ -1,11 +1,15 @@
 # make run    installs what is missing, builds the tool and runs it: make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
 # make bench  installs what is missing, builds and runs the benchmarks
+# make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
+#             runs each for FUZZ_SECONDS; fails on a finding
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?= --help
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
 
-.PHONY: all deps configure build run test bench test-asan format format-check clean
+.PHONY: all deps configure build run test bench test-asan fuzz format format-check clean
 
 all: build
 
@@ -36,6 +40,13 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DZ7_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 format:
 	@git ls-files '*.cc' '*.h' | xargs -r clang-format -i
 
@@ -43,4 +54,4 @@ format-check:
 	@git ls-files '*.cc' '*.h' | xargs -r clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

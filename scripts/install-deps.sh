@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt, whatever the build, the tests and the tool still lack on a Debian machine.
 # Packages already present are left alone; sudo is used when not running as root.
+# Usage: install-deps.sh [fuzz]   (fuzz: also clang 14 and its libFuzzer, for make fuzz)
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic poppler-utils
 )
+case "${1:-}" in
+  "") ;;
+  fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+  *) echo "install-deps.sh: unknown package set '$1' (known: fuzz)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

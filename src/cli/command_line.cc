@@ -4,6 +4,7 @@
 
 #include "cli/decimal.h"
 #include "cli/key_strings.h"
+#include "cli/project_options.h"
 
 namespace z7::cli {
 namespace {
@@ -13,6 +14,12 @@ constexpr const char* kDescription =
     "z7: maintenance tool for the main unit of a business telephone system";
 
 }  // namespace
+
+struct CommandLine::Subcommand {
+  CLI::App* app;
+  SubcommandRun run;
+  SharedOptions shared;
+};
 
 CLI::Validator DecimalIn(int low, int high, std::string range_text) {
   // The value is rewritten without its leading zeros, so that CLI11's own conversion, which reads
@@ -45,11 +52,14 @@ CommandLine::CommandLine()
   app_.require_subcommand(1);
 }
 
+CommandLine::~CommandLine() = default;
+
 CLI::App* CommandLine::Add(const std::string& name, const std::string& description,
                            std::vector<std::string> synopsis, SubcommandRun run) {
   CLI::App* subcommand = app_.add_subcommand(name, description);
   formatter_->SetSynopsis(subcommand, std::move(synopsis));
-  subcommands_.emplace_back(subcommand, std::move(run));
+  subcommands_.push_back(std::make_unique<Subcommand>(Subcommand{subcommand, std::move(run), {}}));
+  AddSharedOptions(subcommand, subcommands_.back()->shared);
   return subcommand;
 }
 
@@ -69,9 +79,9 @@ int CommandLine::Run(int argc, const char* const* argv, std::ostream& out, std::
     if (word.starts_with('-')) continue;
     bool known = false;
     std::string names;
-    for (const auto& [subcommand, run] : subcommands_) {
-      known = known || subcommand->get_name() == word;
-      names += (names.empty() ? "" : ", ") + subcommand->get_name();
+    for (const auto& subcommand : subcommands_) {
+      known = known || subcommand->app->get_name() == word;
+      names += (names.empty() ? "" : ", ") + subcommand->app->get_name();
     }
     if (!known) {
       return Malformed(
@@ -98,10 +108,11 @@ int CommandLine::Run(int argc, const char* const* argv, std::ostream& out, std::
     return Malformed(e.what(), chosen.front(), err);
   }
 
-  for (const auto& [subcommand, run] : subcommands_) {
-    if (subcommand->parsed()) {
+  for (const auto& subcommand : subcommands_) {
+    if (subcommand->app->parsed()) {
       ToolState state;
-      return run(state, out, err);
+      state.pacing() = Pacing::FromEnvironment();
+      return RunWithSharedOptions(state, subcommand->shared, subcommand->run, out, err);
     }
   }
   return Malformed("a subcommand is needed", &app_, err);

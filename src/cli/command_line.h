@@ -27,6 +27,7 @@ using SubcommandRun = std::function<int(ToolState& state, std::ostream& out, std
 class CommandLine {
  public:
   CommandLine();
+  ~CommandLine();
 
   // Registers a subcommand. synopsis: its usage lines, each the text after "z7 NAME" (one per
   // form). The subcommand's own options and checks go on the returned app; run is called after
@@ -44,7 +45,8 @@ class CommandLine {
 
   std::shared_ptr<HelpFormatter> formatter_;
   CLI::App app_;
-  std::vector<std::pair<CLI::App*, SubcommandRun>> subcommands_;
+  struct Subcommand;
+  std::vector<std::unique_ptr<Subcommand>> subcommands_;
 };
 
 // Checks for option values, each message naming the value: a decimal number in low..high (see

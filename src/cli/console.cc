@@ -58,9 +58,7 @@ std::string_view Trim(std::string_view text) {
 
 Console::Console(ToolState& state, int terminal, std::ostream& out, std::ostream& err,
                  bool interactive)
-    : context_{state, terminal, out, err}, interactive_(interactive) {
-  StartMenuRun(state);
-}
+    : context_{state, terminal, out, err}, interactive_(interactive) {}
 
 void Console::Refuse(const std::string& message) {
   refused_any_ = true;

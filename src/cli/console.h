@@ -1,5 +1,5 @@
 // The z7 console: an interactive programming terminal for people who think in commands. Each
-// line typed is a key string for one terminal of a freshly initialised main unit, answered with
+// line typed is a key string for one terminal of the main unit (as loaded), answered with
 // the display line as the telephone shows it; the terminal's state carries from line to line.
 // Lines that begin with ":" are the console's own commands (":help", ":quit"). Input from a pipe
 // works the same without prompts, so that a script can drive it: every key-string line, taken or
@@ -24,7 +24,8 @@ struct ConsoleContext {
 
 class Console {
  public:
-  // Starts a session on the terminal of a freshly initialised main unit. Outside an interactive
+  // Starts a session on the terminal of the state as it stands (the command line starts a menu
+  // run and applies the --load files first). Outside an interactive
   // session every message names the number of the input line it is about.
   Console(ToolState& state, int terminal, std::ostream& out, std::ostream& err, bool interactive);
 

@@ -103,7 +103,8 @@ void AddItemCommand(CommandLine& command_line) {
   auto options = std::make_shared<Options>();
   CLI::App* command = command_line.Add(
       "item",
-      "Print a memory item of a freshly initialised main unit, after typing each --keys string "
+      "Print a memory item of a freshly initialised main unit (after the --load files), after "
+      "typing each --keys string "
       "on terminal 1. A missing value prints an empty line, says why on stderr and exits with "
       "status 1. --list prints the items and the index values each takes",
       {"[--keys KEYS]... ITEM INDEX [INDEX [INDEX [INDEX]]]", "--list"},
@@ -112,7 +113,6 @@ void AddItemCommand(CommandLine& command_line) {
           PrintItemList(out);
           return kExitSuccess;
         }
-        StartMenuRun(state);
         for (const std::string& text : options->keys) {
           TypeKeys(state, kKeysTerminal, ParseKeyString(text).value_or(std::vector<uint16_t>()));
         }

@@ -17,10 +17,10 @@ void AddKeysCommand(CommandLine& command_line) {
   auto options = std::make_shared<Options>();
   CLI::App* command = command_line.Add(
       "keys",
-      "Type key strings on a programming terminal of a freshly initialised main unit; prints "
+      "Type key strings on a programming terminal of a freshly initialised main unit (after the "
+      "--load files); prints "
       "the display line after each string",
       {"[--terminal N] KEYS..."}, [options](ToolState& state, std::ostream& out, std::ostream&) {
-        StartMenuRun(state);
         for (const std::string& text : options->keys) {
           TypeKeys(state, options->terminal,
                    ParseKeyString(text).value_or(std::vector<uint16_t>()));

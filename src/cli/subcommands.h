@@ -10,5 +10,8 @@ void AddKeysCommand(CommandLine& command_line);
 void AddItemCommand(CommandLine& command_line);
 void AddLabelCommand(CommandLine& command_line);
 void AddConsoleCommand(CommandLine& command_line);
+void AddDsetCommand(CommandLine& command_line);
+void AddUserCommand(CommandLine& command_line);
+void AddPhonebookCommand(CommandLine& command_line);
 
 }  // namespace z7::cli

@@ -99,6 +99,8 @@ struct PhoneBookChecks {
 struct PhoneBookState {
   PersonalEntryIndex personal;
   PhoneBookChecks checks;
+  // What the last phone-book load refused or skipped, "line 12: ..." each, for the caller to show.
+  std::vector<std::string> notes;
 };
 
 enum class StoreResult {

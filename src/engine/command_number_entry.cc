@@ -6,7 +6,9 @@
 namespace z7::entry {
 namespace {
 
-int NumberLength(const TerminalRecord& t) { return t.state == kCommandNumberLong ? 4 : 3; }
+int NumberLength(const TerminalRecord& t) {
+  return t.state == kCommandNumberLong ? kLongNumberDigits : kShortNumberDigits;
+}
 
 // Kinds of the main unit's other entry forms (repeated stores, continued shows), which no command
 // of this tool bears: their entry stops at the number, leaving the terminal idle.
@@ -63,9 +65,9 @@ void CommandDigit(Entry& e) {
   TerminalRecord& t = e.terminal;
   bool first = t.cursor == 0;
   PutChar(t, e.key);
-  if (first && (e.key == '0' || e.key == '9')) {
-    t.display[3] = ' ';
-    t.display[4] = '=';
+  if (first && IsLongNumber(e.key)) {
+    t.display[kShortNumberDigits] = ' ';
+    t.display[kLongNumberDigits] = '=';
     t.state = kCommandNumberLong;
   }
   int length = NumberLength(t);
@@ -81,21 +83,22 @@ void CommandBackspace(Entry& e) {
   if (t.cursor == 0) return;
   t.display[--t.cursor] = ' ';
   if (t.state == kCommandNumberLong && t.cursor == 0) {
-    t.display[4] = ' ';
-    t.display[3] = '=';
+    t.display[kLongNumberDigits] = ' ';
+    t.display[kShortNumberDigits] = '=';
     t.state = kCommandNumber;
   }
 }
 
 void BackToCommandNumber(Entry& e) {
   TerminalRecord& t = e.terminal;
-  int length = t.display[0] == '0' || t.display[0] == '9' ? 4 : 3;
+  bool long_number = IsLongNumber(t.display[0]);
+  int length = long_number ? kLongNumberDigits : kShortNumberDigits;
   t.display[length] = ' ';
   t.display[length - 1] = ' ';
-  t.cursor = length - 1;
+  t.cursor = static_cast<uint8_t>(length - 1);
   t.field_number = 0;
   t.digits_in_field = 0;
-  t.state = length == 4 ? kCommandNumberLong : kCommandNumber;
+  t.state = long_number ? kCommandNumberLong : kCommandNumber;
 }
 
 }  // namespace z7::entry

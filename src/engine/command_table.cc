@@ -90,7 +90,7 @@ uint16_t LookupCommandNumber(std::string_view digits) {
 uint16_t LookupCommand(const char* display) {
   // The first digit alone decides the length, as it does while the number is typed. Each position
   // is checked before the next is read, so a line shorter than the number is never overrun.
-  const size_t length = (display[0] == '0' || display[0] == '9') ? 4 : 3;
+  const size_t length = NumberDigits(display[0]);
   for (size_t i = 0; i < length; ++i) {
     if (!IsDigit(display[i])) return kSentinelIndex;
   }

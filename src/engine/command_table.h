@@ -43,6 +43,14 @@ struct CommandAttributes {
 };
 static_assert(sizeof(CommandAttributes) == 13);
 
+// A command number has three digits, or four when its first digit is 0 or 9.
+inline constexpr int kShortNumberDigits = 3;
+inline constexpr int kLongNumberDigits = 4;
+inline bool IsLongNumber(char first_digit) { return first_digit == '0' || first_digit == '9'; }
+inline int NumberDigits(char first_digit) {
+  return IsLongNumber(first_digit) ? kLongNumberDigits : kShortNumberDigits;
+}
+
 inline constexpr int kCommandBlocks = 30;
 inline constexpr int kCommandRecords = 1473;  // terminators included, sentinel not
 inline constexpr uint8_t kTerminatorMark = 0xFF;

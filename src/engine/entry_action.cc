@@ -15,7 +15,7 @@ constexpr int kLongShownValue = 20;
 const CommandAttributes& CurrentCommand(Entry& e) {
   uint16_t index = LookupCommand(e.terminal.display);
   e.data.command_index = index;
-  e.data.field_offset = e.terminal.display[0] == '0' || e.terminal.display[0] == '9' ? 1 : 0;
+  e.data.field_offset = IsLongNumber(e.terminal.display[0]) ? 1 : 0;
   return kCommandAttributeTable[index];
 }
 
@@ -34,7 +34,7 @@ void Ignore(Entry&) {}
 void Restart(Entry& e) {
   TerminalRecord& t = e.terminal;
   ClearDisplay(t);
-  t.display[3] = '=';
+  t.display[kShortNumberDigits] = '=';
   t.cursor = t.scroll = t.field_number = t.digits_in_field = 0;
   t.overwrite_position = t.overwrite_pending = t.step_count = 0;
   t.continuation = t.continuation_flag = 0;

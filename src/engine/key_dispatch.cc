@@ -41,56 +41,82 @@ using entry::StoreOrShow;
 
 constexpr int kMinorStates[11] = {1, 2, 1, 2, 3, 5, 3, 4, 1, 1, 4};
 
+// The cursor positions at which a row's actions can work. A command number is typed at
+// positions 0-2, or 1-3 once its first digit made it a four-digit number; every later state has
+// the number and its "=" before the cursor, and its actions look back only over what entry wrote
+// after them. A key on a terminal whose cursor lies outside its row's range is refused, so no
+// action indexes the line from a cursor it could not have reached.
+struct CursorRange {
+  uint8_t lowest, highest;
+};
+constexpr CursorRange kAnyCursor = {0, kDisplayWidth};
+constexpr CursorRange kShortNumber = {0, kShortNumberDigits - 1};
+constexpr CursorRange kLongNumber = {1, kLongNumberDigits - 1};
+constexpr CursorRange kPastNumber = {kShortNumberDigits + 1, kDisplayWidth};
+
 struct Row {
+  CursorRange cursor;
   Action digit, hash, hex_letter, backspace;
 };
 
 // Star restarts in every state and the step keys and Other are refused everywhere, so a row
 // names only the four columns that differ.
-constexpr Row kUnreachable = {Refuse, Refuse, Refuse, Refuse};
+constexpr Row kUnreachable = {kAnyCursor, Refuse, Refuse, Refuse, Refuse};
 constexpr Row kRows[kDispatchRows] = {
-    /* 0x00 Idle */ {Refuse, Refuse, Refuse, Refuse},
-    /* 0x10 CommandNumber */ {CommandDigit, Refuse, Refuse, CommandBackspace},
-    /* 0x11 CommandNumberLong */ {CommandDigit, Refuse, Refuse, CommandBackspace},
-    /* 0x20 Address */ {FieldDigit, CloseFieldOnHash, Refuse, BackOnePlace},
-    /* 0x30 Data */ {FieldDigit, StoreOrShow, DataHexLetter, BackOnePlace},
-    /* 0x31 DataComplete */ {Refuse, Store, Refuse, BackIntoLastField},
+    /* 0x00 Idle */ {kAnyCursor, Refuse, Refuse, Refuse, Refuse},
+    /* 0x10 CommandNumber */ {kShortNumber, CommandDigit, Refuse, Refuse, CommandBackspace},
+    /* 0x11 CommandNumberLong */ {kLongNumber, CommandDigit, Refuse, Refuse, CommandBackspace},
+    /* 0x20 Address */ {kPastNumber, FieldDigit, CloseFieldOnHash, Refuse, BackOnePlace},
+    /* 0x30 Data */ {kPastNumber, FieldDigit, StoreOrShow, DataHexLetter, BackOnePlace},
+    /* 0x31 DataComplete */ {kPastNumber, Refuse, Store, Refuse, BackIntoLastField},
     /* 0x40-0x42 */ kUnreachable,
     kUnreachable,
     kUnreachable,
-    /* 0x50 MemoryAddress */ {MemoryAddressDigit, Refuse, MemoryAddressDigit, Refuse},
-    /* 0x51 MemoryAddressMore */ {MemoryAddressDigit, Refuse, MemoryAddressDigit, Refuse},
-    /* 0x52 MemoryShown */ {MemoryValueDigit, Refuse, MemoryValueDigit, Refuse},
-    /* 0x53 MemoryValue */ {MemoryValueDigit, Refuse, MemoryValueDigit, Refuse},
-    /* 0x54 MemoryValueComplete */ {Refuse, MemoryWrite, Refuse, Refuse},
+    /* 0x50 MemoryAddress */
+    {kPastNumber, MemoryAddressDigit, Refuse, MemoryAddressDigit, Refuse},
+    /* 0x51 MemoryAddressMore */
+    {kPastNumber, MemoryAddressDigit, Refuse, MemoryAddressDigit, Refuse},
+    /* 0x52 MemoryShown */ {kPastNumber, MemoryValueDigit, Refuse, MemoryValueDigit, Refuse},
+    /* 0x53 MemoryValue */ {kPastNumber, MemoryValueDigit, Refuse, MemoryValueDigit, Refuse},
+    /* 0x54 MemoryValueComplete */ {kPastNumber, Refuse, MemoryWrite, Refuse, Refuse},
     /* 0x60-0x62 */ kUnreachable,
     kUnreachable,
     kUnreachable,
-    /* 0x70 ClearCode */ {ClearCodeDigit, Refuse, Refuse, ClearCodeBack},
-    /* 0x71 ClearCodeComplete */ {Refuse, ClearAsk, Refuse, ClearCodeBack},
-    /* 0x72 ClearAnswer */ {ClearAnswerDigit, Refuse, Refuse, Refuse},
-    /* 0x73 ClearAnswered */ {Refuse, ClearExecute, Refuse, ClearAnswerBack},
+    /* 0x70 ClearCode */ {kPastNumber, ClearCodeDigit, Refuse, Refuse, ClearCodeBack},
+    /* 0x71 ClearCodeComplete */ {kPastNumber, Refuse, ClearAsk, Refuse, ClearCodeBack},
+    /* 0x72 ClearAnswer */ {kPastNumber, ClearAnswerDigit, Refuse, Refuse, Refuse},
+    /* 0x73 ClearAnswered */ {kPastNumber, Refuse, ClearExecute, Refuse, ClearAnswerBack},
     /* 0x80 */ kUnreachable,
-    /* 0x90 ShowOnly */ {Refuse, ShowOnlyHash, Refuse, BackOnePlace},
-    /* 0xA0 ConfirmData */ {ConfirmDigit, ConfirmDataHash, Refuse, Refuse},
-    /* 0xA1 ConfirmReady */ {Refuse, ConfirmCheckAndAsk, Refuse, Refuse},
-    /* 0xA2 ConfirmAnswer */ {ConfirmAnswerDigit, Refuse, Refuse, Refuse},
-    /* 0xA3 ConfirmAnswered */ {Refuse, ConfirmExecute, Refuse, Refuse},
+    /* 0x90 ShowOnly */ {kPastNumber, Refuse, ShowOnlyHash, Refuse, BackOnePlace},
+    /* 0xA0 ConfirmData */ {kPastNumber, ConfirmDigit, ConfirmDataHash, Refuse, Refuse},
+    /* 0xA1 ConfirmReady */ {kPastNumber, Refuse, ConfirmCheckAndAsk, Refuse, Refuse},
+    /* 0xA2 ConfirmAnswer */ {kPastNumber, ConfirmAnswerDigit, Refuse, Refuse, Refuse},
+    /* 0xA3 ConfirmAnswered */ {kPastNumber, Refuse, ConfirmExecute, Refuse, Refuse},
 };
 
-Action ActionFor(int row, KeyClass key_class) {
-  const Row& r = kRows[row];
+// The row that can serve a key on the terminal, or nullptr when its entry bytes hold no state
+// that entry could have reached: a code that is no state, a cursor outside the row's range or an
+// overwrite position off the line.
+const Row* ServingRow(const TerminalRecord& terminal) {
+  int index = DispatchRow(terminal.state);
+  if (index < 0) return nullptr;
+  const Row& row = kRows[index];
+  if (terminal.cursor < row.cursor.lowest || terminal.cursor > row.cursor.highest) return nullptr;
+  if (terminal.overwrite_position > kDisplayWidth) return nullptr;
+  return &row;
+}
+
+// Star is not among the columns: it restarts in every state.
+Action ActionFor(const Row& row, KeyClass key_class) {
   switch (key_class) {
     case kKeyDigit:
-      return r.digit;
-    case kKeyStar:
-      return Restart;
+      return row.digit;
     case kKeyHash:
-      return r.hash;
+      return row.hash;
     case kKeyHexLetter:
-      return r.hex_letter;
+      return row.hex_letter;
     case kKeyBackspace:
-      return r.backspace;
+      return row.backspace;
     default:
       return Refuse;
   }
@@ -128,16 +154,18 @@ void ProcessKey(SystemData& data, const HandlerTables& handlers) {
     return;
   }
   TerminalRecord& terminal = Terminal(data, input.current_terminal);
-  // A damaged state or cursor is treated as Idle on a full line rather than trusted.
-  int row = DispatchRow(terminal.state);
-  if (row < 0) {
-    terminal.state = kIdle;
-    row = 0;
-  }
-  if (terminal.cursor > kDisplayWidth) terminal.cursor = kDisplayWidth;
   KeyClass key_class = ClassifyKey(input.key);
   Entry entry{data, terminal, handlers, static_cast<char>(input.key)};
-  ActionFor(row, key_class)(entry);
+  // Star restarts whatever the terminal holds, so it also recovers a terminal whose entry bytes
+  // were damaged; every other key needs a row that can serve it.
+  const Row* row = ServingRow(terminal);
+  if (key_class == kKeyStar) {
+    Restart(entry);
+  } else if (row == nullptr) {
+    Refuse(entry);
+  } else {
+    ActionFor(*row, key_class)(entry);
+  }
   terminal.display[kDisplayWidth] = 0;
   terminal.scroll = terminal.cursor > 20 ? terminal.cursor - 20 : 0;
 }

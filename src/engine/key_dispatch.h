@@ -56,7 +56,10 @@ int DispatchRow(uint8_t state);
 
 // Runs the InputSession's current key on its current terminal: sets the key-accepted flag and
 // FollowUpCode to 1, dispatches, recomputes the scroll column. A current terminal outside 1-253
-// refuses the key.
+// refuses the key. Star restarts any terminal; every other key is refused, changing nothing, when
+// the terminal's entry bytes hold what entry could not have left (a code that is no state, a
+// cursor its state cannot have, an overwrite position off the line), so that no action ever
+// reaches outside the terminal's own line.
 void ProcessKey(SystemData& data, const HandlerTables& handlers);
 
 }  // namespace z7

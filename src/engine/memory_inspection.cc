@@ -7,15 +7,26 @@
 namespace z7::entry {
 namespace {
 
-// The eight address characters name a byte of the memory window as a plain hexadecimal offset:
-// 00000000-0000003F. Only the maintenance terminals may use it.
+constexpr int kAddressCharacters = 8;
+constexpr int kValueCharacters = 2;
+
+// 0-15 for "0"-"9" and "A"-"F", -1 for any other character.
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The eight address characters (from the overwrite position) name a byte of the memory window
+// as a plain hexadecimal offset: 00000000-0000003F. Only the maintenance terminals may use it,
+// and only an address whose characters and the blank after them lie on the line.
 int WindowOffset(Entry& e) {
   const TerminalRecord& t = e.terminal;
   if (!IsMaintenanceTerminal(e.data, e.data.input.originating_terminal)) return -1;
+  if (t.overwrite_position + kAddressCharacters + 1 > kDisplayWidth) return -1;
   uint32_t address = 0;
-  for (int i = 0; i < 8; ++i) {
-    char c = t.display[t.overwrite_position + i];
-    int nibble = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+  for (int i = 0; i < kAddressCharacters; ++i) {
+    int nibble = HexValue(t.display[t.overwrite_position + i]);
     if (nibble < 0) return -1;
     address = address << 4 | static_cast<uint32_t>(nibble);
   }
@@ -24,9 +35,9 @@ int WindowOffset(Entry& e) {
 
 void ShowMemoryByte(Entry& e, int offset) {
   TerminalRecord& t = e.terminal;
-  t.cursor = static_cast<uint8_t>(t.overwrite_position + 9);
+  t.cursor = static_cast<uint8_t>(t.overwrite_position + kAddressCharacters + 1);
   BlankFrom(t, t.cursor);
-  WriteNumber16(t, e.data.memory_window[offset], 2, 16);
+  WriteNumber16(t, e.data.memory_window[offset], kValueCharacters, 16);
   if (CurrentCommand(e).kind == kKindMemoryWrite) PutChar(t, '-');
   t.digits_in_field = 0;
   t.state = kMemoryShown;
@@ -39,7 +50,7 @@ void MemoryAddressDigit(Entry& e) {
   PutChar(t, e.key);
   ++t.digits_in_field;
   t.state = kMemoryAddressMore;
-  if (t.digits_in_field < 8) return;
+  if (t.digits_in_field < kAddressCharacters) return;
   PutChar(t, ' ');
   int offset = WindowOffset(e);
   if (offset < 0) return ShowError(e, 1);
@@ -55,11 +66,12 @@ void MemoryValueDigit(Entry& e) {
 
 void MemoryWrite(Entry& e) {
   TerminalRecord& t = e.terminal;
+  // The value is the two characters typed before the cursor; a line without them is no value.
+  int high = HexValue(t.display[t.cursor - 2]), low = HexValue(t.display[t.cursor - 1]);
+  if (high < 0 || low < 0) return Refuse(e);
   int offset = WindowOffset(e);
   if (offset < 0) return ShowError(e, 1);
-  int high = t.display[t.cursor - 2], low = t.display[t.cursor - 1];
-  auto nibble = [](int c) { return IsDigit(static_cast<char>(c)) ? c - '0' : c - 'A' + 10; };
-  e.data.memory_window[offset] = static_cast<uint8_t>(nibble(high) << 4 | nibble(low));
+  e.data.memory_window[offset] = static_cast<uint8_t>(high << 4 | low);
   MarkStored(e);
   ShowMemoryByte(e, offset);
 }

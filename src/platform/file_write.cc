@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,12 @@ bool SaveFileReplacing(const std::string& path, std::string_view bytes, std::str
     return fail(number);
   }
   return true;
+}
+
+std::optional<uint64_t> FreeBytesOf(const std::string& folder) {
+  struct statvfs volume;
+  if (statvfs(folder.empty() ? "." : folder.c_str(), &volume) != 0) return std::nullopt;
+  return static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
 }
 
 }  // namespace z7

@@ -3,6 +3,8 @@
 // file of that name untouched and no temporary file behind.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,9 @@ namespace z7 {
 // Writes `bytes` as the file `path`. False on failure, with `error` naming the file and the
 // reason ("out/dset-000.txt: Permission denied").
 bool SaveFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
+
+// Bytes that a file saved into `folder` may still take on its volume; nothing when the folder
+// cannot be examined (it does not exist, for example).
+std::optional<uint64_t> FreeBytesOf(const std::string& folder);
 
 }  // namespace z7

@@ -160,10 +160,12 @@ TEST_F(PhoneBookFileTest, TooLongNumberIsRefusedAndRepeatedNumberNamed) {
 TEST_F(PhoneBookFileTest, SpreadsheetCsvWithQuotesLfAndAnyRowOrderLoads) {
   std::string csv = "\"" + std::string(texts::kSpeedDialHeader) + "\"\n" + "\"9\",\"0120\",\"" +
                     Sjis("株式会社\"\"Ａ\"\"") + "\",\"ｶ\",\"1\",\"02\",\"1\"\n" +
-                    "3,\"0422\",\"a,b\",,2,03,0\n" + "\n" + "0,,,,0,01,0";
+                    "3,\"0422\",\"a,b\",,2,03,0\n" + "\n" + "4,1,\"two\r\nlines\",,1,01,0\n" +
+                    "0,,,,0,01,0";
   PhoneBookLoad load = LoadCsv(csv);
   EXPECT_TRUE(load.notes.empty()) << load.notes[0];
-  EXPECT_EQ(load.stored, 3);
+  EXPECT_EQ(load.stored, 4);
+  EXPECT_EQ(Entry(4).name, "two  lines");  // a line break would break every file written
   EXPECT_EQ(Entry(9).name, Sjis("株式会社 Ａ "));
   EXPECT_EQ(Entry(9).group, "02");
   EXPECT_EQ(Entry(3).name, "a b");

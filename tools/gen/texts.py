@@ -1,6 +1,7 @@
 """data/texts.txt -> texts.h: the tool's own texts as CP932 string constants.
 
-Each line is `Name "text"`; the text is UTF-8 in the file and CP932 in the constant kName."""
+Each line is `Name "text"`; the text is UTF-8 in the file and CP932 in the constant kName. Inside
+the quotes, \\n is a line break, \\" a quote and \\\\ a backslash."""
 
 import re
 import sys
@@ -16,10 +17,15 @@ out = [
 ]
 seen = set()
 for number, line in data_lines(source):
-    match = re.fullmatch(r'\s*([A-Za-z][A-Za-z0-9]*)\s+"(.*)"\s*', line)
+    match = re.fullmatch(r'\s*([A-Za-z][A-Za-z0-9]*)\s+"((?:[^"\\]|\\.)*)"\s*', line)
     if not match:
         fail(source, number, 'expected: Name "text"')
     name, text = match.groups()
+    escapes = {"n": "\n", '"': '"', "\\": "\\"}
+    bad = [e for e in re.findall(r"\\(.)", text) if e not in escapes]
+    if bad:
+        fail(source, number, f"unknown escape \\{bad[0]}")
+    text = re.sub(r"\\(.)", lambda m: escapes[m.group(1)], text)
     if name in seen:
         fail(source, number, f"{name} defined twice")
     seen.add(name)

@@ -1,0 +1,87 @@
+#include "app/data_settings_file.h"
+
+#include <filesystem>
+
+#include "app/user_information.h"
+#include "datafiles/capture.h"
+#include "datafiles/key_tables.h"
+#include "datafiles/sections.h"
+#include "datafiles/staging.h"
+#include "platform/file_write.h"
+#include "platform/xml_access.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+constexpr std::string_view kLineEnd = "\r\n";
+// The synthesized h0082 block keeps the bare LF line ends its lines are made with.
+constexpr std::string_view kSynthesizedLineEnd = "\n";
+
+void AppendTagLine(std::string& text, std::string_view tag) {
+  text += tag;
+  text += kLineEnd;
+}
+
+void AppendSection(std::string& text, const Section& section) {
+  AppendTagLine(text, "<h" + section.command + ">");
+  for (const std::string& line : section.lines) {
+    text += EscapeXmlText(line);
+    text += section.synthesized ? kSynthesizedLineEnd : kLineEnd;
+  }
+  AppendTagLine(text, "</h" + section.command + ">");
+}
+
+}  // namespace
+
+std::optional<std::string> MakeDataSettingsText(ToolState& state, const std::tm& now,
+                                                std::string& error) {
+  std::string text;
+  AppendTagLine(text, kDeclaration);
+  AppendTagLine(text, "<root>");
+  AppendTagLine(text, "<CHECK>");
+  AppendTagLine(text, MakeCheckDate(now));
+  AppendTagLine(text, "</CHECK>");
+  AppendTagLine(text, "<USER>");
+  std::string record = MakeUserRecord(state.data().defaults.user_information, now);
+  AppendTagLine(text, EscapeXmlText(std::string_view(record).substr(0, kUserRecordText)));
+  AppendTagLine(text, "</USER>");
+
+  // The 0084 and 0085 blocks repeated after 9452 are this file's own.
+  DataSetState remembered;
+  SectionWalkHooks hooks;
+  hooks.record_handled = [&] { state.progress().Pump(); };
+  for (int index = 0; index < kCommandKeyTableCount; ++index) {
+    if (CaptureCommandTable(state, index) == 0 || IsEndOfStaging(state.data().staging_table[0])) {
+      error = std::string(texts::kSaveFailed) + std::string(kCommandKeyTables[index].file_name) +
+              ": nothing captured";
+      return std::nullopt;
+    }
+    state.dataset().staging_busy = true;
+    PlacedSections placed = PlaceSections(state, kCommandKeyTables[index], remembered, hooks);
+    state.dataset().staging_busy = false;
+    for (const Section& section : placed.sections) AppendSection(text, section);
+  }
+  text += "</root>";
+  return text;
+}
+
+bool SaveDataSettingsFile(ToolState& state, const std::string& path, std::string& error) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  std::optional<uint64_t> free_bytes = FreeBytesOf(folder.empty() ? "." : folder);
+  if (free_bytes && *free_bytes < kDataSettingsFreeBytes) {
+    error = std::string(texts::kFreeSpaceShort);
+    return false;
+  }
+  std::optional<std::string> text = MakeDataSettingsText(state, LocalNow(), error);
+  if (!text) return false;
+  std::string reason;
+  if (!SaveFileReplacing(path, *text, reason)) {
+    error = std::string(texts::kSaveFailed) + reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace z7

@@ -1,0 +1,128 @@
+#include "cli/project_options.h"
+
+#include "app/phone_book_files.h"
+#include "app/project_file_kinds.h"
+#include "cli/key_strings.h"
+#include "platform/text.h"
+
+namespace z7::cli {
+namespace {
+
+CLI::Validator ProjectFileCheck() {
+  return CLI::Validator(
+      [](std::string& value) {
+        return ProjectFileKindOf(value) != nullptr
+                   ? std::string()
+                   : "'" + value + "' is not a project file (its name must end in one of " +
+                         KnownProjectFileExtensions() + ")";
+      },
+      "", "FILE");
+}
+
+CLI::Validator CsvFileCheck() {
+  return CLI::Validator(
+      [](std::string& value) {
+        const ProjectFileKind* kind = ProjectFileKindOf(value);
+        return kind != nullptr && kind->extension == ".csv" ? std::string()
+                                                            : "'" + value + "' is not a .csv file";
+      },
+      "", "FILE");
+}
+
+// The tool's messages are CP932 and may begin or end with line breaks: one line on stderr.
+std::string MessageLine(const std::string& message) {
+  std::string line = Cp932ToUtf8(message);
+  size_t first = line.find_first_not_of('\n');
+  if (first == std::string::npos) return "";
+  line = line.substr(first, line.find_last_not_of('\n') - first + 1);
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
+    line.replace(at, 1, ": ");
+  }
+  return line;
+}
+
+}  // namespace
+
+void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
+  subcommand
+      ->add_option("--load", options.loads,
+                   "load a project file before the subcommand runs (repeatable, in order)")
+      ->check(ProjectFileCheck())
+      ->type_name("FILE")
+      ->option_text("FILE")
+      ->allow_extra_args(false);
+  subcommand
+      ->add_option("--save", options.saves,
+                   "save a project file after the subcommand succeeded (repeatable)")
+      ->check(ProjectFileCheck())
+      ->type_name("FILE")
+      ->option_text("FILE")
+      ->allow_extra_args(false);
+  subcommand
+      ->add_option("--save-extensions", options.extension_saves,
+                   "save the extension phone book as a .csv file after the subcommand succeeded")
+      ->check(CsvFileCheck())
+      ->type_name("FILE")
+      ->option_text("FILE")
+      ->allow_extra_args(false);
+  subcommand->add_flag("--no-wait", options.no_wait,
+                       "take none of the pauses meant for people watching (also Z7_NO_WAIT=1)");
+}
+
+int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const SubcommandRun& run,
+                         std::ostream& out, std::ostream& err) {
+  if (options.no_wait) state.pacing() = Pacing::NoWait();
+  auto unavailable = [&](const std::string& path, const char* verb, const char* action) {
+    const ProjectFileKind* kind = ProjectFileKindOf(path);
+    err << "z7: cannot " << verb << " " << path << ": " << action << " "
+        << std::string(kind->content) << " files (" << std::string(kind->extension)
+        << ") is not available yet\n";
+    return kExitNoResult;
+  };
+  for (const std::string& path : options.loads) {
+    if (ProjectFileKindOf(path)->load == nullptr) return unavailable(path, "load", "loading");
+  }
+  for (const std::string& path : options.saves) {
+    if (ProjectFileKindOf(path)->save == nullptr) return unavailable(path, "save", "saving");
+  }
+
+  StartMenuRun(state);
+  for (const std::string& path : options.loads) {
+    std::string error;
+    if (!ProjectFileKindOf(path)->load(state, path, error)) {
+      err << "z7: " << path << " not loaded: " << MessageLine(error) << "\n";
+      if (!options.saves.empty() || !options.extension_saves.empty()) {
+        err << "z7: nothing saved\n";
+      }
+      return kExitNoResult;
+    }
+    for (const std::string& note : state.phone_book().notes) {
+      err << "z7: " << path << ": " << Cp932ToUtf8(note) << "\n";
+    }
+    state.phone_book().notes.clear();
+  }
+  int status = run(state, out, err);
+  if (status != kExitSuccess) {
+    if (!options.saves.empty() || !options.extension_saves.empty()) {
+      err << "z7: nothing saved: the subcommand failed\n";
+    }
+    return status;
+  }
+  for (const std::string& path : options.saves) {
+    std::string error;
+    if (!ProjectFileKindOf(path)->save(state, path, error)) {
+      err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
+      return kExitNoResult;
+    }
+  }
+  for (const std::string& path : options.extension_saves) {
+    std::string error;
+    if (!SaveExtensionCsv(state, path, error)) {
+      err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
+      return kExitNoResult;
+    }
+  }
+  return kExitSuccess;
+}
+
+}  // namespace z7::cli

@@ -1,0 +1,33 @@
+// The options every subcommand shares: --load FILE and --save FILE (each repeatable; the kind of
+// file from its extension), --save-extensions FILE.csv (the extension phone book as CSV) and
+// --no-wait. A load's refused or skipped lines are named on err; the load goes on. Loads are
+// applied in order to a freshly initialised main unit before the subcommand runs and saves are made
+// after it; a failed load or a failed subcommand skips every save, so a file is never saved from a
+// state that is not what was asked.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace z7::cli {
+
+struct SharedOptions {
+  std::vector<std::string> loads;
+  std::vector<std::string> saves;
+  std::vector<std::string> extension_saves;  // --save-extensions FILE.csv
+  bool no_wait = false;
+};
+
+void AddSharedOptions(CLI::App* subcommand, SharedOptions& options);
+
+// Starts the menu run, applies the loads, runs the subcommand and makes the saves; returns the
+// exit status: the subcommand's, or kExitNoResult when a load or save failed (each failure named
+// on err).
+int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const SubcommandRun& run,
+                         std::ostream& out, std::ostream& err);
+
+}  // namespace z7::cli

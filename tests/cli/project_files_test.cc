@@ -1,0 +1,153 @@
+// The z7 command line's file work as a user runs it: the real binary making data-set files and
+// project files, with its output, its messages and its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class ProjectFilesCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("z7-cli-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs z7 in the test's folder with the pauses off.
+  Result Run(const std::string& arguments) {
+    std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
+    std::string command = "cd '" + folder_.string() + "' && Z7_NO_WAIT=1 " + Z7_BINARY + " " +
+                          arguments + " >" + out + " 2>" + err;
+    int status = std::system(command.c_str());
+    Result result{Read(".out"), Read(".err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream file(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::set<std::string> Files(const std::string& sub = "") {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / sub)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(ProjectFilesCliTest, DsetWriteMakesTheThirteenFilesWithCrLfLines) {
+  Result r = Run("dset write out");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Files("out"),
+            (std::set<std::string>{"dset-000.txt", "dset-100.txt", "dset-251.txt", "dset-300.txt",
+                                   "dset-500.txt", "dset-600.txt", "dset-700.txt", "dset-800.txt",
+                                   "dset-9100.txt", "dset-9200.txt", "dset-9300.txt",
+                                   "dset-9322.txt", "dset-9400.txt"}));
+  for (const std::string& name : Files("out")) {
+    std::string text = Read("out/" + name);
+    size_t lines = 0, crlf = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      lines += text[i] == '\n';
+      crlf += text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+    }
+    EXPECT_GT(lines, 2u) << name;
+    EXPECT_EQ(crlf, lines) << name;
+    EXPECT_TRUE(text.ends_with("</root>\r\n")) << name;
+  }
+  EXPECT_TRUE(Read("out/dset-000.txt").starts_with("<root>\r\n<h0000>\r\n    \r\n</h0000>\r\n"));
+}
+
+TEST_F(ProjectFilesCliTest, FilesThatCannotBeWrittenAreNamedAndFailTheRun) {
+  std::filesystem::create_directories(folder_ / "out" / "dset-300.txt");  // in the way
+  Result r = Run("dset write out");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not written: out/dset-300.txt: Is a directory"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Files("out").size(), 13u);  // the others are written, no temporary file stays
+
+  std::ofstream(folder_ / "plain") << "x";
+  r = Run("dset write plain/out");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot make the folder plain/out"), std::string::npos) << r.err;
+}
+
+TEST_F(ProjectFilesCliTest, SavedDataSettingsFileBeginsWithItsDeclarationAndEndsWithRoot) {
+  Result r = Run("keys --save a.z7d1 '*00020#'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string saved = Read("a.z7d1");
+  EXPECT_TRUE(saved.starts_with("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n"));
+  EXPECT_TRUE(saved.ends_with("</root>"));
+  EXPECT_NE(saved.find("<h0002>\r\n0\r\n</h0002>"), std::string::npos);
+
+  r = Run("label 3 --save b.z7d1 --save c.Z7D1");  // every subcommand saves; case of extension
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("b.z7d1").size(), Read("c.Z7D1").size());
+  EXPECT_NE(Read("b.z7d1").find("<h0002>\r\n1\r\n</h0002>"), std::string::npos);
+}
+
+TEST_F(ProjectFilesCliTest, FailuresSkipEverySave) {
+  const struct {
+    const char* arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"user set --phone 03-1234 --save a.z7d1", 1, "--phone: 入力値エラーです。"},
+      {"user set --area-code 1234567 --save a.z7d1", 1, "area-code takes at most 6 bytes"},
+      {"user set --company 'a long company name of 30 bytes' --save a.z7d1", 1,
+       "company takes at most 24 bytes"},
+      {"item 6 0 --save a.z7d1", 1, "nothing saved"},
+      {"keys --load site.z7d2 --save a.z7d1 '*00020#'", 1,
+       "cannot load site.z7d2: loading button settings files (.z7d2) is not available yet"},
+      {"keys --save a.z7d1 --save b.qxd3 '*00020#'", 1, "cannot save b.qxd3"},
+      {"keys --save a.txt '*00020#'", 2, "'a.txt' is not a project file"},
+      {"keys --load '' '*00020#'", 2, "is not a project file"},
+      {"user show --company x --save a.z7d1", 2, "only 'user set' takes the fields"},
+      {"user list", 2, "list"},
+      {"dset read out", 2, "read"},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "") << c.arguments;
+    }
+    EXPECT_EQ(Files(), std::set<std::string>()) << c.arguments;
+  }
+}
+
+TEST_F(ProjectFilesCliTest, UserShowPrintsTheSixFields) {
+  Result r = Run("user show");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "company: \nperson: \narea-code: \nphone: \ninstalled: \nmemo: \n");
+  r = Run("user set --company 'ＡＢ商事 & Co' --memo 'one\ntwo' --phone '*12#' --save u.z7d1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string saved = Read("u.z7d1");
+  EXPECT_NE(saved.find("&amp; Co"), std::string::npos);
+  EXPECT_NE(saved.find("*12#"), std::string::npos);
+}
+
+}  // namespace
