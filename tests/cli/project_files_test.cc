@@ -121,7 +121,7 @@ TEST_F(ProjectFilesCliTest, FailuresSkipEverySave) {
       {"item 6 0 --save a.z7d1", 1, "nothing saved"},
       {"keys --load site.z7d2 --save a.z7d1 '*00020#'", 1,
        "cannot load site.z7d2: loading button settings files (.z7d2) is not available yet"},
-      {"keys --save a.z7d1 --save b.qxd3 '*00020#'", 1, "cannot save b.qxd3"},
+      {"keys --save a.z7d1 --save b.z7d2 '*00020#'", 1, "cannot save b.z7d2"},
       {"keys --save a.txt '*00020#'", 2, "'a.txt' is not a project file"},
       {"keys --load '' '*00020#'", 2, "is not a project file"},
       {"user show --company x --save a.z7d1", 2, "only 'user set' takes the fields"},
