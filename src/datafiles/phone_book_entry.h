@@ -74,6 +74,8 @@ struct PersonalEntryIndex {
   std::array<std::array<int, kPersonalSlots>, kPersonalRows> slots;
   std::array<int, kPersonalRows> count;
   int total = 0;
+  // The row that holds each speed-dial entry (-1: none), so that a store finds it at once.
+  std::vector<int16_t> row_of = std::vector<int16_t>(kSpeedDialEntries, -1);
   PersonalEntryIndex() { Clear(); }
   void Clear();
 };
