@@ -76,10 +76,10 @@ void ClearUserInformation(UserInformation& information) {
 }
 
 void Apply(ToolState& state, PhoneBookKind kind, std::string_view work_text,
-           const std::optional<std::string>& user_record) {
+           const std::optional<std::string>& user_record, bool own_work_file = false) {
   UserInformation& information = state.data().defaults.user_information;
   ClearUserInformation(information);
-  PhoneBookLoad load = ReadWorkFile(state, kind, work_text, false);
+  PhoneBookLoad load = ReadWorkFile(state, kind, work_text, own_work_file);
   if (user_record) ReadUserRecord(*user_record, information);
   if (load.user_record) ReadUserRecord(*load.user_record, information);
   state.phone_book().notes = std::move(load.notes);
@@ -131,6 +131,21 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
   if (!bytes) return false;
   Apply(state, CsvKindOf(*bytes), *bytes, std::nullopt);
   return true;
+}
+
+int WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
+  std::string record = MakeUserRecord(state.data().defaults.user_information, LocalNow());
+  std::string reason;
+  return SaveFileReplacing(path, MakeWorkFile(state, kind, record), reason) ? 0
+                                                                            : kWorkFileUnavailable;
+}
+
+int ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
+  std::string error;
+  std::optional<std::string> bytes = ReadWhole(path, error);
+  if (!bytes) return kWorkFileUnavailable;
+  Apply(state, kind, *bytes, std::nullopt, true);
+  return 0;
 }
 
 }  // namespace z7

@@ -27,4 +27,12 @@ bool LoadPhoneBookProject(ToolState& state, const std::string& path, std::string
 bool LoadExtensionProject(ToolState& state, const std::string& path, std::string& error);
 bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& error);
 
+// The work files of a transfer with the main unit ("sys-tan.txt", "naisen.txt"): written with
+// the USER record of the state's user information, and read back with the rules of the tool's own
+// work files. 0, or kWorkFileUnavailable when the file cannot be created or opened (nothing is
+// tried in another folder).
+inline constexpr int kWorkFileUnavailable = 30;
+int WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path);
+int ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path);
+
 }  // namespace z7
