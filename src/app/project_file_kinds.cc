@@ -5,13 +5,14 @@
 
 #include "app/data_settings_file.h"
 #include "app/phone_book_files.h"
+#include "app/data_settings_load.h"
 
 namespace z7 {
 namespace {
 
 // A loader or saver, once built, is entered in its row.
 constexpr ProjectFileKind kKinds[] = {
-    {".z7d1", "data settings", nullptr, SaveDataSettingsFile},
+    {".z7d1", "data settings", LoadDataSettingsFile, SaveDataSettingsFile},
     {".z7d2", "button settings", nullptr, nullptr},
     {".qxd3", "phone book", LoadPhoneBookProject, SavePhoneBookProject},
     {".qxd4", "extension phone book", LoadExtensionProject, SaveExtensionProject},

@@ -3,6 +3,7 @@
 #include "app/phone_book_files.h"
 #include "app/project_file_kinds.h"
 #include "cli/key_strings.h"
+#include "cli/reading_notes.h"
 #include "platform/text.h"
 
 namespace z7::cli {
@@ -100,6 +101,8 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
       err << "z7: " << path << ": " << Cp932ToUtf8(note) << "\n";
     }
     state.phone_book().notes.clear();
+    PrintReadingNotes(state.reading(), "z7: " + path, err);
+    state.reading().notes.clear();
   }
   int status = run(state, out, err);
   if (status != kExitSuccess) {

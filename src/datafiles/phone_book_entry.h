@@ -34,7 +34,6 @@ inline constexpr int kTrunkGroups = 7;  // trunk group 0-6
 inline constexpr int kFullCapacity = kSpeedDialEntries;  // speed-dial entries 0-9999
 inline constexpr int kCompactCapacity = 990;             // entries 0-989
 inline constexpr int kCompactDirectoryStart = 1000;      // directory rows follow entry 999
-inline constexpr int kDirectoryRows = 385;               // the extension directory, index 0-384
 
 inline constexpr int kPersonalRows = 228;  // one per extension 101-160, 201-256, 301-356, 401-456
 inline constexpr int kPersonalSlots = 30;  // an extension owns at most 30 personal entries

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "command_blocks.h"
+
 namespace z7 {
 
 // Values of CommandAttributes::kind that commands bear.
@@ -25,8 +27,9 @@ enum CommandKind : uint8_t {
 struct CommandAttributes {
   uint8_t kind;
   uint8_t field_counts;  // high nibble: address fields A; low nibble: data fields D
-  uint8_t
-      field_digits[6];    // per field, address fields first: high nibble fewest, low most (0 = 16)
+  // Per field, address fields first: high nibble fewest digits, low nibble most (0 for
+  // kMostFieldDigits).
+  uint8_t field_digits[kCommandFields];
   uint8_t return_field;   // field entry returns to after a store or show; 0 = command ends
   uint8_t group;          // CommandGroup that owns the command
   uint8_t parameters[3];  // handed unchanged to the group's handlers
@@ -38,7 +41,7 @@ struct CommandAttributes {
   int FewestDigits(int field) const { return field_digits[field - 1] >> 4; }
   int MostDigits(int field) const {
     int most = field_digits[field - 1] & 0x0F;
-    return most == 0 ? 16 : most;
+    return most == 0 ? kMostFieldDigits : most;
   }
 };
 static_assert(sizeof(CommandAttributes) == 13);
@@ -50,11 +53,6 @@ inline bool IsLongNumber(char first_digit) { return first_digit == '0' || first_
 inline int NumberDigits(char first_digit) {
   return IsLongNumber(first_digit) ? kLongNumberDigits : kShortNumberDigits;
 }
-
-inline constexpr int kCommandBlocks = 30;
-inline constexpr int kCommandRecords = 1473;  // terminators included, sentinel not
-inline constexpr uint8_t kTerminatorMark = 0xFF;
-inline constexpr uint8_t kPlaceholderGroup = 60;
 
 // kCommandRecords records followed by the sentinel (CommandIndex kCommandRecords).
 extern const CommandAttributes kCommandAttributeTable[kCommandRecords + 1];

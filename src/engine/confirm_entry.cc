@@ -11,10 +11,10 @@ namespace {
 bool RangeEntryValid(Entry& e) {
   const TerminalRecord& t = e.terminal;
   int offset = e.data.field_offset;
-  uint8_t first = ReadNumber8(t, 4 + offset, 2, 1, 48);
+  uint8_t first = ReadNumber8(t, 4 + offset, 2, 1, kOutsideLines);
   if (first == kRead8Failure) return false;
   if (t.display[7 + offset] == '-') return true;
-  return ReadNumber8(t, 7 + offset, 2, first, 48) != kRead8Failure;
+  return ReadNumber8(t, 7 + offset, 2, first, kOutsideLines) != kRead8Failure;
 }
 
 // Column from which the prompt is wiped after a confirmed store; "P" stands just before it.

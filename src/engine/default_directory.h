@@ -6,16 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/system_data.h"
+#include "default_directory_size.h"
+#include "engine/limits.h"
 
 namespace z7 {
 
-inline constexpr int kDefaultDirectoryRows = 141;
 inline constexpr int kFirstDefaultDirectoryIndex = 244;  // directory index of number 700
 
 // Fields of a 79-byte phone-book entry: the number in bytes 0-11 (packed dial digits in a
 // speed-dial entry, the number as text in these directory entries), the half-width reading in
-// bytes 25-45 and the name in bytes 46-66.
+// bytes 25-45 and the name in bytes 46-66. tools/gen/directory.py reads these values from here,
+// so they stay plain literals.
 inline constexpr size_t kEntryNumberField = 0;
 inline constexpr size_t kEntryNumberBytes = 12;
 inline constexpr size_t kEntryReadingField = 25;

@@ -11,6 +11,12 @@
 
 namespace z7 {
 
+// The main unit's screen shows 20 columns of the line; the scroll column is the first shown.
+inline constexpr int kScreenColumns = 20;
+inline uint8_t ScrollColumn(uint8_t cursor) {
+  return cursor > kScreenColumns ? static_cast<uint8_t>(cursor - kScreenColumns) : 0;
+}
+
 inline constexpr uint8_t kRead8Failure = 0xFF;
 inline constexpr uint16_t kRead16Failure = 0xFFFF;
 inline constexpr uint32_t kRead32Failure = 0xFFFFFFFF;

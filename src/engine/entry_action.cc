@@ -5,13 +5,6 @@
 
 namespace z7::entry {
 
-namespace {
-
-// A value this long or longer leaves the cursor on its "c" (the main unit's 20-column screen).
-constexpr int kLongShownValue = 20;
-
-}  // namespace
-
 const CommandAttributes& CurrentCommand(Entry& e) {
   uint16_t index = LookupCommand(e.terminal.display);
   e.data.command_index = index;
@@ -86,7 +79,8 @@ bool RunShow(Entry& e, const CommandAttributes& command, bool always_pass_c) {
   }
   int length = t.cursor - start;
   if (t.cursor < kDisplayWidth) t.display[t.cursor] = 'c';
-  if (always_pass_c || length < kLongShownValue) PutChar(t, 'c');
+  // A value as wide as the screen leaves the cursor on its "c".
+  if (always_pass_c || length < kScreenColumns) PutChar(t, 'c');
   return true;
 }
 

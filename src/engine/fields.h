@@ -21,7 +21,7 @@ struct TypedField {
 
 struct TypedFields {
   int reached;  // fields whose entry began (a field closed empty counts)
-  TypedField field[6];
+  TypedField field[kCommandFields];
 
   std::string_view Text(const TerminalRecord& terminal, int number) const {
     const TypedField& f = field[number - 1];

@@ -1,31 +1,28 @@
 #include "engine/function_label.h"
 
-#include <iterator>
-
 namespace z7 {
 namespace {
 
-constexpr int kNameBytes = 15;
-constexpr int kFirstNameOffset = 2;
+struct SubTable {
+  int first;
+  int rows;
+  const FunctionLabelRow* table;
+};
+constexpr SubTable kSubTables[] = {
+    {kFunctionLabelLinesFirst, kFunctionLabelLinesRows, kFunctionLabelLines},
+    {kFunctionLabel7xxFirst, kFunctionLabel7xxRows, kFunctionLabel7xx},
+    {kFunctionLabel8xxFirst, kFunctionLabel8xxRows, kFunctionLabel8xx},
+    {kFunctionLabel9xxFirst, kFunctionLabel9xxRows, kFunctionLabel9xx},
+};
 
-// The row of `code`, chosen by its hundreds digit; nullptr when the code has none.
+// The row of `code`; nullptr when the code has none.
 const FunctionLabelRow* RowOf(int code) {
-  if (code < 0) return nullptr;
-  switch (code / 100) {
-    case 0:
-      return code < static_cast<int>(std::size(kFunctionLabelLines)) ? &kFunctionLabelLines[code]
-                                                                     : nullptr;
-    case 7:
-      return code - 700 < static_cast<int>(std::size(kFunctionLabel7xx))
-                 ? &kFunctionLabel7xx[code - 700]
-                 : nullptr;
-    case 8:
-      return &kFunctionLabel8xx[code - 800];
-    case 9:
-      return &kFunctionLabel9xx[code - 900];
-    default:
-      return nullptr;
+  for (const SubTable& sub_table : kSubTables) {
+    if (code >= sub_table.first && code < sub_table.first + sub_table.rows) {
+      return &sub_table.table[code - sub_table.first];
+    }
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -33,8 +30,8 @@ const FunctionLabelRow* RowOf(int code) {
 std::optional<std::string_view> FunctionLabel(int code, LabelLanguage language) {
   const FunctionLabelRow* row = RowOf(code);
   if (row == nullptr) return std::nullopt;
-  const int offset = kFirstNameOffset + kNameBytes * static_cast<int>(language);
-  return std::string_view(reinterpret_cast<const char*>(row->bytes + offset), kNameBytes);
+  const int offset = kLabelLampBytes + kLabelNameBytes * static_cast<int>(language);
+  return std::string_view(reinterpret_cast<const char*>(row->bytes + offset), kLabelNameBytes);
 }
 
 int FunctionLamp(int code) {

@@ -8,12 +8,14 @@
 #include <optional>
 #include <string_view>
 
+#include "function_label_sizes.h"
+
 namespace z7 {
 
 enum class LabelLanguage { kJapanese, kEnglish, kItalian, kSpanish };
 
-// The name of `code` in `language`: exactly 15 bytes of CP932, padded with spaces; nothing when the
-// code has no row. The view points into the constant table and stays valid for the whole run.
+// The name of `code` in `language`: exactly kLabelNameBytes of CP932, space padded; nothing when
+// the code has no row. The view points into the constant table and stays valid for the whole run.
 std::optional<std::string_view> FunctionLabel(int code, LabelLanguage language);
 
 // The number of the terminal's lamp entry that belongs to `code`; 0 when it has none or no row.
@@ -22,17 +24,17 @@ int FunctionLamp(int code);
 // "ja", "en", "it" or "es" (exactly, lower case); nothing for anything else.
 std::optional<LabelLanguage> ParseLabelLanguage(std::string_view name);
 
-// One row of the table, 62 bytes: bytes[0..1] == lamp entry (u16, little-endian), then the
-// Japanese, English, Italian and Spanish names at bytes 2, 17, 32 and 47, 15 bytes each.
+// One row of the table: bytes[0..1] == lamp entry (u16, little-endian), then the Japanese,
+// English, Italian and Spanish names, kLabelNameBytes each.
 struct FunctionLabelRow {
-  uint8_t bytes[62];
+  uint8_t bytes[kLabelRowBytes];
 };
 
-// The four sub-tables, generated from data/labels.txt; row i of each is code first + i for first
-// = 0, 700, 800 and 900. Read them through FunctionLabel and FunctionLamp.
-extern const FunctionLabelRow kFunctionLabelLines[49];
-extern const FunctionLabelRow kFunctionLabel7xx[71];
-extern const FunctionLabelRow kFunctionLabel8xx[100];
-extern const FunctionLabelRow kFunctionLabel9xx[100];
+// The four sub-tables, generated from data/labels.txt; row i of table T is code TFirst + i.
+// Read them through FunctionLabel and FunctionLamp.
+extern const FunctionLabelRow kFunctionLabelLines[kFunctionLabelLinesRows];
+extern const FunctionLabelRow kFunctionLabel7xx[kFunctionLabel7xxRows];
+extern const FunctionLabelRow kFunctionLabel8xx[kFunctionLabel8xxRows];
+extern const FunctionLabelRow kFunctionLabel9xx[kFunctionLabel9xxRows];
 
 }  // namespace z7

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/limits.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -32,8 +33,8 @@ struct ButtonStore {
   // second_buttons[p - 57][b - 1] == type byte, argument byte of button b of position p.
   uint8_t second_buttons[kSecondTables][kSecondTableEntries][2];
   // Per position (row p - 1): the four-byte field and the flag byte that "0205" clears.
-  uint8_t cleared_fields[252][4];
-  uint8_t cleared_flags[252];
+  uint8_t cleared_fields[kPositions][4];
+  uint8_t cleared_flags[kPositions];
   uint8_t range_flag;  // 1 after an assignment accepted over a range of extensions, else 0
 };
 
@@ -87,5 +88,8 @@ bool InAssignmentCheckList(const SystemData& data, int position, int button);
 int ExtensionGroupOf(const SystemData& data, int position);
 // True for the function codes a button may be given by the assignment commands.
 bool FunctionCodeAllowed(int code);
+
+// What "0205" does to one terminal position: clears its four-byte field and its flag byte.
+void ClearTerminalFields(SystemData& data, int position);
 
 }  // namespace z7

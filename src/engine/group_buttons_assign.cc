@@ -195,9 +195,7 @@ uint8_t SetTerminalClear(SystemData& data, TerminalRecord& terminal, const Comma
   if (data_position < 0) return 1;
   if (ReadNumber8(terminal, data_position, 2, 0, 0) == kRead8Failure) return 1;
   for (int index = first; index <= last; ++index) {
-    int row = PositionOfExtensionIndex(index) - 1;
-    std::memset(data.buttons.cleared_fields[row], 0, sizeof data.buttons.cleared_fields[row]);
-    data.buttons.cleared_flags[row] = 0;
+    ClearTerminalFields(data, PositionOfExtensionIndex(index));
   }
   InputSession& input = data.input;
   if (first == last) {
@@ -264,6 +262,12 @@ void ApplyButtonFollowUp(SystemData& data) {
     data.buttons.second_buttons[table][second_button - 1][0] = bytes.type;
     data.buttons.second_buttons[table][second_button - 1][1] = bytes.argument;
   }
+}
+
+void ClearTerminalFields(SystemData& data, int position) {
+  if (position < 1 || position > kPositions) return;
+  std::memset(data.buttons.cleared_fields[position - 1], 0, sizeof data.buttons.cleared_fields[0]);
+  data.buttons.cleared_flags[position - 1] = 0;
 }
 
 }  // namespace z7

@@ -6,17 +6,19 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace z7 {
 
 struct HandlerTables;
 
 // Storage of these commands inside SystemData. All zero is the cleared state.
 struct ConfirmedStore {
-  uint8_t digit_9361;           // 0-3
-  uint8_t line_values_169[49];  // outside line 1-48: 0-3
-  uint16_t values_0034[229];    // extension index 1-228: 000-999
-  uint8_t flags_0034[229];      // extension index 1-228: 0-3
-  uint8_t confirmed_9327;       // 1 once "9327" has been confirmed
+  uint8_t digit_9361;                           // 0-3
+  uint8_t line_values_169[kOutsideLines + 1];   // outside line 1-48: 0-3
+  uint16_t values_0034[kExtensionIndexes + 1];  // extension index 1-228: 000-999
+  uint8_t flags_0034[kExtensionIndexes + 1];    // extension index 1-228: 0-3
+  uint8_t confirmed_9327;                       // 1 once "9327" has been confirmed
 };
 
 void RegisterConfirmedGroups(HandlerTables& tables);

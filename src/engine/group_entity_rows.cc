@@ -68,12 +68,13 @@ uint8_t EntityValuesShow(SystemData& data, TerminalRecord& terminal,
 constexpr int kSlotOffset = 2;
 constexpr int kSlotSize = 12;
 constexpr int kHalfSize = kSlotSize / 2;  // 12 digits packed
+constexpr int kSlots = 14;
 
 // The half-slot that entity a, slot b (1-14) and half c (1-2) name. Slot 00 and half 0 pass the
 // number checks of the layout but name no storage; they are refused.
 uint8_t* DigitCells(SystemData& data, const FieldTexts& fields) {
   std::optional<int> entity = FieldEntity(fields[1]);
-  std::optional<int> slot = FieldNumber(fields[2], 2, 1, 14);
+  std::optional<int> slot = FieldNumber(fields[2], 2, 1, kSlots);
   std::optional<int> half = FieldNumber(fields[3], 1, 1, 2);
   if (!entity || !slot || !half) return nullptr;
   return data.entity_rows[*entity] + kSlotOffset + kSlotSize * (*slot - 1) +
@@ -114,6 +115,13 @@ void RegisterEntityRowGroups(HandlerTables& tables) {
 
 void InitialiseEntityRowGroups(SystemData& data) {
   for (uint8_t* row : data.entity_rows) row[kFirstValueByte] = 7;
+  // Every half of a 619 slot needs at least one digit, so an empty one could never be typed back;
+  // each starts as "0", the value the data-set files carry for an empty one.
+  for (int entity = 1; entity <= kEntities; ++entity) {
+    uint8_t* cells = data.entity_rows[entity] + kSlotOffset;
+    for (int half = 0; half < kSlots * 2; ++half)
+      PackDigits("0", cells + kHalfSize * half, kHalfSize);
+  }
 }
 
 }  // namespace z7

@@ -14,7 +14,7 @@ struct HandlerTables;
 
 void RegisterEntityRowGroups(HandlerTables& tables);
 // Factory defaults, written by SystemInitialise into the cleared image: first value 7 in every
-// row of 601.
+// row of 601, and "0" in both halves of every slot of 619.
 void InitialiseEntityRowGroups(SystemData& data);
 
 }  // namespace z7

@@ -1,4 +1,4 @@
-// The handler tables of the command groups: for each of the 240 group numbers a set handler, a
+// The handler tables of the command groups: for each of the kGroupCount groups a set handler, a
 // show handler and (for commands confirmed after their fields) a fields check. The engine calls
 // them; a group decides what its commands mean. Tests may build tables of their own.
 #pragma once
@@ -10,8 +10,6 @@
 #include "engine/system_data.h"
 
 namespace z7 {
-
-inline constexpr int kGroupCount = 240;
 
 // Result codes of a handler: 0 done, 1 invalid or refused ("--P"), anything else a value that
 // did not read back as written ("--c"). Before a handler runs the engine has set

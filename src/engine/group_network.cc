@@ -75,16 +75,17 @@ constexpr int kSettingCount = sizeof kSettings / sizeof kSettings[0];
 static_assert(kPeerAddressSlot == kServerAddressSlot + 4 &&
               kRemoteAddressSlot == kPeerAddressSlot + 8);
 static_assert(kTerminalAddressSlot == kRemoteAddressSlot + 37 &&
-              kPoolStartSlot == kTerminalAddressSlot + 252);
+              kPoolStartSlot == kTerminalAddressSlot + kPositions);
 static_assert(kLocalAddressSlot == kPoolStartSlot + 1 &&
               kGroupAddressSlot == kLocalAddressSlot + 20);
 static_assert(kNetworkAddressSlots == kGroupAddressSlot + 1 &&
               kNetworkPortSlots == kRemotePortSlot + 27);
 static_assert(kTerminalPortSlot == kPeerPortSlot + 8 &&
-              kChannelPortSlot == kTerminalPortSlot + 252);
+              kChannelPortSlot == kTerminalPortSlot + kPositions);
 static_assert(kRemotePortSlot == kChannelPortSlot + 60);
 
 constexpr int kPoolSizeHigh = 253;
+constexpr std::string_view kNoAddressText = "000000000000";
 constexpr uint32_t kPortHigh = 65535;
 
 const NetworkSetting* SettingOf(const CommandAttributes& command) {
@@ -178,9 +179,12 @@ uint8_t SetNetwork(SystemData& data, TerminalRecord& terminal, const CommandAttr
     case Value::kAddressAndCount: {
       int slot = setting->base + target.first;
       uint8_t address[4] = {0, 0, 0, 0};
-      bool clearing =
-          text == "0" && setting->clearable_from != 0 && target.first >= setting->clearable_from;
       bool mask = target.first == setting->mask_entry;
+      // "No address" shows as twelve zeros, which type it back; the name servers of "9400" also
+      // take a single "0".
+      bool clearing = (text == "0" && setting->clearable_from != 0 &&
+                       target.first >= setting->clearable_from) ||
+                      (text == kNoAddressText && !mask);
       if (!clearing && !ReadAddress(text, mask ? kMaskRule : *setting->rule, address)) return 1;
       if (!mask && AddressTaken(store, address, slot)) return 1;
       int pool_size = -1;

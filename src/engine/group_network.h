@@ -1,10 +1,13 @@
 // Network addresses and ports (groups 195, 196, 198, 199): the main unit's own LAN settings, its
 // peers and servers, and the address and port of every terminal position. Addresses are entered
 // as twelve digits (four octets of three) and ports as five; no two address settings may hold the
-// same address. Handlers run on the engine's thread only.
+// same address. Twelve zeros, the show of an address that is not set, clear any address but the
+// subnet mask. Handlers run on the engine's thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/limits.h"
 
 namespace z7 {
 
@@ -42,9 +45,9 @@ enum NetworkPortSlot : int {
 struct NetworkStore {
   uint8_t addresses[kNetworkAddressSlots][4];
   uint16_t ports[kNetworkPortSlots];
-  uint8_t terminal_address_modes[252];  // "9401" (0-3), by position
-  uint8_t terminal_link_modes[252];     // "9419" (0-3, set for extension ranges), by position
-  uint8_t pool_size;                    // "9433" second field, 0-253
+  uint8_t terminal_address_modes[kPositions];  // "9401" (0-3), by position
+  uint8_t terminal_link_modes[kPositions];  // "9419" (0-3, set for extension ranges), by position
+  uint8_t pool_size;                        // "9433" second field, 0-253
 };
 
 void RegisterNetworkGroups(HandlerTables& tables);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/limits.h"
+
 namespace z7 {
 
 struct SystemData;
@@ -23,7 +25,7 @@ inline constexpr int kSecondDialListEntries = 41;
 // numbers at 269 + (directory index - 244) and number 165 at 410. Row 0 means "none".
 inline constexpr int kNameRows = 415;
 inline constexpr int kNameOrderTables = 2;
-inline constexpr int kFirstGroupRow = 253;
+inline constexpr int kFirstGroupRow = kPositions + 1;
 inline constexpr int kFirstSpecialRow = 269;
 inline constexpr int kFurtherSpecialRow = kFirstSpecialRow + kSpecialNumberRows;  // 410
 
@@ -41,9 +43,9 @@ struct NumberingStore {
   // One byte per leading digit 0-9: bits 0-1 are the length of numbers beginning with it, less 1.
   uint8_t plan[10];
   // By position 1-252 (index position - 1), with the display and number-search copies.
-  uint8_t extension_numbers[252][kNumberBytes];
-  uint8_t extension_display_copy[252][kNumberBytes];
-  uint8_t extension_search_copy[252][kNumberBytes];
+  uint8_t extension_numbers[kPositions][kNumberBytes];
+  uint8_t extension_display_copy[kPositions][kNumberBytes];
+  uint8_t extension_search_copy[kPositions][kNumberBytes];
   uint8_t group_numbers[kNumberGroups][kNumberBytes];         // groups 601-616
   uint8_t special_numbers[kSpecialNumberRows][kNumberBytes];  // by directory index - 244
   uint8_t further_special_number[kNumberBytes];               // 165

@@ -20,14 +20,8 @@ enum AddressRule : uint8_t {
   kExtensionNumber,  // an extension number; the slot is its extension index
 };
 
-enum ValueFormat : uint8_t {
-  kThreeDigits,  // one byte
-  kText,         // kTextWidth bytes as characters
-  kStatusBits,   // bit 6, then bits 0-1, of a status byte
-  kRecord0216,   // "VVV,A,BB,C" from 5 bytes, V high byte first
-};
-
-constexpr int kTextWidth = 20;
+using enum StatusFormat;
+constexpr int kTextWidth = kStatusTextWidth;
 
 struct StatusDisplay {
   uint8_t group;
@@ -35,7 +29,7 @@ struct StatusDisplay {
   AddressRule address;
   int low;
   int high;
-  ValueFormat format;
+  StatusFormat format;
   uint8_t* (*cells)(SystemData& data);  // the cell of slot 0
   int stride;                           // bytes from one slot's cell to the next
 };
@@ -111,6 +105,10 @@ std::optional<int> StatusSlot(const StatusDisplay& display, std::string_view add
 
 void ShowDigit(TerminalRecord& terminal, int value) { WriteNumber16(terminal, value, 1, 10); }
 
+uint8_t* SlotCell(SystemData& data, const StatusDisplay& display, int slot) {
+  return display.cells(data) + slot * display.stride;
+}
+
 uint8_t StatusShow(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
   const StatusDisplay* display = DisplayOf(command);
   if (display == nullptr) return 1;
@@ -118,7 +116,7 @@ uint8_t StatusShow(SystemData& data, TerminalRecord& terminal, const CommandAttr
       command.AddressFields() > 0 ? FieldTexts::Of(data, terminal, command)[1] : std::string_view();
   std::optional<int> slot = StatusSlot(*display, address, command);
   if (!slot) return 1;
-  const uint8_t* cell = display->cells(data) + *slot * display->stride;
+  const uint8_t* cell = SlotCell(data, *display, *slot);
   switch (display->format) {
     case kThreeDigits:
       WriteNumber16(terminal, cell[0], 3, 10);
@@ -147,6 +145,17 @@ uint8_t StatusShow(SystemData& data, TerminalRecord& terminal, const CommandAttr
 }
 
 }  // namespace
+
+std::optional<StatusCell> StatusCellOf(SystemData& data, uint16_t command_index,
+                                       std::string_view address) {
+  if (command_index > kCommandRecords) return std::nullopt;
+  const CommandAttributes& command = kCommandAttributeTable[command_index];
+  const StatusDisplay* display = DisplayOf(command);
+  if (display == nullptr) return std::nullopt;
+  std::optional<int> slot = StatusSlot(*display, address, command);
+  if (!slot) return std::nullopt;
+  return StatusCell{SlotCell(data, *display, *slot), display->format};
+}
 
 void RegisterStatusDisplayGroups(HandlerTables& tables) {
   for (const StatusDisplay& display : kStatusDisplays) {

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/limits.h"
 
 namespace z7 {
 
 struct HandlerTables;
+struct SystemData;
 
 // Storage of the displays inside SystemData. All zero is the cleared state. Each value is shown
 // in a fixed width, which the data-set files capture:
@@ -31,8 +36,8 @@ struct StatusStore {
   uint8_t value_0217[2];
   uint8_t value_0203;
   uint8_t value_0218;
-  uint8_t value_0206[229];
-  uint8_t value_0208[229];
+  uint8_t value_0206[kExtensionIndexes + 1];
+  uint8_t value_0208[kExtensionIndexes + 1];
   uint8_t value_0207[2];
   uint8_t value_0209[16];
   uint8_t value_0210[16];
@@ -40,6 +45,24 @@ struct StatusStore {
   uint8_t value_0221[16];
   uint8_t record_0216[9][5];
 };
+
+// Where a status display keeps the value it shows, for the data-set reader, which writes these
+// values directly: the cell of the slot that the typed address names (as typed on the display:
+// "14", "101", "" for no address) and the form its show gives the value. Nothing for a command
+// that is no status display or an address it does not have.
+enum class StatusFormat : uint8_t {
+  kThreeDigits,  // one byte, shown 000-255
+  kText,         // 20 bytes as characters
+  kStatusBits,   // bit 6 then bits 0-1 of one byte, shown as two digits
+  kRecord0216,   // 5 bytes shown "VVV,A,BB,C", V high byte first
+};
+inline constexpr int kStatusTextWidth = 20;
+struct StatusCell {
+  uint8_t* bytes;
+  StatusFormat format;
+};
+std::optional<StatusCell> StatusCellOf(SystemData& data, uint16_t command_index,
+                                       std::string_view address);
 
 void RegisterStatusDisplayGroups(HandlerTables& tables);
 

@@ -1,5 +1,6 @@
 #include "engine/group_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,11 @@ namespace z7 {
 namespace {
 
 constexpr int kMaxFields = 6;
+// A field has at most 16 digits, two to a packed byte.
+constexpr size_t kMaxDigitBytes = 8;
+static_assert(kLongestDigitFieldBytes <= kMaxDigitBytes,
+              "a digits field of data/settings.txt is wider than the handler's packed buffer");
+constexpr size_t kMaxCellBytes = kMaxFields * kMaxDigitBytes;
 
 // CommandIndex -> layout, built once from the table.
 const std::array<int16_t, kCommandRecords + 1>& LayoutIndexes() {
@@ -144,21 +150,46 @@ void WriteNumber(uint8_t* bytes, int size, uint32_t value) {
 // One checked data field, ready to be stored.
 struct DataValue {
   uint32_t number = 0;
-  std::array<uint8_t, 8> packed{};
+  std::array<uint8_t, kMaxDigitBytes> packed{};
   std::string_view text;
 };
+
+// A layout whose cells lie inside the table and whose data fields fit their cell and the packed
+// buffer; the generator makes only such layouts, a caller's own layout is checked.
+bool LayoutFits(const SettingLayout& layout) {
+  if (layout.fields > kMaxFields || layout.cell_size > kMaxCellBytes) return false;
+  if (layout.cells_offset + static_cast<uint64_t>(layout.cell_size) * layout.cell_count >
+      kSettingCellBytes) {
+    return false;
+  }
+  for (int f = 0; f < layout.fields; ++f) {
+    const SettingField& field = layout.field[f];
+    if (field.storage == kStoreNone) continue;
+    size_t most = field.storage == kStoreDigits ? kMaxDigitBytes : sizeof(uint32_t);
+    if (field.bytes > most || field.offset_in_cell + field.bytes > layout.cell_size) return false;
+  }
+  return true;
+}
 
 uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
   const SettingLayout* layout = SettingLayoutOf(data.command_index);
   if (layout == nullptr) return 1;
+  return StoreTableSetting(data, *layout, terminal, command);
+}
+
+}  // namespace
+
+uint8_t StoreTableSetting(SystemData& data, const SettingLayout& layout, TerminalRecord& terminal,
+                          const CommandAttributes& command) {
+  if (!LayoutFits(layout) || command.Fields() > layout.fields) return 1;
   TypedFields typed = SplitFields(terminal, command, data.field_offset, terminal.cursor);
-  std::optional<CellRange> cells = AddressedCells(*layout, command, terminal, typed);
+  std::optional<CellRange> cells = AddressedCells(layout, command, terminal, typed);
   if (!cells) return 1;
 
   std::array<DataValue, kMaxFields> values;
   int first_data = command.AddressFields();
   for (int f = first_data; f < command.Fields(); ++f) {
-    const SettingField& field = layout->field[f];
+    const SettingField& field = layout.field[f];
     DataValue& value = values[f];
     value.text = f < typed.reached ? typed.Text(terminal, f + 1) : std::string_view();
     if (field.storage == kStoreNumber || field.storage == kStoreHex) {
@@ -175,9 +206,9 @@ uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttrib
 
   uint8_t result = 0;
   for (uint32_t n = 0; n < cells->count; ++n) {
-    uint8_t* cell = Cell(data, *layout, cells->first + n * cells->stride);
+    uint8_t* cell = Cell(data, layout, cells->first + n * cells->stride);
     for (int f = first_data; f < command.Fields(); ++f) {
-      const SettingField& field = layout->field[f];
+      const SettingField& field = layout.field[f];
       uint8_t* bytes = cell + field.offset_in_cell;
       if (field.storage == kStoreDigits) {
         std::memcpy(bytes, values[f].packed.data(), field.bytes);
@@ -190,6 +221,8 @@ uint8_t TableSet(SystemData& data, TerminalRecord& terminal, const CommandAttrib
   }
   return result;
 }
+
+namespace {
 
 uint8_t TableShow(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command) {
   const SettingLayout* layout = SettingLayoutOf(data.command_index);
@@ -280,6 +313,30 @@ void RegisterTableGroups(HandlerTables& tables) {
   }
 }
 
-void InitialiseTableGroups(SystemData&) {}
+void InitialiseTableGroups(SystemData& data) {
+  for (int i = 0; i < kSettingLayoutCount; ++i) {
+    const SettingLayout& layout = kSettingLayouts[i];
+    if (layout.cell_size > kMaxCellBytes) continue;
+    std::array<uint8_t, kMaxCellBytes> factory{};
+    for (int f = 0; f < layout.fields; ++f) {
+      const SettingField& field = layout.field[f];
+      uint8_t* bytes = factory.data() + field.offset_in_cell;
+      if (field.storage == kStoreNumber || field.storage == kStoreHex) {
+        WriteNumber(bytes, field.bytes, field.factory);
+      } else if (field.storage == kStoreDigits && field.factory_digits > 0) {
+        std::string digits = std::to_string(field.factory);
+        if (digits.size() < field.factory_digits)
+          digits.insert(0, field.factory_digits - digits.size(), '0');
+        PackDigits(digits, bytes, field.bytes);
+      }
+    }
+    bool cleared = std::all_of(factory.begin(), factory.begin() + layout.cell_size,
+                               [](uint8_t byte) { return byte == 0; });
+    if (cleared) continue;  // the cleared image already holds it
+    for (uint32_t cell = 0; cell < layout.cell_count; ++cell) {
+      std::memcpy(Cell(data, layout, cell), factory.data(), layout.cell_size);
+    }
+  }
+}
 
 }  // namespace z7

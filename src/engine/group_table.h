@@ -16,6 +16,8 @@ namespace z7 {
 
 struct SystemData;
 struct HandlerTables;
+struct TerminalRecord;
+struct CommandAttributes;
 
 // Cells of all table settings, laid out by the generator.
 struct TableStore {
@@ -52,6 +54,10 @@ struct SettingField {
   uint16_t offset_in_cell;  // data fields
   uint32_t extent;          // address fields: cells along this dimension (0 for a range last)
   uint32_t base;            // address fields: the value of index 0
+  // Data fields: the value after initialisation; a digits field holds it as factory_digits
+  // decimal digits, zero-padded (0 digits: empty).
+  uint32_t factory;
+  uint8_t factory_digits;
   CheckAlternative alternative[3];
 };
 
@@ -72,13 +78,23 @@ const SettingLayout* SettingLayoutOf(uint16_t command_index);
 const SettingLayout* SettingLayoutOf(std::string_view number);
 
 // The value a table setting keeps, for code outside the engine's key entry (pages, other groups):
-// address values as typed numbers ({3} for class 03, {101} for extension 101), data_field
-// 1-based among the data fields. Nothing for an unknown command or address, or a digits field.
+// address values as typed numbers ({3} for class 03, {101} for extension 101; a range last is
+// skipped), data_field 1-based among the data fields. Nothing for an unknown command or address,
+// or a digits field.
 std::optional<uint32_t> ReadTableSetting(const SystemData& data, std::string_view command,
                                          std::initializer_list<int> address, int data_field);
 
+// The store of a table setting after its command's layout (the handler passes the command's own;
+// a layout that does not fit the table is refused): checks the typed fields on the terminal's
+// line, stores the data for every entity the address fields name and reads each store back.
+// 0 stored; 1 refused, nothing stored; 2 a store did not read back as written (the others of a
+// range are stored all the same).
+uint8_t StoreTableSetting(SystemData& data, const SettingLayout& layout, TerminalRecord& terminal,
+                          const CommandAttributes& command);
+
 void RegisterTableGroups(HandlerTables& tables);
-// Table settings start at zero (numbers 0, digit strings empty): nothing to write.
+// Factory defaults, written by SystemInitialise: every cell holds the factory value of each of its
+// data fields (the lowest value its check accepts unless data/settings.txt gives one).
 void InitialiseTableGroups(SystemData& data);
 
 }  // namespace z7

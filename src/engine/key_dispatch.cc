@@ -3,6 +3,7 @@
 #include "engine/clear_entry.h"
 #include "engine/command_number_entry.h"
 #include "engine/confirm_entry.h"
+#include "engine/display.h"
 #include "engine/entry_action.h"
 #include "engine/field_entry.h"
 #include "engine/memory_inspection.h"
@@ -129,9 +130,9 @@ KeyClass ClassifyKey(uint16_t key) {
   if (key == '*') return kKeyStar;
   if (key == '#') return kKeyHash;
   if (key >= 'A' && key <= 'F') return kKeyHexLetter;
-  if (key == 0xB03C) return kKeyStepForward;
-  if (key == 0xB03A) return kKeyStepBack;
-  if (key == 0xB056) return kKeyStepValue;
+  if (key == kStepForwardKey) return kKeyStepForward;
+  if (key == kStepBackKey) return kKeyStepBack;
+  if (key == kStepValueKey) return kKeyStepValue;
   if (key == kBackspaceKey) return kKeyBackspace;
   return kKeyOther;
 }
@@ -167,7 +168,7 @@ void ProcessKey(SystemData& data, const HandlerTables& handlers) {
     ActionFor(*row, key_class)(entry);
   }
   terminal.display[kDisplayWidth] = 0;
-  terminal.scroll = terminal.cursor > 20 ? terminal.cursor - 20 : 0;
+  terminal.scroll = ScrollColumn(terminal.cursor);
 }
 
 }  // namespace z7

@@ -49,6 +49,10 @@ enum KeyClass : uint8_t {
 inline constexpr int kKeyClasses = 9;
 inline constexpr int kDispatchRows = 27;
 inline constexpr uint16_t kBackspaceKey = 8;
+// The step keys of the memory commands (kKeyStepForward, kKeyStepBack, kKeyStepValue).
+inline constexpr uint16_t kStepForwardKey = 0xB03C;
+inline constexpr uint16_t kStepBackKey = 0xB03A;
+inline constexpr uint16_t kStepValueKey = 0xB056;
 
 KeyClass ClassifyKey(uint16_t key);
 // Row of a state in the dispatch table, or -1 for a code that is no state.

@@ -43,7 +43,7 @@ int PositionOfExtensionIndex(int index) {
 
 int ExtensionIndexOfPosition(int position) {
   if (position >= 1 && position <= 60) return position;
-  if (position >= 85 && position <= 252) return position - 24;
+  if (position >= 85 && position <= kPositions) return position - 24;
   return 0;
 }
 

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace z7 {
 
-inline constexpr int kExtensionIndexes = 228;
 inline constexpr int kNoDirectoryIndex = 255;
 
 // Extension numbers 101-160, 201-256, 301-356, 401-456 sit on positions 1-60, 85-140, 141-196,

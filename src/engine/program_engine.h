@@ -25,7 +25,7 @@ class ProgramEngine {
   explicit ProgramEngine(SystemData& data, HandlerTables handlers = StandardHandlers());
 
   // One key on terminal 1, with the other key fields cleared; the display line of terminal 1 is
-  // copied into SystemData::feed_output (48 characters, space padded).
+  // copied into SystemData::feed_output (kFeedOutputWidth characters, space padded).
   FeedOutcome FeedKey(uint16_t key);
 
   // One key on any terminal 1-253 (which is also the originating terminal). False when refused.

@@ -14,24 +14,16 @@
 #include "engine/group_options.h"
 #include "engine/group_status_displays.h"
 #include "engine/group_table.h"
+#include "engine/limits.h"
 
 namespace z7 {
 
-inline constexpr int kPositions = 252;  // terminal positions 1-252
-inline constexpr int kTerminals = 253;  // programming terminals 1-253 (253 reads pages)
-inline constexpr int kPageTerminal = 253;
-inline constexpr int kDisplayWidth = 30;
-inline constexpr int kButtons = 36;  // a terminal's own buttons 1-36
-inline constexpr int kLayers = 8;    // layer buttons: 8 layers of 16
-inline constexpr int kLayerButtons = 16;
-inline constexpr int kLampEntries = 128;  // entries 0-35 belong to buttons 1-36
 inline constexpr int kExtensionRowSize = 423;
 inline constexpr int kPortRowSize = 52;
 inline constexpr int kSystemOptionBytes = 48;
 
-inline constexpr size_t kPhoneBookEntrySize = 79;
 inline constexpr int kSpeedDialEntries = 10000;
-inline constexpr int kDirectoryEntries = 228 * 385;
+inline constexpr int kDirectoryEntries = kExtensionIndexes * kDirectoryRows;
 inline constexpr size_t kPhoneBookBytes =
     (kSpeedDialEntries + kDirectoryEntries) * kPhoneBookEntrySize;  // 7,724,620
 static_assert(kPhoneBookBytes == 7724620);
@@ -40,6 +32,7 @@ inline constexpr int kStagingRows = 73000;
 inline constexpr int kButtonExportRows = 35000;
 inline constexpr int kTextRowSize = 192;
 inline constexpr int kMemoryWindowSize = 64;
+inline constexpr int kFeedOutputWidth = 48;  // the line FeedKey copies out
 
 // Entry state and display of one programming terminal.
 struct TerminalRecord {
@@ -200,7 +193,7 @@ struct SystemData {
   uint16_t command_index;  // set before a group handler runs
   uint8_t field_offset;    // 0 for a three-digit command number, 1 for four digits
   uint8_t memory_window[kMemoryWindowSize];  // the only bytes the memory commands reach
-  char feed_output[48];                      // display line copied out by FeedKey
+  char feed_output[kFeedOutputWidth];        // display line copied out by FeedKey
 
   // Text buffers of the file, export and report code.
   uint8_t staging_table[kStagingRows][kTextRowSize];

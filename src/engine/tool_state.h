@@ -7,6 +7,7 @@
 
 #include "datafiles/dataset_state.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/reading_state.h"
 #include "engine/program_engine.h"
 #include "engine/system_data.h"
 #include "platform/pacing.h"
@@ -25,6 +26,7 @@ class ToolState {
   Pacing& pacing() { return pacing_; }
   ProgressRegistry& progress() { return progress_; }
   DataSetState& dataset() { return dataset_; }
+  DataSetReading& reading() { return reading_; }
   PhoneBookState& phone_book() { return phone_book_; }
 
  private:
@@ -33,6 +35,7 @@ class ToolState {
   Pacing pacing_;
   ProgressRegistry progress_;
   DataSetState dataset_;
+  DataSetReading reading_;
   PhoneBookState phone_book_;
 };
 

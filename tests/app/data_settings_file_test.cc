@@ -67,9 +67,10 @@ TEST_F(DataSettingsFileTest, ContainerHeadAndEnd) {
 
 TEST_F(DataSettingsFileTest, SynthesizedBlockLinesEndInLfAloneAndEveryOtherLineInCrLf) {
   std::string text = Text();
-  size_t block = text.find("</h0080>\r\n<h0082>\r\n101@,\n102@,\n");
+  // 0080 entry 0 starts at 1: each synthesized number carries one zero.
+  size_t block = text.find("</h0080>\r\n<h0082>\r\n101@0,\n102@0,\n");
   ASSERT_NE(block, std::string::npos);
-  EXPECT_NE(text.find("999@,\n</h0082>\r\n<h0081>\r\n99@0,\n99@1,\n", block), std::string::npos);
+  EXPECT_NE(text.find("999@0,\n</h0082>\r\n<h0081>\r\n99@0,\n99@1,\n", block), std::string::npos);
   size_t bare = 0;
   for (size_t i = 0; i < text.size(); ++i) bare += text[i] == '\n' && text[i - 1] != '\r';
   EXPECT_EQ(bare, 43u + 110u + 15u);  // h0082 block and the prefix lines of 0081 and 9183

@@ -92,7 +92,7 @@ TEST_F(UserInformationTest, FieldsAreStoredPaddedAndReadBackFromTheRecord) {
 TEST_F(UserInformationTest, EntryChecksOfTheDialog) {
   const struct {
     UserField field;
-    std::string_view entry;
+    std::string entry;
     bool refused_as_input_error;
     bool refused_as_too_long;
   } cases[] = {
@@ -108,8 +108,8 @@ TEST_F(UserInformationTest, EntryChecksOfTheDialog) {
       {UserField::kTelephoneNumber, "01234567890123456", false, true},
       {UserField::kUserName, "Any text, 03-1234 & <x>", false, false},
       {UserField::kUserName,
-       std::string_view("\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60"
-                        "\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60"),
+       std::string("\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60"
+                   "\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60"),
        false, false},  // twelve double-byte characters: 24 bytes
       {UserField::kUserName, std::string(25, 'x'), false, true},
       {UserField::kMemo, std::string(71, 'x') + "\n", false, true},  // a line break counts two

@@ -77,7 +77,7 @@ TEST_F(ProjectFilesCliTest, DsetWriteMakesTheThirteenFilesWithCrLfLines) {
     EXPECT_EQ(crlf, lines) << name;
     EXPECT_TRUE(text.ends_with("</root>\r\n")) << name;
   }
-  EXPECT_TRUE(Read("out/dset-000.txt").starts_with("<root>\r\n<h0000>\r\n    \r\n</h0000>\r\n"));
+  EXPECT_TRUE(Read("out/dset-000.txt").starts_with("<root>\r\n<h0000>\r\n0\r\n</h0000>\r\n"));
 }
 
 TEST_F(ProjectFilesCliTest, FilesThatCannotBeWrittenAreNamedAndFailTheRun) {
@@ -126,7 +126,7 @@ TEST_F(ProjectFilesCliTest, FailuresSkipEverySave) {
       {"keys --load '' '*00020#'", 2, "is not a project file"},
       {"user show --company x --save a.z7d1", 2, "only 'user set' takes the fields"},
       {"user list", 2, "list"},
-      {"dset read out", 2, "read"},
+      {"dset read out --save a.z7d1", 1, "out is not a folder"},
   };
   for (const auto& c : cases) {
     Result r = Run(c.arguments);

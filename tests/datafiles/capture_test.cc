@@ -29,6 +29,7 @@ class CaptureTest : public ::testing::Test {
 
 TEST_F(CaptureTest, RowHoldsKeysDisplayValueAndDisplayForm) {
   ASSERT_TRUE(state_.engine().RunCommandString(1, "*00011123#"));
+  ASSERT_TRUE(state_.engine().RunCommandString(1, "*000012#"));
   ASSERT_EQ(CaptureCommandTable(state_, 0), 1);
   const StagingRow& row = Row(1);  // "*00011#"
   EXPECT_EQ(StagingField(row, kStagingKeysOffset, kStagingKeysBytes), Padded("*00011#", 16));
@@ -38,10 +39,9 @@ TEST_F(CaptureTest, RowHoldsKeysDisplayValueAndDisplayForm) {
   EXPECT_EQ(StagingField(row, kStagingFormOffset, kStagingFormBytes), Padded("*00011   #", 32));
   EXPECT_EQ(StagingField(row, 128, 64), std::string(64, ' '));
 
-  // A value right after "=" (no address) and an empty value.
-  EXPECT_EQ(StagingField(Row(3), kStagingValueOffset, 3), "1  ");  // "*0002#": 0002=1c
-  EXPECT_EQ(StagingField(Row(0), kStagingDisplayOffset, 7), "0000=c ");
-  EXPECT_EQ(StagingField(Row(0), kStagingValueOffset, kStagingValueBytes), std::string(32, ' '));
+  // A value right after "=", for a command without address field.
+  EXPECT_EQ(StagingField(Row(0), kStagingDisplayOffset, 9), "0000=12c ");
+  EXPECT_EQ(StagingField(Row(0), kStagingValueOffset, kStagingValueBytes), Padded("12", 32));
 }
 
 TEST_F(CaptureTest, EveryTableFillsOneRowPerEntryAndEndsWithABlankRow) {

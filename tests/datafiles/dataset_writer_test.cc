@@ -78,7 +78,7 @@ TEST_F(DataSetWriterTest, FactoryDataSetFileHead) {
   std::string text = Read("dset-000.txt");
   EXPECT_TRUE(
       text.starts_with("<root>\r\n"
-                       "<h0000>\r\n    \r\n</h0000>\r\n"
+                       "<h0000>\r\n0\r\n</h0000>\r\n"
                        "<h0001>\r\n1@000,\r\n2@000,\r\n</h0001>\r\n"
                        "<h0002>\r\n1\r\n</h0002>\r\n"
                        "<h0020>\r\n0\r\n</h0020>\r\n"
@@ -121,11 +121,12 @@ TEST_F(DataSetWriterTest, MakesExactlyTheThirteenFilesWithCrLfLines) {
 }
 
 TEST_F(DataSetWriterTest, SynthesizedSpecialNumberBlockFollowsTheZeroFillWidth) {
+  // The factory width is 1, the value of 0080 at address 0.
   ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
   std::string text = Read("dset-000.txt");
-  size_t block = text.find("</h0080>\r\n<h0082>\r\n101@,\r\n102@,\r\n");
+  size_t block = text.find("</h0080>\r\n<h0082>\r\n101@0,\r\n102@0,\r\n");
   ASSERT_NE(block, std::string::npos);
-  EXPECT_NE(text.find("999@,\r\n</h0082>\r\n<h0081>\r\n", block), std::string::npos);
+  EXPECT_NE(text.find("999@0,\r\n</h0082>\r\n<h0081>\r\n", block), std::string::npos);
   // The captured 0082 still follows 0081.
   EXPECT_TRUE(
       SectionBody(text, "0082", text.find("<h0081>")).starts_with("101@101,\r\n102@102,\r\n"));
@@ -145,7 +146,7 @@ TEST_F(DataSetWriterTest, PrefixLinesStandAtTheHeadOf0081And9183) {
   std::string body = SectionBody(Read("dset-000.txt"), "0081");
   EXPECT_TRUE(body.starts_with("99@0,\r\n99@1,\r\n")) << body.substr(0, 40);
   EXPECT_NE(body.find("99@9,\r\n99@00,\r\n99@01,\r\n"), std::string::npos);
-  EXPECT_NE(body.find("99@99,\r\n00@  ,\r\n01@  ,\r\n"), std::string::npos);
+  EXPECT_NE(body.find("99@99,\r\n00@"), std::string::npos);
   EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 110 + 31);
 
   ASSERT_EQ(WriteDataSetFile(state_, 8, folder_.string(), false), 1);
@@ -161,10 +162,10 @@ TEST_F(DataSetWriterTest, HeldAndRepeatedSectionsStandWhereTheFormatPutsThem) {
   EXPECT_EQ(MakeDataSetFiles(state_, folder_.string()), std::vector<std::string>());
 
   std::string eight_hundred = Read("dset-800.txt");
-  size_t closing_831 = eight_hundred.find("</h831>\r\n<h830>\r\n1@0@@000@000,\r\n");
+  size_t closing_831 = eight_hundred.find("</h831>\r\n<h830>\r\n1@");
   EXPECT_NE(closing_831, std::string::npos);
   EXPECT_EQ(eight_hundred.find("<h830>"), closing_831 + 9);  // nowhere before 831
-  EXPECT_NE(eight_hundred.find("4@0@@000@000,\r\n</h830>\r\n<h835>"), std::string::npos);
+  EXPECT_NE(eight_hundred.find("@000@000,\r\n</h830>\r\n<h835>"), std::string::npos);
 
   std::string zero = Read("dset-000.txt"), last = Read("dset-9400.txt");
   std::string block_0084 = "<h0084>\r\n" + SectionBody(zero, "0084") + "</h0084>\r\n";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/command_table.h"
+#include "engine/group_buttons.h"
 #include "engine_fixture.h"
 
 namespace z7 {
@@ -96,14 +97,25 @@ class CommandSweepTest : public EngineTest {
   }
   void Remember() { std::memcpy(snapshot.data(), &data(), kConfigurationBytes); }
   bool Unchanged() { return std::memcmp(snapshot.data(), &data(), kConfigurationBytes) == 0; }
+  // Puts the remembered bytes back over the records that a store keeps besides its value.
+  void RestoreStoreRecords() {
+    auto restore = [this](size_t offset, size_t size) {
+      std::memcpy(reinterpret_cast<uint8_t*>(&data()) + offset, snapshot.data() + offset, size);
+    };
+    restore(offsetof(SystemData, options) + offsetof(OptionStore, change_flag),
+            sizeof(OptionStore::change_flag));
+    restore(offsetof(SystemData, numbering) + offsetof(NumberingStore, name_order),
+            sizeof(NumberingStore::name_order));
+  }
 
-  // Keys that fill the address fields with the first candidates a show accepts; nothing when
-  // no candidate does.
-  std::optional<std::string> FindAddress(const std::string& number, const CommandAttributes& c) {
+  // Keys that fill the address fields with candidates a show accepts, at most `limit` of them in
+  // candidate order; empty when no candidate does.
+  std::vector<std::string> FindAddresses(const std::string& number, const CommandAttributes& c,
+                                         size_t limit) {
     static const std::map<int, std::vector<std::string>> kByWidth = {
         {1, {"1", "0", "2", "5"}},
         {2, {"01", "00", "14", "02", "81", "11", "99"}},
-        {3, {"101", "001", "000", "601", "700", "165", "002"}},
+        {3, {"101", "001", "000", "601", "700", "165", "002", "157"}},
     };
     std::vector<std::string> choices = {""};
     for (int f = 1; f <= c.AddressFields(); ++f) {
@@ -112,7 +124,7 @@ class CommandSweepTest : public EngineTest {
         for (const std::string& prefix : choices) next.push_back(prefix + "#");
       } else {
         auto found = kByWidth.find(c.MostDigits(f));
-        if (found == kByWidth.end()) return std::nullopt;
+        if (found == kByWidth.end()) return {};
         for (const std::string& prefix : choices) {
           for (const std::string& value : found->second) {
             std::string keys = prefix + value + (c.MostDigits(f) > c.FewestDigits(f) ? "#" : "");
@@ -122,11 +134,20 @@ class CommandSweepTest : public EngineTest {
       }
       choices = next;
     }
+    std::vector<std::string> found;
     for (const std::string& keys : choices) {
+      if (found.size() >= limit) break;
       std::string line = Type("*" + number + keys + "#");
-      if (line.find("--") == std::string::npos && !line.empty() && line.back() == 'c') return keys;
+      if (line.find("--") == std::string::npos && !line.empty() && line.back() == 'c') {
+        found.push_back(keys);
+      }
     }
-    return std::nullopt;
+    return found;
+  }
+  std::optional<std::string> FindAddress(const std::string& number, const CommandAttributes& c) {
+    std::vector<std::string> found = FindAddresses(number, c, 1);
+    if (found.empty()) return std::nullopt;
+    return found.front();
   }
 
   std::vector<uint8_t> snapshot;
@@ -232,6 +253,129 @@ TEST_F(CommandSweepTest, AcceptedValuesShowBackAndRefusedOnesChangeNothing) {
   for (const std::string& number : accepts_nothing) names += " " + number;
   EXPECT_TRUE(accepts_nothing.empty()) << "commands that accept no value:" << names;
   EXPECT_GT(commands, 500);
+}
+
+// Keys that type a shown value back as the data-set reader does: the fields as shown, one after
+// another, and "#" to store. A field shorter than its width can only be closed by that "#", so a
+// show whose shorter field is followed by another cannot be typed: nothing then.
+std::optional<std::string> ReplayKeys(const CommandAttributes& command, const std::string& shown) {
+  std::vector<std::string> fields;
+  if (!shown.empty()) {
+    for (size_t start = 0;;) {
+      size_t comma = shown.find(',', start);
+      fields.push_back(shown.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (static_cast<int>(fields.size()) > command.DataFields()) return std::nullopt;
+  std::string keys;
+  int first_data = command.AddressFields() + 1;
+  for (size_t f = 0; f < fields.size(); ++f) {
+    bool last = f + 1 == fields.size();
+    if (!last && static_cast<int>(fields[f].size()) != command.MostDigits(first_data + f)) {
+      return std::nullopt;
+    }
+    for (char c : fields[f]) {
+      bool digit = c >= '0' && c <= '9';
+      bool hex = command.kind == kKindHexData && c >= 'A' && c <= 'F';
+      if (!digit && !hex) return std::nullopt;
+    }
+    keys += fields[f];
+  }
+  keys += "#";
+  // The confirmed kinds ask before they store; the answer is yes.
+  if (command.kind == kKindDataConfirm || command.kind == kKindRangeConfirm ||
+      command.kind == kKindFieldsConfirm) {
+    keys += "1#";
+  }
+  return keys;
+}
+
+// Parts of a show that are no typed field: the status digit that "0003" shows after its bit.
+std::string TypedPartOf(const std::string& number, const std::string& shown) {
+  if (number == "0003") return shown.substr(0, shown.find('-'));
+  return shown;
+}
+
+// Commands whose show is not typed back as the same command, and why.
+const std::set<std::string> kNotTypedBack = {
+    "0029",          // a store must change the setting: its own value typed again is refused
+    "120",  "121",   // the data-set reader stores their digit directly; 0 (no group) is no entry
+    "728",  "9602",  // show the extension a key calls; a button without one is typed by 0030
+};
+
+// Everything that leaves the tool as a value is typed back somewhere: the data-set files are made
+// from the shows of the commands and read back as commands. So the value each command shows on a
+// fresh unit, typed as that command with the same address, must be accepted and change nothing.
+// Two records of a store are not values and are left out of the comparison: the change flag of the
+// bit settings (raised by every store through its selectors) and the name-order chains, which a
+// stored number joins (the factory chains are empty).
+TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
+  constexpr size_t kAddressesPerCommand = 6;
+  std::vector<std::string> failures;
+  int replayed = 0;
+  for (const auto& [index, number] : NumbersByIndex()) {
+    const CommandAttributes& command = kCommandAttributeTable[index];
+    if (command.DataFields() == 0 || kNoShow.count(number) || kNotTypedBack.count(number) ||
+        command.kind == kKindYesNo || command.kind == kKindClear ||
+        command.kind == kKindMemoryRead || command.kind == kKindMemoryWrite ||
+        command.group == 197) {
+      continue;
+    }
+    SystemInitialise(data());
+    Remember();
+    std::vector<std::string> addresses = FindAddresses(number, command, kAddressesPerCommand);
+    if (addresses.empty()) {
+      failures.push_back(number + ": no address that shows a value");
+      continue;
+    }
+    for (const std::string& address : addresses) {
+      std::string entry = "*" + number + address;
+      Type(entry);
+      int data_start = Record().cursor;
+      std::string line = Type("#");
+      std::string shown =
+          TypedPartOf(number, line.substr(data_start, line.size() - 1 - data_start));
+      std::string where = number + " at " + address + " shows \"" + shown + "\"";
+      std::optional<std::string> keys = ReplayKeys(command, shown);
+      if (!keys) {
+        failures.push_back(where + ": cannot be typed");
+        continue;
+      }
+      std::string replay = Type(entry + *keys);
+      ApplyButtonFollowUp(data());  // as every caller of the engine does
+      RestoreStoreRecords();
+      ++replayed;
+      if (replay.empty() || replay.back() != 'P' || replay.rfind("--", 0) == 0) {
+        failures.push_back(where + ": typed back as " + entry + *keys + " gives " + replay);
+      } else if (!Unchanged()) {
+        failures.push_back(where + ": typed back as " + entry + *keys + " changes the image");
+      }
+      SystemInitialise(data());
+      Remember();
+    }
+  }
+  std::string list;
+  for (const std::string& failure : failures) list += "\n  " + failure;
+  EXPECT_TRUE(failures.empty()) << failures.size() << " shows do not type back:" << list;
+  EXPECT_GT(replayed, 500);
+}
+
+TEST(SystemInitialiseSweepTest, SecondRunGivesIdenticalImageForEveryModel) {
+  for (int model : {8, 9, 13, 14, 15, 0}) {
+    ToolState first, second;
+    first.data().model_code = second.data().model_code = static_cast<uint8_t>(model);
+    SystemInitialise(first.data());
+    SystemInitialise(second.data());
+    // Whatever a run changed, the next initialisation puts back.
+    for (const char* keys : {"*00021#", "*00011123#", "*0082101#2000#", "*0706010#3#"}) {
+      second.engine().RunCommandString(1, keys);
+    }
+    second.data().layer_buttons[3][1][2][0] = 0x9C;
+    SystemInitialise(second.data());
+    EXPECT_EQ(std::memcmp(&first.data(), &second.data(), sizeof(SystemData)), 0) << model;
+  }
 }
 
 }  // namespace

@@ -52,6 +52,22 @@ TEST(CommandTableTest, HasThirtyBlocksAndSentinel) {
   EXPECT_EQ(sentinel.group, kPlaceholderGroup);
 }
 
+TEST(CommandTableTest, BlockMapNamesEachBlocksRecordsAndTerminator) {
+  int start = 0;
+  for (int block = 0; block < kCommandBlocks; ++block) {
+    SCOPED_TRACE(testing::Message() << "block " << block);
+    const CommandBlock& map = kCommandBlockMap[block];
+    EXPECT_EQ(map.start, start);
+    EXPECT_LE(map.records, map.width);
+    for (int offset = 0; offset < map.records; ++offset) {
+      EXPECT_FALSE(IsTerminator(Record(map.start + offset))) << offset;
+    }
+    EXPECT_TRUE(IsTerminator(Record(map.start + map.records)));
+    start = map.start + map.records + 1;
+  }
+  EXPECT_EQ(start, kCommandRecords);
+}
+
 TEST(CommandTableTest, CommandsCarryTheirKindLayoutReturnAndGroup) {
   struct Case {
     const char* number;
@@ -66,8 +82,8 @@ TEST(CommandTableTest, CommandsCarryTheirKindLayoutReturnAndGroup) {
       {"0030", kKindNormal, "A 3,0-3,2 ; D 2-3", 3, 160},
       {"9601", kKindNormal, "A 3,0-3,3 ; D 2-3", 3, 160},
       {"0007", kKindClear, "D 2", 0, 61},
-      {"0023", kKindMemoryRead, "none", 0, 0xFF},
-      {"0024", kKindMemoryWrite, "none", 0, 0xFF},
+      {"0023", kKindMemoryRead, "none", 0, kNoGroup},
+      {"0024", kKindMemoryWrite, "none", 0, kNoGroup},
       {"9520", kKindHexData, "A 1 ; D 8", 1, 174},
       {"9361", kKindDataConfirm, "D 1", 0, 210},
       {"169", kKindRangeConfirm, "A 2,0-2 ; D 1", 1, 211},

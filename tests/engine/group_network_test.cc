@@ -132,6 +132,23 @@ TEST_F(NetworkTest, NameServersAreClearedWithASingleZero) {
   }
 }
 
+// An address that is not set shows twelve zeros; typed back, they clear the address, on every
+// address setting but the subnet mask.
+TEST_F(NetworkTest, TwelveZerosClearAnAddress) {
+  const char* settings[] = {"*94000",  "*94002", "*9405",   "*94123",
+                            "*942011", "*9437",  "*943520", "*9600456"};
+  for (const char* prefix : settings) {
+    std::string prefix_text = prefix;
+    ASSERT_NE(Run(prefix_text + "010001001009#"), kRefused) << prefix;
+    EXPECT_NE(Run(prefix_text + "000000000000#"), kRefused) << prefix;
+    std::string shown = Run(prefix_text + "#");
+    EXPECT_TRUE(shown.ends_with("-000000000000c") || shown.ends_with("=000000000000c"))
+        << prefix << ": " << shown;
+  }
+  EXPECT_EQ(Run("*94001000000000000#"), kRefused);
+  EXPECT_EQ(Run("*94001#"), "9400=1-255255255000c");
+}
+
 TEST_F(NetworkTest, PortsTakeFiveDigitsUpTo65535) {
   struct Case {
     const char* keys;

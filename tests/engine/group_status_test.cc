@@ -238,14 +238,16 @@ TEST_F(GroupStatusTest, DigitsOf619InTheHalvesOfEachSlot) {
   EXPECT_EQ(Run("*61901032123456789012#"), "619=01,03,2-123456789012P");
   const uint8_t second_half[6] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12};
   EXPECT_EQ(std::memcmp(row + 32, second_half, 6), 0);
-  const uint8_t empty[6] = {};
-  EXPECT_EQ(std::memcmp(row + 26, empty, 6), 0);
+  // Every half starts as "0": a half needs a digit, so an empty one could not be typed back.
+  const uint8_t factory[6] = {0xA0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(row + 26, factory, 6), 0);
+  EXPECT_EQ(std::memcmp(data().entity_rows[15] + 2 + 12 * 13 + 6, factory, 6), 0);
 
   const Case shows[] = {
       {"*61901011#", "619=01,01,1-12c"},
-      {"*61901031#", "619=01,03,1-c"},
+      {"*61901031#", "619=01,03,1-0c"},
       {"*61901032#", "619=01,03,2-123456789012c"},
-      {"*61915142#", "619=15,14,2-c"},
+      {"*61915142#", "619=15,14,2-0c"},
   };
   for (const Case& c : shows) EXPECT_EQ(Run(c.keys), c.display) << c.keys;
 

@@ -10,15 +10,13 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/display.h"
 #include "engine/key_dispatch.h"
-#include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "engine_fixture.h"
 
 namespace z7 {
 namespace {
@@ -49,7 +47,7 @@ void Put(TerminalRecord& t, const EntryBytes& bytes) {
 // as the key would: what a refused key must leave exactly as it was.
 TerminalRecord Settled(TerminalRecord t) {
   t.display[kDisplayWidth] = 0;
-  t.scroll = t.cursor > 20 ? t.cursor - 20 : 0;
+  t.scroll = ScrollColumn(t.cursor);
   return t;
 }
 
@@ -57,19 +55,15 @@ bool SameBytes(const TerminalRecord& a, const TerminalRecord& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class ScrambledEntryTest : public ::testing::Test {
+class ScrambledEntryTest : public EngineTest {
  protected:
-  void SetUp() override { SystemInitialise(state.data()); }
-
-  TerminalRecord& Record(int terminal) { return Terminal(state.data(), terminal); }
-
   // Presses one key and checks what holds after any key: the other terminals are untouched, the
   // line keeps its closing zero, an accepted key leaves the cursor on the line and a refused key
   // leaves the terminal as it was. Returns whether the key was accepted.
   bool PressAndCheck(int terminal, uint16_t key) {
-    const std::vector<TerminalRecord> before(std::begin(state.data().terminals),
-                                             std::end(state.data().terminals));
-    bool accepted = state.engine().PressKey(terminal, key);
+    const std::vector<TerminalRecord> before(std::begin(data().terminals),
+                                             std::end(data().terminals));
+    bool accepted = engine().PressKey(terminal, key);
     for (int other = 1; other <= kTerminals; ++other) {
       if (other == terminal) continue;
       EXPECT_TRUE(SameBytes(Record(other), before[other - 1]))
@@ -88,12 +82,8 @@ class ScrambledEntryTest : public ::testing::Test {
 
   // After Star the terminal takes a whole command as a fresh one does.
   void ExpectStarRecovers(int terminal) {
-    std::optional<std::string> line = state.engine().RunCommandString(terminal, "*0002#");
-    ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(line->substr(0, 5), "0002=");
+    EXPECT_EQ(Run("*0002#", terminal).substr(0, 5), "0002=");
   }
-
-  ToolState state;
 };
 
 TEST_F(ScrambledEntryTest, KeysThatNoRowCanServeAreRefused) {
@@ -125,7 +115,7 @@ TEST_F(ScrambledEntryTest, KeysThatNoRowCanServeAreRefused) {
     for (int terminal : {1, kTerminals}) {  // the last record has no neighbour after it
       Put(Record(terminal), c.bytes);
       EXPECT_FALSE(PressAndCheck(terminal, c.key == '\b' ? kBackspaceKey : c.key));
-      EXPECT_EQ(state.data().input.follow_up_code, kFollowUpRefused);
+      EXPECT_EQ(data().input.follow_up_code, kFollowUpRefused);
       ExpectStarRecovers(terminal);
     }
   }

@@ -78,5 +78,12 @@ TEST_F(FileWriteTest, UnwritableTargetsFailNamingTheFile) {
   EXPECT_EQ(Entries(), 1u);  // only the folder that was in the way
 }
 
+TEST_F(FileWriteTest, FreeBytesOfAFolderThatExists) {
+  std::optional<uint64_t> free_bytes = FreeBytesOf(folder_.string());
+  ASSERT_TRUE(free_bytes);
+  EXPECT_GT(*free_bytes, 0u);
+  EXPECT_EQ(FreeBytesOf((folder_ / "missing").string()), std::nullopt);
+}
+
 }  // namespace
 }  // namespace z7

@@ -1,8 +1,10 @@
-"""data/commands.txt -> command_table.cc: the command attribute table as a constant array.
+"""data/commands.txt -> command_table.cc and command_blocks.h: the command attribute table as a
+constant array, and its shape (blocks, counts and the marks of its records).
 
 The file lists the 30 blocks and, in each, the commands that have a record; see its header comment
 for the format. Every offset of a block that no line lists becomes a placeholder, every block ends
-with a terminator, and the sentinel follows the last terminator."""
+with a terminator, and the sentinel follows the last terminator. The block map of the header is
+what LookupCommandNumber searches."""
 
 import re
 import sys
@@ -15,6 +17,7 @@ PLACEHOLDER_GROUP = 60
 NO_GROUP = 0xFF  # the memory commands belong to no group
 GROUPS = 240  # the handler tables have room for groups 0-239
 MAX_FIELDS = 6
+MOST_DIGITS = 16  # the most digits a field can take; written 0 in its nibble
 
 # The first number and width of the number range that LookupCommandNumber decodes into each block;
 # a block line must agree with it, and a block's records must fit in its range.
@@ -53,8 +56,8 @@ def parse_fields(text, what, source, line_number):
             fail(source, line_number, f"{what} field {field!r} is not N or F-M")
         fewest = int(match.group(1))
         most = int(match.group(2) or match.group(1))
-        if not 1 <= most <= 16:
-            fail(source, line_number, f"{what} field {field!r}: most digits must be 1-16")
+        if not 1 <= most <= MOST_DIGITS:
+            fail(source, line_number, f"{what} field {field!r}: most digits must be 1-{MOST_DIGITS}")
         if fewest > most:
             fail(source, line_number, f"{what} field {field!r}: fewest digits above most")
         if fewest > 15:
@@ -95,7 +98,47 @@ def parse_command(match, source, line_number):
     )
 
 
-def main(source, output):
+def most_digits(field_byte):
+    """The most digits of a field byte (a low nibble of 0 stands for MOST_DIGITS)."""
+    return (field_byte & 0x0F) or MOST_DIGITS
+
+
+def block_map_header(blocks, starts):
+    out = [
+        "// Generated from data/commands.txt by tools/gen/command_table.py; do not edit.",
+        "// The shape of the command attribute table: its blocks and the marks of its records.",
+        "#pragma once",
+        "#include <cstdint>",
+        "namespace z7 {",
+        f"inline constexpr int kCommandBlocks = {len(blocks)};",
+        f"inline constexpr int kCommandRecords = {RECORDS};  // terminators included, sentinel not",
+        f"inline constexpr int kCommandFields = {MAX_FIELDS};  // address and data fields together",
+        f"inline constexpr int kMostFieldDigits = {MOST_DIGITS};  // written 0 in its nibble",
+        f"inline constexpr int kGroupCount = {GROUPS};  // command groups 0-{GROUPS - 1}",
+        f"inline constexpr uint8_t kTerminatorMark = 0x{TERMINATOR_MARK:02X};  // kind of a terminator",
+        f"inline constexpr uint8_t kPlaceholderGroup = {PLACEHOLDER_GROUP};",
+        f"inline constexpr uint8_t kNoGroup = 0x{NO_GROUP:02X};  // the memory commands",
+        "",
+        "// Block b holds the numbers of `digits` digits from first_number to first_number + width - 1;",
+        "// the first `records` of them have a record, from CommandIndex `start` on.",
+        "struct CommandBlock {",
+        "  uint16_t first_number;",
+        "  uint8_t digits;",
+        "  uint8_t width;",
+        "  uint16_t start;",
+        "  uint8_t records;",
+        "};",
+        "inline constexpr CommandBlock kCommandBlockMap[kCommandBlocks] = {",
+    ]
+    for index, ((first, count, _), start) in enumerate(zip(blocks, starts)):
+        width = BLOCK_RANGES[index][1]
+        out.append(f"    {{{int(first)}, {len(first)}, {width}, {start}, {count}}},  // block {index}: "
+                   f"{first}-{str(int(first) + width - 1).zfill(len(first))}")
+    out += ["};", "}  // namespace z7"]
+    return "\n".join(out) + "\n"
+
+
+def main(source, output, blocks_output):
     blocks = []  # per block: [first number, record count, {offset: (number, record)}]
     line_number = 0
     for line_number, line in data_lines(source):
@@ -133,7 +176,9 @@ def main(source, output):
         fail(source, line_number, f"{len(blocks)} block lines, expected {len(BLOCK_RANGES)}")
 
     rows = []
+    starts = []
     for index, (first, count, commands) in enumerate(blocks):
+        starts.append(len(rows))
         for offset in range(count):
             if offset in commands:
                 number, text = commands[offset]
@@ -156,7 +201,8 @@ def main(source, output):
     out += ["    " + row for row in rows]
     out += ["};", "}  // namespace z7"]
     write_if_changed(output, "\n".join(out) + "\n")
+    write_if_changed(blocks_output, block_map_header(blocks, starts))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:4])

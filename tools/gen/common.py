@@ -1,6 +1,11 @@
 """Helpers shared by the table generators: reading data files and writing C++ byte literals."""
 
+import re
 import sys
+from pathlib import Path
+
+ENGINE = Path(__file__).resolve().parents[2] / "src" / "engine"
+LIMITS = ENGINE / "limits.h"  # the sizes that the engine and the tables share
 
 
 def fail(path, line_number, message):
@@ -14,6 +19,17 @@ def data_lines(path):
             text = line.rstrip("\n")
             if text.strip() and not text.lstrip().startswith("#"):
                 yield number, text
+
+
+def cpp_constant(header, name):
+    """The value of `inline constexpr <type> name = <integer literal>;` in a C++ header, so that a
+    size the engine owns is written once, in C++."""
+    pattern = re.compile(rf"inline\s+constexpr\s+[\w:]+\s+{re.escape(name)}\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;")
+    with open(header, encoding="utf-8") as f:
+        match = pattern.search(f.read())
+    if not match:
+        sys.exit(f"{header}: no integer constant {name}")
+    return int(match.group(1), 0)
 
 
 def cp932(text, path="?", line_number=0):

@@ -1,0 +1,53 @@
+// Data-set files applied to SystemData: the files of a main unit's reading (the received-file
+// list) or of a folder the data-set writer filled. Files go in the order of the reading list;
+// within one, the sections h<number> go in the order of their command numbers, every occurrence
+// of a repeated section in document order. Every file is parsed before anything is applied, so a
+// file that does not parse changes nothing. Engine thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/tool_state.h"
+
+namespace z7 {
+
+// One file to apply and its index in the reading list (data/reading_list.txt).
+struct ReadingFile {
+  int index;
+  std::string path;
+};
+
+struct ReadingOutcome {
+  bool completed = false;
+  std::string error;                 // the file that could not be read or parsed, and why
+  std::vector<std::string> applied;  // paths, in the order applied
+  std::vector<std::string> skipped;  // button-setting files: this reader holds no section of them
+};
+
+// Where the reading reports progress: after the file(s) of index j, kSet with j x 6 + position.
+struct ReadingProgress {
+  std::string_view title;
+  int position = 0;
+};
+
+// Starts a new reading (ToolState::reading().Begin()) and applies the files. Files of one index
+// are searched together, in the order given, as one document. The notes of the reading (items
+// refused or not accepted) are left in ToolState::reading().
+ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile>& files,
+                                 const ReadingProgress* progress = nullptr);
+
+// The pass after a main unit's reading: received[j] is the path of the file of index j, empty
+// when that file did not arrive (the others keep their index).
+ReadingOutcome ApplyReceivedFiles(ToolState& state, const std::vector<std::string>& received,
+                                  const ReadingProgress& progress);
+
+// The files of the reading list that stand in the folder, by the names of the list and the
+// names the data-set writer gives them.
+std::vector<ReadingFile> DataSetFilesIn(const std::string& folder);
+
+// The name a file of index j goes by in messages when none of its names is present.
+std::string_view ReadingListName(int index);
+
+}  // namespace z7

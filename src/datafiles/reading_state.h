@@ -1,0 +1,50 @@
+// What the data-set reader keeps while it applies files to SystemData: the commands of sections
+// 0084 and 0085, kept whole until section 9535 runs them again, the file the sections come from,
+// and the notes of the reading (every item not applied, with where it stood). ToolState owns
+// the one instance; a reading starts it afresh with Begin.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/group_numbering.h"
+
+namespace z7 {
+
+enum class NoteReason {
+  kHoldsKeys,    // the item holds "*" or "#": it would run more than the command built from it
+  kNotAccepted,  // the command (or its direct write) was refused: its value was not applied
+  kNoCommand,    // the section's name holds no command number: none of its items was read
+};
+
+struct ReadingNote {
+  std::string file;     // as given to Begin or SetFile; may be empty
+  std::string section;  // command number of the section
+  std::string item;     // the item as it stood in the file (CP932)
+  std::string command;  // the command string built from it (empty for kHoldsKeys)
+  NoteReason reason;
+};
+
+struct DataSetReading {
+  // Whole command strings of sections 0084 and 0085, in file order.
+  std::vector<std::string> deferred_0084;
+  std::vector<std::string> deferred_0085;
+  std::string file;
+  std::vector<ReadingNote> notes;
+  // The dial numbers as they were before a section freed them for the section of 0082 that
+  // assigns them again (see ReadRecordSection).
+  std::optional<NumberingStore> numbers_before_freeing;
+
+  // A new reading: nothing deferred by an earlier one is replayed into it, no note carries over.
+  void Begin() {
+    deferred_0084.clear();
+    deferred_0085.clear();
+    file.clear();
+    notes.clear();
+    numbers_before_freeing.reset();
+  }
+};
+
+}  // namespace z7

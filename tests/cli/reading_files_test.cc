@@ -1,0 +1,159 @@
+// The z7 command line reading files back as a user runs it: --load of a .z7d1 file, "dset read"
+// of a folder, "diff" of two configurations, with their output, messages and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class ReadingFilesCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("z7-cli-read-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs z7 in the test's folder with the pauses off.
+  Result Run(const std::string& arguments) {
+    std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
+    std::string command = "cd '" + folder_.string() + "' && Z7_NO_WAIT=1 " + Z7_BINARY + " " +
+                          arguments + " >" + out + " 2>" + err;
+    int status = std::system(command.c_str());
+    Result result{Read(".out"), Read(".err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream file(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories((folder_ / name).parent_path());
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  }
+  bool Exists(const std::string& name) { return std::filesystem::exists(folder_ / name); }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(ReadingFilesCliTest, SavedSettingsLoadBackAndSurviveTheDataSetFiles) {
+  Result r = Run("keys --save a.z7d1 '*00020#' '*0082101199#'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("keys --load a.z7d1 '*0002#' '*0082101#'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0002=0c\n0082=101-199c\n");
+  EXPECT_EQ(r.err, "");
+
+  r = Run("dset write --load a.z7d1 o1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run("dset read --save b.z7d1 o1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "applied dset-000.txt\napplied dset-100.txt\napplied dset-251.txt\n"
+            "applied dset-500.txt\napplied dset-600.txt\napplied dset-700.txt\n"
+            "applied dset-800.txt\napplied dset-300.txt\napplied dset-9100.txt\n"
+            "applied dset-9200.txt\napplied dset-9300.txt\napplied dset-9322.txt\n"
+            "applied dset-9400.txt\n");
+
+  r = Run("diff a.z7d1 b.z7d1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  r = Run("diff factory a.z7d1");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "0002: 1 -> 0\n0082 101: 101 -> 199\n");
+  r = Run("diff o1 factory");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "0002: 0 -> 1\n0082 101: 199 -> 101\n");
+}
+
+TEST_F(ReadingFilesCliTest, DsetReadSaysWhatItAppliedAndSkippedAndNamesWhatItRefused) {
+  Write("in/dset-000.txt", "<root>\r\n<h0002>\r\n0,1*0007\r\n</h0002>\r\n</root>\r\n");
+  Write("in/one-touch.txt", "<root>\r\n<i92>\r\n</i92>\r\n</root>\r\n");
+  Result r = Run("dset read in --save a.z7d1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "applied dset-000.txt\n"
+            "skipped one-touch.txt (button settings: not read from a data-set folder)\n"
+            "skipped dset-100.txt (not in the folder)\nskipped dset-200.txt (not in the folder)\n"
+            "skipped dset-500.txt (not in the folder)\nskipped dset-600.txt (not in the folder)\n"
+            "skipped dset-700.txt (not in the folder)\nskipped dset-800.txt (not in the folder)\n"
+            "skipped dset-300.txt (not in the folder)\n"
+            "skipped dset-9000.txt (not in the folder)\n");
+  EXPECT_EQ(r.err, "z7 dset: dset-000.txt h0002: \"1*0007\" not run: it holds \"*\" or \"#\"\n");
+  EXPECT_EQ(Run("diff factory a.z7d1").out, "0002: 1 -> 0\n");
+}
+
+TEST_F(ReadingFilesCliTest, AFileThatDoesNotParseAppliesNothingAndSavesNothing) {
+  Write("in/dset-000.txt", "<root>\r\n<h0002>\r\n0\r\n</h0002>\r\n</root>\r\n");
+  Write("in/dset-100.txt", "<root>\r\n<h100>\r\n01s@1,\r\n</h10");
+  Result r = Run("dset read in --save a.z7d1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("dset-100.txt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nothing was applied"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nothing saved"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists("a.z7d1"));
+
+  r = Run("dset read empty");
+  EXPECT_EQ(r.status, 1);
+  std::filesystem::create_directories(folder_ / "empty");
+  r = Run("dset read empty");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no data-set file in empty"), std::string::npos) << r.err;
+}
+
+TEST_F(ReadingFilesCliTest, ATruncatedZ7d1AppliesNothing) {
+  ASSERT_EQ(Run("keys --save a.z7d1 '*00020#'").status, 0);
+  std::string whole = Read("a.z7d1");
+  Write("cut.z7d1", whole.substr(0, whole.size() - 40));
+  Result r = Run("keys --load cut.z7d1 --save b.z7d1 '*0002#'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cut.z7d1 not loaded: ファイルデータ取得エラー発生"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(Exists("b.z7d1"));
+
+  r = Run("diff cut.z7d1 factory");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cut.z7d1 not loaded"), std::string::npos) << r.err;
+  r = Run("diff factory nowhere");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("neither a .z7d1 file, a folder nor \"factory\""), std::string::npos)
+      << r.err;
+}
+
+TEST_F(ReadingFilesCliTest, FactorySavedLoadedAndSavedAgainDiffersOnlyInItsTimeStamps) {
+  ASSERT_EQ(Run("label 3 --save f1.z7d1").status, 0);
+  Result r = Run("label 3 --load f1.z7d1 --save f2.z7d1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string first = Read("f1.z7d1"), second = Read("f2.z7d1");
+  ASSERT_EQ(first.size(), second.size());
+  // The CHECK date and the USER record's time stamp are the only bytes that may differ.
+  size_t check = first.find("<CHECK>\r\n") + 9, user = first.find("<USER>\r\n") + 8;
+  for (size_t i = 0; i < first.size(); ++i) {
+    bool stamp = (i >= check && i < check + 8) || (i >= user && i < user + 12);
+    if (!stamp) {
+      ASSERT_EQ(first[i], second[i]) << "byte " << i;
+    }
+  }
+}
+
+}  // namespace
