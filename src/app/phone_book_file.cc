@@ -57,6 +57,16 @@ int DecimalOf(std::string_view digits) {
   return value;
 }
 
+// Control bytes (a line break inside a quoted field) would break every file the text is written
+// to: they become blanks. No trail byte of a double-byte character is a control byte.
+std::string BlankControls(std::string_view text) {
+  std::string clean(text);
+  for (char& c : clean) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return clean;
+}
+
 // At most `limit` bytes of a CP932 text, never ending inside a double-byte character.
 std::string CutWhole(std::string_view text, size_t limit) {
   size_t i = 0;
@@ -144,9 +154,9 @@ bool ReadSpeedDialLine(ToolState& state, const CsvRecord& record, bool own_work_
       return false;
     }
   }
-  std::string name =
-      own_work_file ? f[2].substr(0, kEntryTextLimit) : CutWhole(f[2], kEntryTextLimit);
-  std::string reading = SpeedDialReading(f[3]);
+  std::string name = BlankControls(own_work_file ? f[2].substr(0, kEntryTextLimit)
+                                                 : CutWhole(f[2], kEntryTextLimit));
+  std::string reading = BlankControls(SpeedDialReading(f[3]));
   std::string use = f[4].substr(0, kEntryUseDigits);
   std::string group = GroupOf(f[5]);
   char trunk = '0';
@@ -219,7 +229,7 @@ void ReadSpeedDial(ToolState& state, const std::vector<CsvRecord>& records, bool
 
 // An extension name: 12 bytes taken, then cut to 10 without splitting a double-byte character.
 std::string ExtensionName(std::string_view field) {
-  return CutWhole(field.substr(0, kExtensionNameTaken), kExtensionNameBytes);
+  return BlankControls(CutWhole(field.substr(0, kExtensionNameTaken), kExtensionNameBytes));
 }
 
 // An extension reading: at most 20 bytes; delimiters blank; only printable single-byte and

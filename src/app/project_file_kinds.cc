@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/data_settings_file.h"
+#include "app/phone_book_files.h"
 #include "app/data_settings_load.h"
 
 namespace z7 {
@@ -13,9 +14,9 @@ namespace {
 constexpr ProjectFileKind kKinds[] = {
     {".z7d1", "data settings", LoadDataSettingsFile, SaveDataSettingsFile},
     {".z7d2", "button settings", nullptr, nullptr},
-    {".qxd3", "phone book", nullptr, nullptr},
-    {".qxd4", "extension phone book", nullptr, nullptr},
-    {".csv", "phone book or extension phone book", nullptr, nullptr},
+    {".qxd3", "phone book", LoadPhoneBookProject, SavePhoneBookProject},
+    {".qxd4", "extension phone book", LoadExtensionProject, SaveExtensionProject},
+    {".csv", "phone book or extension phone book", LoadPhoneBookCsv, SavePhoneBookCsv},
 };
 
 std::string Lower(std::string_view text) {

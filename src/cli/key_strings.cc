@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "datafiles/phone_book_entry.h"
 #include "engine/display.h"
 #include "engine/group_buttons.h"
 #include "engine/key_dispatch.h"
@@ -93,6 +94,7 @@ void StartMenuRun(ToolState& state) {
   SetModelCode(state.data(), 0);
   SystemInitialise(state.data());
   ClearLayerButtons(state.data());
+  RebuildPersonalIndex(state.data(), state.phone_book().personal);
 }
 
 void TypeKeys(ToolState& state, int terminal, const std::vector<uint16_t>& keys) {

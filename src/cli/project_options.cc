@@ -1,5 +1,6 @@
 #include "cli/project_options.h"
 
+#include "app/phone_book_files.h"
 #include "app/project_file_kinds.h"
 #include "cli/key_strings.h"
 #include "cli/reading_notes.h"
@@ -15,6 +16,16 @@ CLI::Validator ProjectFileCheck() {
                    ? std::string()
                    : "'" + value + "' is not a project file (its name must end in one of " +
                          KnownProjectFileExtensions() + ")";
+      },
+      "", "FILE");
+}
+
+CLI::Validator CsvFileCheck() {
+  return CLI::Validator(
+      [](std::string& value) {
+        const ProjectFileKind* kind = ProjectFileKindOf(value);
+        return kind != nullptr && kind->extension == ".csv" ? std::string()
+                                                            : "'" + value + "' is not a .csv file";
       },
       "", "FILE");
 }
@@ -48,6 +59,13 @@ void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
       ->type_name("FILE")
       ->option_text("FILE")
       ->allow_extra_args(false);
+  subcommand
+      ->add_option("--save-extensions", options.extension_saves,
+                   "save the extension phone book as a .csv file after the subcommand succeeded")
+      ->check(CsvFileCheck())
+      ->type_name("FILE")
+      ->option_text("FILE")
+      ->allow_extra_args(false);
   subcommand->add_flag("--no-wait", options.no_wait,
                        "take none of the pauses meant for people watching (also Z7_NO_WAIT=1)");
 }
@@ -74,20 +92,35 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
     std::string error;
     if (!ProjectFileKindOf(path)->load(state, path, error)) {
       err << "z7: " << path << " not loaded: " << MessageLine(error) << "\n";
-      if (!options.saves.empty()) err << "z7: nothing saved\n";
+      if (!options.saves.empty() || !options.extension_saves.empty()) {
+        err << "z7: nothing saved\n";
+      }
       return kExitNoResult;
     }
+    for (const std::string& note : state.phone_book().notes) {
+      err << "z7: " << path << ": " << Cp932ToUtf8(note) << "\n";
+    }
+    state.phone_book().notes.clear();
     PrintReadingNotes(state.reading(), "z7: " + path, err);
     state.reading().notes.clear();
   }
   int status = run(state, out, err);
   if (status != kExitSuccess) {
-    if (!options.saves.empty()) err << "z7: nothing saved: the subcommand failed\n";
+    if (!options.saves.empty() || !options.extension_saves.empty()) {
+      err << "z7: nothing saved: the subcommand failed\n";
+    }
     return status;
   }
   for (const std::string& path : options.saves) {
     std::string error;
     if (!ProjectFileKindOf(path)->save(state, path, error)) {
+      err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
+      return kExitNoResult;
+    }
+  }
+  for (const std::string& path : options.extension_saves) {
+    std::string error;
+    if (!SaveExtensionCsv(state, path, error)) {
       err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
       return kExitNoResult;
     }

@@ -1,7 +1,9 @@
 // The options every subcommand shares: --load FILE and --save FILE (each repeatable; the kind of
-// file from its extension) and --no-wait. Loads are applied in order to a freshly initialised
-// main unit before the subcommand runs and saves are made after it; a failed load or a failed
-// subcommand skips every save, so a file is never saved from a state that is not what was asked.
+// file from its extension), --save-extensions FILE.csv (the extension phone book as CSV) and
+// --no-wait. A load's refused or skipped lines are named on err; the load goes on. Loads are
+// applied in order to a freshly initialised main unit before the subcommand runs and saves are made
+// after it; a failed load or a failed subcommand skips every save, so a file is never saved from a
+// state that is not what was asked.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -16,6 +18,7 @@ namespace z7::cli {
 struct SharedOptions {
   std::vector<std::string> loads;
   std::vector<std::string> saves;
+  std::vector<std::string> extension_saves;  // --save-extensions FILE.csv
   bool no_wait = false;
 };
 

@@ -12,6 +12,7 @@ void AddLabelCommand(CommandLine& command_line);
 void AddConsoleCommand(CommandLine& command_line);
 void AddDsetCommand(CommandLine& command_line);
 void AddUserCommand(CommandLine& command_line);
+void AddPhonebookCommand(CommandLine& command_line);
 void AddDiffCommand(CommandLine& command_line);
 
 }  // namespace z7::cli

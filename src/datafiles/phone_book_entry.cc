@@ -71,7 +71,9 @@ bool CleanReading(std::string_view reading, size_t limit, std::string& clean) {
   return true;
 }
 
-void RemoveFromRow(PersonalEntryIndex& index, int row, int entry) {
+void RemoveEverywhere(PersonalEntryIndex& index, int entry) {
+  int row = index.row_of[entry];
+  if (row < 0) return;
   for (int& slot : index.slots[row]) {
     if (slot == entry) {
       slot = -1;
@@ -79,15 +81,11 @@ void RemoveFromRow(PersonalEntryIndex& index, int row, int entry) {
       --index.total;
     }
   }
-}
-
-void RemoveEverywhere(PersonalEntryIndex& index, int entry) {
-  for (int row = 0; row < kPersonalRows; ++row) RemoveFromRow(index, row, entry);
+  index.row_of[entry] = -1;
 }
 
 bool RowHolds(const PersonalEntryIndex& index, int row, int entry) {
-  const auto& slots = index.slots[row];
-  return std::find(slots.begin(), slots.end(), entry) != slots.end();
+  return index.row_of[entry] == row;
 }
 
 void AddToRow(PersonalEntryIndex& index, int row, int entry) {
@@ -96,6 +94,7 @@ void AddToRow(PersonalEntryIndex& index, int row, int entry) {
       slot = entry;
       ++index.count[row];
       ++index.total;
+      index.row_of[entry] = static_cast<int16_t>(row);
       return;
     }
   }
@@ -253,6 +252,7 @@ void PersonalEntryIndex::Clear() {
   for (auto& row : slots) row.fill(-1);
   count.fill(0);
   total = 0;
+  std::fill(row_of.begin(), row_of.end(), -1);
 }
 
 int PersonalRowOf(int extension) {

@@ -73,6 +73,8 @@ struct PersonalEntryIndex {
   std::array<std::array<int, kPersonalSlots>, kPersonalRows> slots;
   std::array<int, kPersonalRows> count;
   int total = 0;
+  // The row that holds each speed-dial entry (-1: none), so that a store finds it at once.
+  std::vector<int16_t> row_of = std::vector<int16_t>(kSpeedDialEntries, -1);
   PersonalEntryIndex() { Clear(); }
   void Clear();
 };
@@ -98,6 +100,8 @@ struct PhoneBookChecks {
 struct PhoneBookState {
   PersonalEntryIndex personal;
   PhoneBookChecks checks;
+  // What the last phone-book load refused or skipped, "line 12: ..." each, for the caller to show.
+  std::vector<std::string> notes;
 };
 
 enum class StoreResult {

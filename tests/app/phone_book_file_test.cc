@@ -1,11 +1,14 @@
 #include "app/phone_book_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "app/phone_book_files.h"
 #include "app/phone_book_project.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/phone_book_split.h"
@@ -160,10 +163,12 @@ TEST_F(PhoneBookFileTest, TooLongNumberIsRefusedAndRepeatedNumberNamed) {
 TEST_F(PhoneBookFileTest, SpreadsheetCsvWithQuotesLfAndAnyRowOrderLoads) {
   std::string csv = "\"" + std::string(texts::kSpeedDialHeader) + "\"\n" + "\"9\",\"0120\",\"" +
                     Sjis("株式会社\"\"Ａ\"\"") + "\",\"ｶ\",\"1\",\"02\",\"1\"\n" +
-                    "3,\"0422\",\"a,b\",,2,03,0\n" + "\n" + "0,,,,0,01,0";
+                    "3,\"0422\",\"a,b\",,2,03,0\n" + "\n" + "4,1,\"two\r\nlines\",,1,01,0\n" +
+                    "0,,,,0,01,0";
   PhoneBookLoad load = LoadCsv(csv);
   EXPECT_TRUE(load.notes.empty()) << load.notes[0];
-  EXPECT_EQ(load.stored, 3);
+  EXPECT_EQ(load.stored, 4);
+  EXPECT_EQ(Entry(4).name, "two  lines");  // a line break would break every file written
   EXPECT_EQ(Entry(9).name, Sjis("株式会社 Ａ "));
   EXPECT_EQ(Entry(9).group, "02");
   EXPECT_EQ(Entry(3).name, "a b");
@@ -317,6 +322,25 @@ TEST_F(PhoneBookFileTest, ExtensionNamesAreCutWholeAndReadingsSingleByte) {
       std::string(texts::kExtensionHeader) + "\r\n201,," + name + ",AB" + Sjis("山") + "C\"D,\r\n";
   LoadCsv(csv, PhoneBookKind::kExtensions);
   EXPECT_EQ(Lines(PhoneBookKind::kExtensions)[60], "201,201,a" + Sjis("一二三四") + ",ABC D");
+}
+
+TEST_F(PhoneBookFileTest, TransferWorkFilesRoundTripAndAMissingFolderGives30) {
+  LoadCsv(SpeedDialCsv({"3,0311," + Sjis("山田") + ",ABC,4,02,5"}));
+  std::string folder = ::testing::TempDir() + "z7-work-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt"), 0);
+  EXPECT_EQ(WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/no/sys-tan.txt"),
+            kWorkFileUnavailable);
+  ToolState second;
+  SystemInitialise(second.data());
+  EXPECT_EQ(ReadPhoneBookWorkFile(second, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt"), 0);
+  EXPECT_EQ(ReadPhoneBookWorkFile(second, PhoneBookKind::kSpeedDial, folder + "/none.txt"),
+            kWorkFileUnavailable);
+  EXPECT_TRUE(second.phone_book().notes.empty());
+  SpeedDialText entry = ReadSpeedDialEntry(second.data().phone_book + 3 * kPhoneBookEntrySize);
+  EXPECT_EQ(entry.name, Sjis("山田"));
+  EXPECT_EQ(entry.trunk, '5');
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

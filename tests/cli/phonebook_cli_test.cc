@@ -1,0 +1,157 @@
+// z7 phonebook and the phone-book files on the command line, as a user runs them: the real
+// binary loading and saving .csv, .qxd3 and .qxd4 files, listing entries and writing the split
+// files, with its output, its messages and its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/text.h"
+
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+std::string Sjis(std::string_view utf8) { return z7::Utf8ToCp932(utf8).value(); }
+
+const std::string kHeader = Sjis("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G");
+
+class PhonebookCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("z7-book-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  Result Run(const std::string& arguments) {
+    std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
+    std::string command = "cd '" + folder_.string() + "' && Z7_NO_WAIT=1 " + Z7_BINARY + " " +
+                          arguments + " >" + out + " 2>" + err;
+    int status = std::system(command.c_str());
+    Result result{Read(".out"), Read(".err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream file(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  }
+  std::set<std::string> Files(const std::string& sub = "") {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / sub)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(PhonebookCliTest, UserCsvLoadsAndListsInUtf8) {
+  struct Case {
+    std::string use, group, listed;
+  } cases[] = {
+      {"1", "05", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,05,1\n"},
+      {"1", "31", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,01,1\n"},
+      {"9", "05", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,05,1\n"},
+  };
+  for (const Case& c : cases) {
+    Write("a.csv", kHeader + "\r\n0,,,,0,01,0\r\n" +
+                       Sjis("1,0312345678,山田,ﾔﾏﾀﾞ," + c.use + "," + c.group + ",1") + "\r\n");
+    Result result = Run("phonebook list --load a.csv --from 1 --count 1");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.listed);
+  }
+}
+
+TEST_F(PhonebookCliTest, RefusedLinesAreNamedOnStderrAndTheLoadGoesOn) {
+  Write("a.csv", kHeader + "\n2,03A,x,,1,01,0\n3,0311,ok,,1,01,0\n");
+  Result result = Run("phonebook list --load a.csv --from 2 --count 2");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "z7: a.csv: line 2: telephone number '03A' holds a character other than 0-9 * # P - "
+            "M; line skipped\n");
+  EXPECT_EQ(result.out, "0002,,,,0,01,0\n0003,0311,ok,,1,01,0\n");
+}
+
+TEST_F(PhonebookCliTest, SplitOfAFullBookMakesTwentySpeedDialFilesAndTheExtensionFile) {
+  std::string csv = kHeader + "\r\n";
+  for (int n = 0; n < 10000; ++n) csv += std::to_string(n) + ",0311,,,1,01,0\r\n";
+  Write("full.csv", csv);
+  Result result = Run("phonebook split out --load full.csv");
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::set<std::string> files = Files("out");
+  EXPECT_EQ(files.size(), 21u);
+  EXPECT_TRUE(files.count("sys-tan0000.txt") && files.count("sys-tan9500.txt") &&
+              files.count("naisen101.txt"));
+  EXPECT_TRUE(Read("out/sys-tan9500.txt").ends_with("9999,0311,,,1,01,0,\n\n</systan>\n\n</root>"));
+  EXPECT_TRUE(Read("out/naisen101.txt").starts_with("<root>\n\n<naisen>\n\n101,101,,,\n"));
+}
+
+TEST_F(PhonebookCliTest, SavesLoadAgainAsTheSameBook) {
+  Write("a.csv", kHeader + "\r\n" + Sjis("7,0120,株式会社&<>,ｶﾌﾞ,2,03,4") + "\r\n");
+  Write("e.csv", Sjis("収容位置,内線番号,内線名称,ヨミガナ") + "\r\n102,199," + Sjis("受付") +
+                     Sjis(",ｳｹﾂｹ\r\n"));
+  Result saved =
+      Run("phonebook list --count 1 --load a.csv --load e.csv --save b.qxd3 "
+          "--save c.qxd4 --save d.csv --save-extensions f.csv");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_NE(Read("b.qxd3").find(Sjis("株式会社&amp;  ")), std::string::npos);
+  for (const char* file : {"b.qxd3", "d.csv"}) {
+    Result listed = Run(std::string("phonebook list --from 7 --count 1 --load ") + file);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "0007,0120,株式会社&  ,ｶﾌﾞ,2,03,4\n") << file;
+  }
+  for (const char* file : {"c.qxd4", "f.csv"}) {
+    Result listed = Run(std::string("phonebook extensions --load ") + file);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out.starts_with("101,101,,\n102,199,受付,ｳｹﾂｹ\n")) << file;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 317) << file;
+  }
+  EXPECT_EQ(Files(), (std::set<std::string>{"a.csv", "b.qxd3", "c.qxd4", "d.csv", "e.csv",
+                                            "f.csv"}));  // no work copies left behind
+}
+
+TEST_F(PhonebookCliTest, FailuresNameTheFileAndNeverFallBackToAnotherFolder) {
+  Result unwritable = Run("phonebook list --count 1 --save missing/b.qxd3");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("missing/b.qxd3 not saved"), std::string::npos) << unwritable.err;
+  EXPECT_EQ(Files(), std::set<std::string>{});
+
+  Write("nouser.qxd3", "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n</root>");
+  Result no_user = Run("phonebook list --load nouser.qxd3");
+  EXPECT_EQ(no_user.status, 1);
+  EXPECT_NE(no_user.err.find("nouser.qxd3: no USER record"), std::string::npos) << no_user.err;
+
+  Result missing = Run("phonebook list --load none.csv");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.csv: No such file or directory"), std::string::npos)
+      << missing.err;
+
+  Result bad_cell = Run("phonebook list --save-extensions e.qxd4");
+  EXPECT_EQ(bad_cell.status, 2);
+  Result split_without_folder = Run("phonebook split");
+  EXPECT_EQ(split_without_folder.status, 2);
+}
+
+}  // namespace
