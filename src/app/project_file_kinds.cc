@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "app/data_settings_file.h"
-#include "app/phone_book_files.h"
 #include "app/data_settings_load.h"
+#include "app/phone_book_files.h"
 
 namespace z7 {
 namespace {
