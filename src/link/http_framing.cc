@@ -1,5 +1,6 @@
 #include "link/http_framing.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -215,9 +216,10 @@ bool ParseRequestLine(std::string_view line, RequestLine& request) {
       request.path += static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
       i += 2;
     } else {
-      request.path += c == '/' ? '\\' : c;
+      request.path += c;
     }
   }
+  std::replace(request.path.begin(), request.path.end(), '/', '\\');
   return true;
 }
 

@@ -213,8 +213,8 @@ IoResult SocketHandle::WaitReadable(Clock::time_point deadline) {
 IoResult SocketHandle::Fill(Clock::time_point deadline) {
   IoResult ready = WaitReadable(deadline);
   if (ready != IoResult::kOk) return ready;
-  if (ahead_at_ == ahead_.size()) {
-    ahead_.clear();
+  if (ahead_at_ > 0) {
+    ahead_.erase(0, ahead_at_);
     ahead_at_ = 0;
   }
   size_t old = ahead_.size();
@@ -237,18 +237,27 @@ IoResult SocketHandle::Fill(Clock::time_point deadline) {
 IoResult SocketHandle::ReceiveLine(std::string& line, std::chrono::milliseconds timeout) {
   line.clear();
   Clock::time_point deadline = Clock::now() + timeout;
+  // Bytes stay in the read-ahead until a whole line is there, so a time-out loses nothing.
   for (;;) {
-    while (ahead_at_ < ahead_.size()) {
-      char c = ahead_[ahead_at_++];
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return IoResult::kOk;
-      }
-      line.push_back(c);
-      if (line.size() == kLineLimit) return IoResult::kOk;
+    size_t available = ahead_.size() - ahead_at_;
+    size_t end = ahead_.find('\n', ahead_at_);
+    if (end != std::string::npos && end - ahead_at_ < kLineLimit) {
+      line.assign(ahead_, ahead_at_, end - ahead_at_);
+      ahead_at_ = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return IoResult::kOk;
+    }
+    if (available >= kLineLimit) {
+      line.assign(ahead_, ahead_at_, kLineLimit);
+      ahead_at_ += kLineLimit;
+      return IoResult::kOk;
     }
     IoResult filled = Fill(deadline);
-    if (filled == IoResult::kClosed) return line.empty() ? IoResult::kClosed : IoResult::kOk;
+    if (filled == IoResult::kClosed && ahead_at_ < ahead_.size()) {
+      line.assign(ahead_, ahead_at_, std::string::npos);
+      ahead_at_ = ahead_.size();
+      return IoResult::kOk;
+    }
     if (filled != IoResult::kOk) return filled;
   }
 }
