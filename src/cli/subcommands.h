@@ -14,5 +14,7 @@ void AddDsetCommand(CommandLine& command_line);
 void AddUserCommand(CommandLine& command_line);
 void AddPhonebookCommand(CommandLine& command_line);
 void AddDiffCommand(CommandLine& command_line);
+void AddSubmitCommand(CommandLine& command_line);
+void AddPageCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
