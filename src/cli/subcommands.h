@@ -19,5 +19,7 @@ void AddReadUnitCommand(CommandLine& command_line);
 void AddWriteUnitCommand(CommandLine& command_line);
 void AddReadPhonebookCommand(CommandLine& command_line);
 void AddWritePhonebookCommand(CommandLine& command_line);
+void AddSubmitCommand(CommandLine& command_line);
+void AddPageCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
