@@ -8,6 +8,7 @@
 #include "../engine/engine_fixture.h"
 #include "bridge/normalize.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/numbering.h"
 
 namespace z7 {
 namespace {
@@ -207,6 +208,33 @@ TEST_F(FormDecoderTest, ExtensionNamesComeOnlyFromTheirOwnFields) {
   // splitting a character.
   Decode("t101n1=&t101n2=ABCDEFGHI%88%9F&t101n3=");
   EXPECT_EQ(name_of(101), "ABCDEFGHI/NR");
+}
+
+TEST_F(FormDecoderTest, ButtonFieldsGoThroughTheButtonWriter) {
+  int position = PositionOfExtension(101);
+  auto extension_button = [&](int button) {
+    const uint8_t* bytes = ExtensionRowOf(data(), position).buttons[button - 1];
+    return std::pair<int, int>(bytes[0], bytes[1]);
+  };
+  auto layer_button = [&](int layer, int button) {
+    const uint8_t* bytes = data().layer_buttons[position - 1][layer - 1][button - 1];
+    return std::pair<int, int>(bytes[0], bytes[1]);
+  };
+  Decode("i92_101_05n1=label&i92_101_05n2=F&i92_101_05n3=102");
+  EXPECT_EQ(extension_button(5), std::make_pair(0x0A, PositionOfExtension(102)));
+  std::pair<int, int> before = extension_button(6);
+  Decode("i92_101_06n2=&i92_101_06n3=103");  // no letter: unchanged
+  EXPECT_EQ(extension_button(6), before);
+  Decode("i92_101_06n2=F&i92_101_06n3=10");  // too few argument characters
+  EXPECT_EQ(extension_button(6), before);
+  Decode("i14_101_02_3n2=B_1A");
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x0C, 0x1A));
+  Decode("i14_101_02_3n2=A_");  // A clears a layer button to 0, 0
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
+  Decode("i14_101_02_3n2=B_1A0000");  // not a code: refused, not cut
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
+  Decode("i14_101_02_3n1=B_1A&i77_101_02_3n2=B_1A&i14_101_2_3n2=B_1A");  // label, kind, form
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
 }
 
 }  // namespace
