@@ -164,13 +164,12 @@ void RunCommandEntry(ToolState& state, std::string_view body, const Field& field
     }
     if (length < fewest) return;
     keys += value;
-    // A shorter value of a variable field is closed with "#", so that the next value does not
-    // run into it.
-    if (length < most && k < wanted) keys += '#';
-    if (k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 && AllDigits(value) &&
-        Number(value) == 0) {
-      break;
-    }
+    bool ends_here = k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 &&
+                     AllDigits(value) && Number(value) == 0;
+    // A value shorter than its field with more values after it cannot be keyed: the next
+    // value's digits would run into its field. Refused, so the old values stay.
+    if (length < most && k < wanted && !ends_here) return;
+    if (ends_here) break;
   }
   RunSubmitted(state, keys);
 }

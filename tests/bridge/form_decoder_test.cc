@@ -149,6 +149,15 @@ TEST_F(FormDecoderTest, EntryRunsOnlyWhenEveryFieldIsThere) {
   Decode("h0070_1n1=11&h0070_1n2=02&h0070_1n3=03&h0070_2n1=21&h0070_2n2=04&h0070_2n3=05&h0002=0");
   EXPECT_EQ(Show("*00702#"), "0070=2-21,04,05c");
   EXPECT_EQ(Show("*0002#"), "0002=0c");
+  // 0097: field 2 takes 0-2 digits. Empty, it ends the entry; one digit with a field after it
+  // cannot be keyed apart from the next value, so nothing runs.
+  std::string factory = Show("*00970111#");
+  Decode("h0097_01_1_1n1=02&h0097_01_1_1n2=1&h0097_01_1_1n3=2");
+  EXPECT_EQ(Show("*00970111#"), factory);
+  Decode("h0097_01_1_1n1=02&h0097_01_1_1n2=&h0097_01_1_1n3=");
+  EXPECT_EQ(Show("*00970111#"), "0097=01,1,1-02c");
+  Decode("h0097_01_1_1n1=03&h0097_01_1_1n2=05&h0097_01_1_1n3=12");
+  EXPECT_EQ(Show("*00970111#"), "0097=01,1,1-03,05,12c");
 }
 
 TEST_F(FormDecoderTest, PhoneBookEntryGoesToTheEditCopyThroughTheChecks) {
