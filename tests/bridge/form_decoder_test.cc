@@ -190,6 +190,8 @@ TEST_F(FormDecoderTest, PhoneBookValueThatDoesNotFitLeavesTheEntryAlone) {
            "&m070_0012n6=3",  // a use of four digits
            "m070_0012n1=0312&m070_0012n2=X&m070_0012n3=B&m070_0012n4=1&m070_0012n5=02"
            "&m070_0012n6=256",  // a trunk group past one byte
+           "m070_0012n1=0312&m070_0012n2=X&m070_0012n3=B&m070_0012n4=1&m070_0012n5=021"
+           "&m070_0012n6=3",  // a speed-dial group of three characters
            "m070_0012n1=0312&m070_0012n2=X&m070_0012n3=B&m070_0012n4=1&m070_0012n5=02",
        }) {
     Decode(body);
