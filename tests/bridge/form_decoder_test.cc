@@ -175,6 +175,14 @@ TEST_F(FormDecoderTest, PhoneBookEntryGoesToTheEditCopyThroughTheChecks) {
   Decode("m070_0013n1=0311&m070_0013n2=&m070_0013n3=&m070_0013n4=0&m070_0013n5=&m070_0013n6=0");
   EXPECT_TRUE(state.phone_book().checks.missing_use.raised);
   EXPECT_EQ(state.phone_book().checks.missing_use.entry, 13);
+  // Two entries of one number are listed; the next submission starts with an empty list.
+  Decode(
+      "m070_0014n1=0312345678&m070_0014n2=&m070_0014n3=&m070_0014n4=2&m070_0014n5=01"
+      "&m070_0014n6=0");
+  ASSERT_EQ(state.phone_book().checks.duplicates.size(), 1u);
+  EXPECT_EQ(state.phone_book().checks.duplicates[0], std::make_pair(12, 14));
+  Decode("h0002=0");
+  EXPECT_TRUE(state.phone_book().checks.duplicates.empty());
 }
 
 TEST_F(FormDecoderTest, PhoneBookValueThatDoesNotFitLeavesTheEntryAlone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bridge/page_table.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
+#include "engine/memory_items.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -204,6 +206,25 @@ TEST_F(PageDataTest, ButtonsShowLabelAndTheCodeTheDecoderTakesBack) {
   data().layer_fixed_marks[position - 1][0] = 1;
   layer = Script("18layer_01m.js", "101");
   EXPECT_EQ(layer.find("\"B_1A\""), std::string::npos);
+}
+
+TEST_F(PageDataTest, MemoryItemNamesReadTheirItem) {
+  std::vector<std::string> names = *EnumeratePageNames("27hosyu_01m.js");
+  std::string script = Script("27hosyu_01m.js");
+  ASSERT_FALSE(script.empty());
+  size_t values = 0;
+  for (const std::string& name : names) values += NameYieldsValue(name) ? 1 : 0;
+  EXPECT_EQ(std::count(script.begin(), script.end(), '"'), static_cast<long>(values * 2));
+  std::string page = Script("26kaisen_01m.js");
+  char cell[8];
+  int index = 3;
+  int length = ReadMemoryItem(data(), 27, &index, 1, cell, sizeof cell);
+  ASSERT_GT(length, 0);
+  // m027_0 .. m027_7 lead the page.
+  EXPECT_TRUE(page.starts_with("<!--\r\narVals=[ \"")) << page.substr(0, 40);
+  std::vector<std::string> first = *EnumeratePageNames("26kaisen_01m.js");
+  EXPECT_EQ(first[3], "m027_3");
+  EXPECT_EQ(page.substr(page.find('[') + 2 + 4 * 3, 3), "\"" + std::string(cell, length) + "\"");
 }
 
 // Counts the shows of command group 209 (0070) to prove that one read serves an entry.
