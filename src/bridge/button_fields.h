@@ -1,6 +1,7 @@
 // Button fields of a form ("i92_%03d_%02dn%d" groups of three, "i14_%03d_%02d_%dn%d" single
-// fields): turned into button strings for the button writer. Returns the position of the next
-// field to examine.
+// fields): turned into button strings for the button writer (page mode), and read back as the
+// label and code values the button pages show. DecodeButtonField returns the position of the
+// next field to examine.
 #pragma once
 
 #include <cstddef>

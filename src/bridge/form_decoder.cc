@@ -164,13 +164,12 @@ void RunCommandEntry(ToolState& state, std::string_view body, const Field& field
     }
     if (length < fewest) return;
     keys += value;
-    // A shorter value of a variable field is closed with "#", so that the next value does not
-    // run into it.
-    if (length < most && k < wanted) keys += '#';
-    if (k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 && AllDigits(value) &&
-        Number(value) == 0) {
-      break;
-    }
+    bool ends_here = k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 &&
+                     AllDigits(value) && Number(value) == 0;
+    // A value shorter than its field with more values after it cannot be keyed: the next
+    // value's digits would run into its field. Refused, so the old values stay.
+    if (length < most && k < wanted && !ends_here) return;
+    if (ends_here) break;
   }
   RunSubmitted(state, keys);
 }
@@ -200,11 +199,10 @@ size_t DecodeCommandField(ToolState& state, std::string_view body, const Field& 
 
 // ---- kind c: the command page ------------------------------------------------------------------
 
-void RecordCommand(BridgeState& bridge, uint32_t& mask, bool failed) {
+void RecordCommand(uint32_t& mask, bool failed) {
   // Past 32 commands the oldest bit stays set once a failure reached it.
   mask = (mask << 1) | (mask & kStickyBit);
   if (failed) mask |= 1;
-  (void)bridge;
 }
 
 bool ShowsStored(const std::optional<std::string>& line) {
@@ -251,13 +249,10 @@ size_t DecodeCommandPage(ToolState& state, std::string_view body, const Field& f
     if (finished) {
       // One "#" ends the command; a short last field already has it.
       if (keys.back() != '#') keys += '#';
-      std::optional<std::string> line = std::nullopt;
-      std::string run = keys;
-      NormalizeCommand(state, run);
-      line = state.engine().RunCommandString(kSubmitTerminal, run);
-      RecordCommand(state.bridge(), mask, !ShowsStored(line));
+      NormalizeCommand(state, keys);
+      RecordCommand(mask, !ShowsStored(state.engine().RunCommandString(kSubmitTerminal, keys)));
     } else if (failed) {
-      RecordCommand(state.bridge(), mask, true);
+      RecordCommand(mask, true);
       // The rest of the command is skipped, up to and including its ".".
       if (c != '.') {
         size_t dot = text.find('.', i + 1);
@@ -281,7 +276,6 @@ constexpr int kExtensionFields = 3;
 constexpr size_t kExtensionTextBytes = 10;   // name and reading in the extension directory
 constexpr size_t kExtensionNumberBytes = 4;  // the dial number text at the start of an entry
 constexpr size_t kMostUseDigits = kEntryUseDigits;
-constexpr size_t kGroupCharacters = 3;
 constexpr int kMostTrunkValue = 255;
 
 void PutField(EntryRecord& record, size_t offset, std::string_view text) {
@@ -323,7 +317,10 @@ void StoreSpeedDial(ToolState& state, std::string_view body, const Field& field)
   std::string trunk = DecodeFormValue(*filed[6], StopSet::kGeneral);
   // A value that does not fit its field is refused with the whole entry: cutting it would store
   // a different number, use or trunk group.
-  if (number.size() > kNumberCharacters || use.size() > kMostUseDigits) return;
+  if (number.size() > kNumberCharacters || use.size() > kMostUseDigits ||
+      group.size() > kEntryGroupCharacters) {
+    return;
+  }
   size_t trunk_digits = 0;
   while (trunk_digits < trunk.size() && IsDigit(trunk[trunk_digits])) ++trunk_digits;
   if (trunk_digits > 3 ||
@@ -335,7 +332,7 @@ void StoreSpeedDial(ToolState& state, std::string_view body, const Field& field)
   PutField(record, kEntryNameOffset, TrimToField(name, kEntryTextLimit));
   PutField(record, kEntryReadingOffset, TrimToField(reading, kEntryTextLimit));
   PutField(record, kEntryUseOffset, use);
-  PutField(record, kEntryGroupOffset, std::string_view(group).substr(0, kGroupCharacters));
+  PutField(record, kEntryGroupOffset, group);
   record[kEntryTrunkOffset] =
       static_cast<uint8_t>(trunk_digits > 0 ? Number(trunk.substr(0, trunk_digits)) : 0);
   int index = Number(field.name.substr(5, 4));

@@ -1,6 +1,7 @@
 // z7 submit: a form body decoded as a browser submission to a settings page, as the web server
 // decodes one; prints the command page's error mask and the first phone-book check that failed.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,17 @@ std::string CheckSummary(const PhoneBookChecks& checks) {
   return text;
 }
 
+// The pages whose submissions the web server commits into the phone book.
+constexpr std::string_view kPhoneBookPages[] = {"16tansyuku_", "17tel_"};
+constexpr const char* kPhoneBookPagePath = "/hoshu/16tansyuku_01m.html";
+
+bool IsPhoneBookPage(std::string_view path) {
+  for (std::string_view page : kPhoneBookPages) {
+    if (path.find(page) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AddSubmitCommand(CommandLine& command_line) {
@@ -44,8 +56,8 @@ void AddSubmitCommand(CommandLine& command_line) {
       "Decode a form body (application/x-www-form-urlencoded) as a submission to a settings "
       "page; prints \"mask N\" (the command page's error mask, bit 0 the last command) and "
       "\"check S\" (the first phone-book check that failed: none, use NNNN, group NNNN or "
-      "duplicate NNNN NNNN). Phone-book entries are committed as the data-setting menu's save "
-      "commits them",
+      "duplicate NNNN NNNN). Phone-book entries are kept when P is a phone-book page "
+      "(16tansyuku_..., 17tel_...), as the web server keeps them",
       {"BODY [--path P]"}, [options](ToolState& state, std::ostream& out, std::ostream& err) {
         std::optional<std::string> body = Utf8ToCp932(options->body);
         if (!body) {
@@ -56,7 +68,17 @@ void AddSubmitCommand(CommandLine& command_line) {
         SnapshotPhoneBook(state.data(), 0);
         state.phone_book().checks.ClearFlags();
         uint32_t mask = DecodeForm(state, *body);
-        SnapshotPhoneBook(state.data(), 1);
+        // As the web server does at the next page request: phone-book entries posted to a
+        // phone-book page are committed; posted anywhere else they are dropped.
+        if (IsPhoneBookPage(options->path)) {
+          SnapshotPhoneBook(state.data(), 1);
+        } else if (std::memcmp(state.data().phone_book, state.data().phone_book_edit_copy,
+                               kPhoneBookBytes) != 0) {
+          SnapshotPhoneBook(state.data(), 0);
+          err << "z7 submit: phone-book entries posted to " << options->path
+              << " are dropped, as after any page but the phone-book pages; give --path "
+              << kPhoneBookPagePath << " to keep them\n";
+        }
         out << "mask " << mask << '\n'
             << "check " << CheckSummary(state.phone_book().checks) << '\n';
         return kExitSuccess;

@@ -8,6 +8,7 @@
 #include "../engine/engine_fixture.h"
 #include "bridge/normalize.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/numbering.h"
 
 namespace z7 {
 namespace {
@@ -148,6 +149,15 @@ TEST_F(FormDecoderTest, EntryRunsOnlyWhenEveryFieldIsThere) {
   Decode("h0070_1n1=11&h0070_1n2=02&h0070_1n3=03&h0070_2n1=21&h0070_2n2=04&h0070_2n3=05&h0002=0");
   EXPECT_EQ(Show("*00702#"), "0070=2-21,04,05c");
   EXPECT_EQ(Show("*0002#"), "0002=0c");
+  // 0097: field 2 takes 0-2 digits. Empty, it ends the entry; one digit with a field after it
+  // cannot be keyed apart from the next value, so nothing runs.
+  std::string factory = Show("*00970111#");
+  Decode("h0097_01_1_1n1=02&h0097_01_1_1n2=1&h0097_01_1_1n3=2");
+  EXPECT_EQ(Show("*00970111#"), factory);
+  Decode("h0097_01_1_1n1=02&h0097_01_1_1n2=&h0097_01_1_1n3=");
+  EXPECT_EQ(Show("*00970111#"), "0097=01,1,1-02c");
+  Decode("h0097_01_1_1n1=03&h0097_01_1_1n2=05&h0097_01_1_1n3=12");
+  EXPECT_EQ(Show("*00970111#"), "0097=01,1,1-03,05,12c");
 }
 
 TEST_F(FormDecoderTest, PhoneBookEntryGoesToTheEditCopyThroughTheChecks) {
@@ -165,6 +175,14 @@ TEST_F(FormDecoderTest, PhoneBookEntryGoesToTheEditCopyThroughTheChecks) {
   Decode("m070_0013n1=0311&m070_0013n2=&m070_0013n3=&m070_0013n4=0&m070_0013n5=&m070_0013n6=0");
   EXPECT_TRUE(state.phone_book().checks.missing_use.raised);
   EXPECT_EQ(state.phone_book().checks.missing_use.entry, 13);
+  // Two entries of one number are listed; the next submission starts with an empty list.
+  Decode(
+      "m070_0014n1=0312345678&m070_0014n2=&m070_0014n3=&m070_0014n4=2&m070_0014n5=01"
+      "&m070_0014n6=0");
+  ASSERT_EQ(state.phone_book().checks.duplicates.size(), 1u);
+  EXPECT_EQ(state.phone_book().checks.duplicates[0], std::make_pair(12, 14));
+  Decode("h0002=0");
+  EXPECT_TRUE(state.phone_book().checks.duplicates.empty());
 }
 
 TEST_F(FormDecoderTest, PhoneBookValueThatDoesNotFitLeavesTheEntryAlone) {
@@ -180,6 +198,8 @@ TEST_F(FormDecoderTest, PhoneBookValueThatDoesNotFitLeavesTheEntryAlone) {
            "&m070_0012n6=3",  // a use of four digits
            "m070_0012n1=0312&m070_0012n2=X&m070_0012n3=B&m070_0012n4=1&m070_0012n5=02"
            "&m070_0012n6=256",  // a trunk group past one byte
+           "m070_0012n1=0312&m070_0012n2=X&m070_0012n3=B&m070_0012n4=1&m070_0012n5=021"
+           "&m070_0012n6=3",  // a speed-dial group of three characters
            "m070_0012n1=0312&m070_0012n2=X&m070_0012n3=B&m070_0012n4=1&m070_0012n5=02",
        }) {
     Decode(body);
@@ -207,6 +227,33 @@ TEST_F(FormDecoderTest, ExtensionNamesComeOnlyFromTheirOwnFields) {
   // splitting a character.
   Decode("t101n1=&t101n2=ABCDEFGHI%88%9F&t101n3=");
   EXPECT_EQ(name_of(101), "ABCDEFGHI/NR");
+}
+
+TEST_F(FormDecoderTest, ButtonFieldsGoThroughTheButtonWriter) {
+  int position = PositionOfExtension(101);
+  auto extension_button = [&](int button) {
+    const uint8_t* bytes = ExtensionRowOf(data(), position).buttons[button - 1];
+    return std::pair<int, int>(bytes[0], bytes[1]);
+  };
+  auto layer_button = [&](int layer, int button) {
+    const uint8_t* bytes = data().layer_buttons[position - 1][layer - 1][button - 1];
+    return std::pair<int, int>(bytes[0], bytes[1]);
+  };
+  Decode("i92_101_05n1=label&i92_101_05n2=F&i92_101_05n3=102");
+  EXPECT_EQ(extension_button(5), std::make_pair(0x0A, PositionOfExtension(102)));
+  std::pair<int, int> before = extension_button(6);
+  Decode("i92_101_06n2=&i92_101_06n3=103");  // no letter: unchanged
+  EXPECT_EQ(extension_button(6), before);
+  Decode("i92_101_06n2=F&i92_101_06n3=10");  // too few argument characters
+  EXPECT_EQ(extension_button(6), before);
+  Decode("i14_101_02_3n2=B_1A");
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x0C, 0x1A));
+  Decode("i14_101_02_3n2=A_");  // A clears a layer button to 0, 0
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
+  Decode("i14_101_02_3n2=B_1A0000");  // not a code: refused, not cut
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
+  Decode("i14_101_02_3n1=B_1A&i77_101_02_3n2=B_1A&i14_101_2_3n2=B_1A");  // label, kind, form
+  EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
 }
 
 }  // namespace

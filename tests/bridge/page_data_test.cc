@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "bridge/page_table.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
+#include "engine/memory_items.h"
+#include "engine/numbering.h"
 
 namespace z7 {
 namespace {
@@ -186,6 +189,42 @@ TEST_F(PageDataTest, SelectorPagesReadTheExtensionTheSelectorNames) {
   // An extension that does not exist gives empty values, never another extension's.
   std::string unknown = Script("18layer_01m.js", "999");
   EXPECT_TRUE(unknown.starts_with("<!--\r\narVals=[ \"\",\"\","));
+}
+
+TEST_F(PageDataTest, ButtonsShowLabelAndTheCodeTheDecoderTakesBack) {
+  int position = PositionOfExtension(101);
+  uint8_t* button = ExtensionRowOf(data(), position).buttons[4];
+  button[0] = 0x0A;  // one-touch to 102
+  button[1] = static_cast<uint8_t>(PositionOfExtension(102));
+  data().layer_buttons[position - 1][0][0][0] = 0x0C;
+  data().layer_buttons[position - 1][0][0][1] = 0x1A;
+  std::string extension = Script("19button_01m.js", "101");
+  EXPECT_NE(extension.find("\",\"F\",\"102\""), std::string::npos) << extension.substr(0, 200);
+  std::string layer = Script("18layer_01m.js", "101");
+  EXPECT_NE(layer.find("\",\"B_1A\""), std::string::npos) << layer.substr(0, 80);
+  // A button that may not be changed offers no code.
+  data().layer_fixed_marks[position - 1][0] = 1;
+  layer = Script("18layer_01m.js", "101");
+  EXPECT_EQ(layer.find("\"B_1A\""), std::string::npos);
+}
+
+TEST_F(PageDataTest, MemoryItemNamesReadTheirItem) {
+  std::vector<std::string> names = *EnumeratePageNames("27hosyu_01m.js");
+  std::string script = Script("27hosyu_01m.js");
+  ASSERT_FALSE(script.empty());
+  size_t values = 0;
+  for (const std::string& name : names) values += NameYieldsValue(name) ? 1 : 0;
+  EXPECT_EQ(std::count(script.begin(), script.end(), '"'), static_cast<long>(values * 2));
+  std::string page = Script("26kaisen_01m.js");
+  char cell[8];
+  int index = 3;
+  int length = ReadMemoryItem(data(), 27, &index, 1, cell, sizeof cell);
+  ASSERT_GT(length, 0);
+  // m027_0 .. m027_7 lead the page.
+  EXPECT_TRUE(page.starts_with("<!--\r\narVals=[ \"")) << page.substr(0, 40);
+  std::vector<std::string> first = *EnumeratePageNames("26kaisen_01m.js");
+  EXPECT_EQ(first[3], "m027_3");
+  EXPECT_EQ(page.substr(page.find('[') + 2 + 4 * 3, 3), "\"" + std::string(cell, length) + "\"");
 }
 
 // Counts the shows of command group 209 (0070) to prove that one read serves an entry.

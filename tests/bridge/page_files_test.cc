@@ -16,6 +16,7 @@
 #include "../engine/engine_fixture.h"
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
+#include "datafiles/button_writer.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
 
@@ -203,6 +204,26 @@ class RichStateTest : public EngineTest {
                 StoreResult::kStored);
     }
     SnapshotPhoneBook(data(), 0);
+    // Every button letter on the buttons of extension 101 and on its first layer (a layer takes
+    // no phone-book letter); entry 0007 has use 8, so every extension may call it.
+    const char* extension_buttons[] = {"B,0A", "C,1A2", "E,5",  "F,102", "G,921", "H,103",
+                                       "I,05", "J,06",  "K,07", "L,08",  "1,0007"};
+    int button = 1;
+    for (const char* code : extension_buttons) {
+      char text[32];
+      std::snprintf(text, sizeof text, "i92_101_%02dn%s", button++, code);
+      ASSERT_EQ(WriteButtonString(data(), text, ButtonWriteMode::kPage), ButtonWriteResult::kStored)
+          << text;
+    }
+    const char* layer_codes[] = {"A_",    "B_0A", "C_1A2", "E_5",  "F_102", "G_921",
+                                 "H_103", "I_05", "J_06",  "K_07", "L_08"};
+    button = 1;
+    for (const char* code : layer_codes) {
+      char text[32];
+      std::snprintf(text, sizeof text, "i14_101_%02d_1n%s", button++, code);
+      ASSERT_EQ(WriteButtonString(data(), text, ButtonWriteMode::kPage), ButtonWriteResult::kStored)
+          << text;
+    }
   }
 
   // Everything that commands and the direct writers change, the phone book included.

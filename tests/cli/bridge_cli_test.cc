@@ -65,6 +65,21 @@ TEST_F(BridgeCliTest, SubmissionReportsTheFirstPhoneBookCheck) {
   EXPECT_EQ(submit.out, "mask 0\ncheck use 0007\n");
 }
 
+TEST_F(BridgeCliTest, PhoneBookEntriesAreKeptOnlyFromThePhoneBookPages) {
+  const std::string entry =
+      "'m070_0007n1=0311&m070_0007n2=A&m070_0007n3=B&m070_0007n4=1&m070_0007n5=01"
+      "&m070_0007n6=0'";
+  Result dropped = Run("submit " + entry + " --save a.qxd3");
+  EXPECT_EQ(dropped.status, 0);
+  EXPECT_NE(dropped.err.find("dropped"), std::string::npos) << dropped.err;
+  EXPECT_EQ(Run("phonebook list --load a.qxd3 --from 7 --count 1").out.find("0311"),
+            std::string::npos);
+  Result kept = Run("submit " + entry + " --path /hoshu/16tansyuku_01m.html --save b.qxd3");
+  EXPECT_EQ(kept.err, "");
+  EXPECT_NE(Run("phonebook list --load b.qxd3 --from 7 --count 1").out.find("0007,0311,A,B,1"),
+            std::string::npos);
+}
+
 TEST_F(BridgeCliTest, PageScriptRawAndReadable) {
   Result raw = Run("page 01hosyu_01m.js --raw");
   EXPECT_EQ(raw.status, 0);

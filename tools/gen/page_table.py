@@ -278,10 +278,12 @@ def field_cell(item, name, commands):
     if kind == "h":
         command, _, field = command_of(name)
         _, address, data = commands[command]
+        segments = re.findall(r"_(\d+)", name)
+        label = " ".join([command, "-".join(segments)] + ([f"({field})"] if field else []))
         fewest, most = divmod(data[int(field or 1) - 1], 16)
         most = most or 16
         pad = most if fewest == most else 0
-        return (f"{command} {html.escape(name[1 + len(command):])}",
+        return (html.escape(label.strip()),
                 f'<input class="z7v" name="{name}" size="{most + 1}" maxlength="{most}" '
                 f'data-pad="{pad}">')
     if kind == "i" and name.endswith("n1"):
@@ -367,8 +369,9 @@ def page_file(page, commands):
 
 
 def menu_file(pages):
-    rows = [f'<li><a href="{p.file_name}">{html.escape(p.file_name)}</a></li>' for p in pages
-            if p.seed]
+    # A selector page opens on the first extension.
+    rows = [f'<li><a href="{p.file_name}{"?101" if any(i.fixed is not None for i in p.items) else ""}">'
+            f'{html.escape(p.file_name)}</a></li>' for p in pages if p.seed]
     return "\r\n".join([
         "<html>", "<head>",
         '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">',
