@@ -102,7 +102,9 @@ void BM_ReadPhoneBookPaused(benchmark::State& state) {
   Link link;
   constexpr int kFiles = 2;
   auto per_file = kBetweenRequests + kBeforeBodyTicks * kBeforeBodyTick + kBeforeBlock;
-  auto floor = kFiles * per_file + kReadEndTicks * kReadEndTick;
+  // file_list.xml is served to the unit before the files are fetched.
+  auto serve = kBeforeServedHead + 2 * kAroundServedBodyTicks * kAroundServedBodyTick;
+  auto floor = serve + kFiles * per_file + kReadEndTicks * kReadEndTick;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (link.Transfer()->ReadPhoneBook() != 0) state.SkipWithError("the reading failed");
