@@ -221,7 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"wrong-status:11", Direction::kRead, "answered 500 to the request for nandemo"},
         FaultCase{"drop:2", Direction::kWrite, "closed the call-back connection"},
         FaultCase{"stall-header:5", Direction::kWrite, texts::kLinkTimedOut},
-        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError}));
+        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+      std::string name = std::string(info.param.fault) +
+                         (info.param.direction == Direction::kRead ? "_reading" : "_writing");
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST_F(LinkTest, CredentialsOnTheFirstRequestAreAnswered) {
   sim::SimulatorOptions options;

@@ -124,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GET /sys-tan0500.txt HTTP/1.1" + kCredentials, 404}}},
         ScriptCase{"a path out of the folder",
                    {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
-                    {"GET /../dset-000.txt HTTP/1.1" + kCredentials, 404}}}));
+                    {"GET /../dset-000.txt HTTP/1.1" + kCredentials, 404}}}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace z7
