@@ -45,7 +45,7 @@ test-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ7_TSAN=ON >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target link_test platform_test
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
-	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults)'
+	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults|Scripts|Timeouts)'
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz
