@@ -47,9 +47,6 @@ int ReadFiles(ToolState& state, const std::string& folder, std::ostream& out, st
     return kExitNoResult;
   }
   for (const std::string& path : outcome.applied) out << "applied " << NameOf(path) << "\n";
-  for (const std::string& path : outcome.skipped) {
-    out << "skipped " << NameOf(path) << " (button settings: not read from a data-set folder)\n";
-  }
   for (int index = 0; index < kReadingListLength; ++index) {
     bool present = false;
     for (const ReadingFile& file : files) present = present || file.index == index;
