@@ -60,6 +60,14 @@ bool SaveFileReplacing(const std::string& path, std::string_view bytes, std::str
 }
 
 bool SaveFilesReplacing(const std::vector<FileToSave>& files, std::string& error) {
+  // A folder in the way would only fail at its rename, after the files before it are in place.
+  for (const FileToSave& file : files) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file.path, ignored)) {
+      error = file.path + ": " + std::strerror(EISDIR);
+      return false;
+    }
+  }
   std::vector<std::string> temporaries;
   auto discard = [&] {
     for (const std::string& temporary : temporaries) unlink(temporary.c_str());
