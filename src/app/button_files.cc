@@ -9,7 +9,6 @@
 namespace z7 {
 namespace {
 
-constexpr int kRowBytes = kTextRowSize;
 constexpr int kKeyTextBytes = 16;
 constexpr int kExtensionDigitsAt = 4;  // in the key text and the display text
 constexpr int kButtonDigitsAt = 8;

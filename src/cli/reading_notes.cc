@@ -19,7 +19,7 @@ void PrintReadingNotes(const DataSetReading& reading, std::string_view who, std:
         err << "not read: the section names no command\n";
         break;
       case NoteReason::kButtonNotApplied:
-        err << "not applied (" << note.command << "): " << note.detail << "\n";
+        err << "not applied (" << Cp932ToUtf8(note.command) << "): " << note.detail << "\n";
         break;
       case NoteReason::kNotAccepted:
         err << "not applied: the programming refused " << Cp932ToUtf8(note.command) << "\n";
