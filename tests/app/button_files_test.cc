@@ -167,6 +167,27 @@ TEST_F(ButtonFilesTest, LinesCarryIdCodeAndLabel) {
   }
 }
 
+// The label of a line stops after a ">", before a "c" that follows a space, and at position 33.
+TEST(ButtonSettingLineTest, LabelsEndWhereTheRowSays) {
+  struct Case {
+    const char* display;  // from the key text on; the code field stays blank
+    const char* line;
+  };
+  constexpr Case kCases[] = {
+      {"i92=101#01-<a>b      c", "101_01@Z@Z@&#60;a&#62;,"},
+      {"i92=101#02-a c b     c", "101_02@Z@Z@a,"},
+      {"i92=101#03-abc&d     c", "101_03@Z@Z@abc&#38;d,"},
+      {"i92=101#04-abcdefghijklmnopqrstuvwxyz", "101_04@Z@Z@abcdefghijklmnopqrstuv,"},
+      {"i14=106#816-x", "106_16_8@Z@x"},
+  };
+  for (const Case& c : kCases) {
+    uint8_t row[kTextRowSize];
+    std::memset(row, ' ', sizeof row);
+    std::memcpy(row + kExportDisplayAt, c.display, std::strlen(c.display));
+    EXPECT_EQ(ButtonSettingLine(row), c.line) << c.display;
+  }
+}
+
 TEST_F(ButtonFilesTest, ProjectLinesAreCutWithoutSplittingACharacter) {
   struct Case {
     const char* line;
