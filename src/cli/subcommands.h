@@ -21,5 +21,6 @@ void AddReadPhonebookCommand(CommandLine& command_line);
 void AddWritePhonebookCommand(CommandLine& command_line);
 void AddSubmitCommand(CommandLine& command_line);
 void AddPageCommand(CommandLine& command_line);
+void AddButtonsCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
