@@ -1,30 +1,38 @@
 #include "app/link_button_files.h"
 
+#include <filesystem>
+
+#include "app/button_files.h"
+#include "platform/xml_access.h"
+
 namespace z7 {
 
-namespace {
-
-constexpr char kUnavailable[] =
-    "the button-setting files (one-touch101.txt, nandemo101.txt) are not available in this build";
-
-}  // namespace
-
-bool LinkButtonFilesAvailable() { return false; }
+bool LinkButtonFilesAvailable() { return true; }
 
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
-  (void)state;
-  (void)folder;
-  error = kUnavailable;
-  return false;
+  return WriteButtonFiles(state, folder, error) == 1;
 }
 
 bool ApplyReceivedButtonFiles(ToolState& state, const std::string& one_touch,
                               const std::string& nandemo, std::string& error) {
-  (void)state;
-  (void)one_touch;
-  (void)nandemo;
-  error = kUnavailable;
-  return false;
+  // Both files are parsed before either is applied, so a file that does not parse changes
+  // nothing.
+  CXMLAccess documents[2];
+  const std::string* paths[2] = {&one_touch, &nandemo};
+  for (int i = 0; i < 2; ++i) {
+    if (paths[i]->empty()) continue;
+    if (documents[i].Load(*paths[i]) != 1) {
+      error = documents[i].error().empty() ? *paths[i] + ": cannot be read" : documents[i].error();
+      return false;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (paths[i]->empty()) continue;
+    state.reading().file = std::filesystem::path(*paths[i]).filename().string();
+    ApplyButtonDocument(state, documents[i]);
+  }
+  state.reading().file.clear();
+  return true;
 }
 
 }  // namespace z7

@@ -98,12 +98,11 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
                            SplitExtensionFile(work, kSplitCommaMode), error);
 }
 
-int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+int RunMainUnitRead(ToolState& /*state: the transfer applies into its own*/,
+                    CTCPFileTransfer& transfer, const std::string& folder) {
+  // The received one-touch.txt and nandemo.txt are in the reading list: applying the received
+  // files applies them too.
   transfer.set_base_folder(folder);
-  transfer.set_apply_buttons(
-      [&state](const std::string& one_touch, const std::string& nandemo, std::string& error) {
-        return ApplyReceivedButtonFiles(state, one_touch, nandemo, error);
-      });
   return transfer.ReadMainUnit();
 }
 

@@ -9,9 +9,11 @@
 #include <map>
 #include <sstream>
 
+#include "app/button_files.h"
 #include "app/phone_book_file.h"
 #include "app/unit_workflows.h"
 #include "datafiles/dataset_writer.h"
+#include "engine/group_buttons.h"
 #include "link_fixture.h"
 #include "texts.h"
 
@@ -37,8 +39,13 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   return names;
 }
 
+// Types each command on terminal 1; an accepted button assignment is stored at once, as the main
+// unit does.
 void Configure(ToolState& state, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys) ASSERT_TRUE(state.engine().RunCommandString(1, key)) << key;
+  for (std::string_view key : keys) {
+    ASSERT_TRUE(state.engine().RunCommandString(1, key)) << key;
+    ApplyButtonFollowUp(state.data());
+  }
 }
 
 // The speed-dial and extension lines of a state's phone books ("0001,0312345678,...").
@@ -64,6 +71,26 @@ TEST_F(LinkTest, ReadingAppliesWhatTheUnitHolds) {
   EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
   // The received files stay in the work folder, one per name of the read list.
   EXPECT_EQ(FilesIn(folder / "Z7").size(), MainUnitReadList().size());
+}
+
+// The button settings go both ways through their own files: a reading brings the unit's
+// buttons, and a writing (the workflow makes nandemo101.txt afresh) leaves the unit with the
+// tool's buttons, as the two button files of each side show them.
+TEST_F(LinkTest, ButtonSettingsTravelBothWays) {
+  Configure(*unit, {"*0030101#01710#"});
+  ASSERT_NE(MakeButtonFileTexts(*tool).one_touch, MakeButtonFileTexts(*unit).one_touch);
+  StartUnit();
+  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  EXPECT_EQ(MakeButtonFileTexts(*tool).one_touch, MakeButtonFileTexts(*unit).one_touch);
+  EXPECT_EQ(MakeButtonFileTexts(*tool).nandemo, MakeButtonFileTexts(*unit).nandemo);
+
+  Configure(*tool, {"*0030102#01710#"});
+  ASSERT_EQ(RunMainUnitWrite(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(WaitForWritings(1));
+  StopUnit();
+  ButtonFileTexts written = MakeButtonFileTexts(*tool);
+  EXPECT_EQ(written.one_touch, MakeButtonFileTexts(*unit).one_touch);
+  EXPECT_EQ(written.nandemo, MakeButtonFileTexts(*unit).nandemo);
 }
 
 // The positions a reading sets on its progress window: 5 once the unit has answered, then 5 more
