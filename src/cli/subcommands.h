@@ -15,5 +15,12 @@ void AddUserCommand(CommandLine& command_line);
 void AddPhonebookCommand(CommandLine& command_line);
 void AddDiffCommand(CommandLine& command_line);
 void AddButtonsCommand(CommandLine& command_line);
+// The main-unit link.
+void AddReadUnitCommand(CommandLine& command_line);
+void AddWriteUnitCommand(CommandLine& command_line);
+void AddReadPhonebookCommand(CommandLine& command_line);
+void AddWritePhonebookCommand(CommandLine& command_line);
+void AddSubmitCommand(CommandLine& command_line);
+void AddPageCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
