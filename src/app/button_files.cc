@@ -31,7 +31,7 @@ void Put(uint8_t* at, std::string_view text, size_t limit) {
 }
 
 std::string KeyText(int section_code, int entry) {
-  char text[kKeyTextBytes + 1];
+  char text[32];  // room for any int, so the format cannot be cut
   const int per_extension = section_code == kOneTouchSection ? kButtons : kLayers * kLayerButtons;
   const int extension = kFirstExportedExtension + entry / per_extension;
   const int index = entry % per_extension;

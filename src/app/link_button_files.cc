@@ -7,6 +7,9 @@
 
 namespace z7 {
 
+static_assert(std::string_view(kOneTouchSendName) == kOneTouchFileName);
+static_assert(std::string_view(kNandemoSendName) == kNandemoFileName);
+
 bool LinkButtonFilesAvailable() { return true; }
 
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
@@ -15,8 +18,7 @@ bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::stri
 
 bool ApplyReceivedButtonFiles(ToolState& state, const std::string& one_touch,
                               const std::string& nandemo, std::string& error) {
-  // Both files are parsed before either is applied, so a file that does not parse changes
-  // nothing.
+  // Both files are parsed before either is applied, as the reading does with its files.
   CXMLAccess documents[2];
   const std::string* paths[2] = {&one_touch, &nandemo};
   for (int i = 0; i < 2; ++i) {

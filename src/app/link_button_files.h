@@ -20,7 +20,9 @@ bool LinkButtonFilesAvailable();
 // not be made (or this build cannot make them).
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error);
 
-// Applies received one-touch.txt and nandemo.txt (either path may be empty: not received).
+// Applies received one-touch.txt and nandemo.txt (either path may be empty: not received); the
+// lines not applied become notes of state.reading(). A reading's ApplyReceivedFiles already
+// applies them with the data-set files: this is for button files received on their own.
 bool ApplyReceivedButtonFiles(ToolState& state, const std::string& one_touch,
                               const std::string& nandemo, std::string& error);
 

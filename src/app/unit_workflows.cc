@@ -98,11 +98,12 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
                            SplitExtensionFile(work, kSplitCommaMode), error);
 }
 
-int RunMainUnitRead(ToolState& /*state: the transfer applies into its own*/,
-                    CTCPFileTransfer& transfer, const std::string& folder) {
-  // The received one-touch.txt and nandemo.txt are in the reading list: applying the received
-  // files applies them too.
+// The transfer applies what it receives to the state it was made with: ApplyReceivedFiles takes
+// the button files with the data-set files (their place in the reading list), so it needs no
+// second pass over them.
+int RunMainUnitRead(ToolState& /*state*/, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
+  transfer.set_apply_buttons(nullptr);
   return transfer.ReadMainUnit();
 }
 

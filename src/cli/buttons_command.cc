@@ -58,7 +58,7 @@ int PrintButtons(ToolState& state, const Options& options, std::ostream& out, st
     ButtonView view = ViewOfButton(state.data(), position, options.layer, button);
     std::string label = view.label;
     label.erase(label.find_last_not_of(' ') + 1);
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", button);
     out << number << ',' << Cp932ToUtf8(label) << ',';
     if (view.code)

@@ -27,7 +27,7 @@ std::string Padded(std::string text) {
 }
 
 std::string Digits(int value, int width) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%0*d", width, value);
   return text;
 }

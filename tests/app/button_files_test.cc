@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/button_project.h"
+#include "app/link_button_files.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
@@ -280,6 +281,35 @@ TEST_F(ButtonFilesTest, ButtonFilesReadBackIntoTheSameButtons) {
       EXPECT_EQ(Cp932ToUtf8(read[n]), Cp932ToUtf8(written[n]));
     }
   }
+}
+
+// The link's adapter: the files it serves, received back, give the same buttons; a received file
+// that does not parse applies neither file.
+TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
+  SetEveryKind(state.data());
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("z7-link-buttons-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::string error;
+  ASSERT_TRUE(WriteLinkButtonFiles(state, folder.string(), error)) << error;
+  const std::string one_touch = (folder / kOneTouchSendName).string();
+  const std::string nandemo = (folder / kNandemoSendName).string();
+
+  ToolState other;
+  Initialise(other);
+  std::ofstream(folder / "broken.txt") << "<root><i14>101_01_1@B_05@";
+  EXPECT_FALSE(ApplyReceivedButtonFiles(other, one_touch, (folder / "broken.txt").string(), error));
+  EXPECT_NE(error.find("broken.txt"), std::string::npos) << error;
+  EXPECT_NE(ExportedLines(other.data(), kOneTouchSection),
+            ExportedLines(state.data(), kOneTouchSection));
+
+  ASSERT_TRUE(ApplyReceivedButtonFiles(other, one_touch, nandemo, error)) << error;
+  EXPECT_TRUE(other.reading().notes.empty());
+  EXPECT_EQ(ExportedLines(other.data(), kOneTouchSection),
+            ExportedLines(state.data(), kOneTouchSection));
+  EXPECT_EQ(ExportedLines(other.data(), kNandemoSection),
+            ExportedLines(state.data(), kNandemoSection));
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ButtonFilesTest, FixedMarksThroughTheLines) {

@@ -199,7 +199,7 @@ TEST_F(ButtonWriterTest, FileModeMarksButtonsWithoutALetter) {
 
 TEST_F(ButtonWriterTest, PhoneBookLettersFollowTheEntrysUse) {
   // Extension 101's class into group 3.
-  char keys[16];
+  char keys[32];
   std::snprintf(keys, sizeof keys, "*120%02d#3#", KeyLayoutOf(data(), kPosition101));
   ASSERT_TRUE(state.engine().RunCommandString(1, keys).has_value()) << keys;
   const int group = ExtensionGroupOf(data(), kPosition101);
@@ -243,7 +243,7 @@ TEST_F(ButtonWriterTest, AButtonTheKeyLayoutFixesIsLeftAlone) {
     }
   }
   ASSERT_NE(position, 0) << "no button of the factory layouts is fixed";
-  char text[32];
+  char text[48];
   std::snprintf(text, sizeof text, "i92_%03d_%02dnB,01", ExtensionOfPosition(position), button);
   const uint8_t* bytes = data().extension_table[position - 1].buttons[button - 1];
   const ButtonBytes before{bytes[0], bytes[1]};
