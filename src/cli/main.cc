@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
   z7::cli::AddUserCommand(command_line);
   z7::cli::AddPhonebookCommand(command_line);
   z7::cli::AddDiffCommand(command_line);
+  z7::cli::AddPrintCommand(command_line);
   return command_line.Run(argc, argv, std::cout, std::cerr);
 }

@@ -14,5 +14,6 @@ void AddDsetCommand(CommandLine& command_line);
 void AddUserCommand(CommandLine& command_line);
 void AddPhonebookCommand(CommandLine& command_line);
 void AddDiffCommand(CommandLine& command_line);
+void AddPrintCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
