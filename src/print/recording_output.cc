@@ -19,6 +19,9 @@ PrintStatus RecordingOutput::AddPage(const Report& report) {
     if (!report.Text(object).empty()) page.texts[layout.texts[i].name] = report.Text(object);
     page.font_sizes[layout.texts[i].name] = report.FontSize(object);
   }
+  for (int layer = 1; layer <= kReportLayers; ++layer) {
+    if (report.LayerVisible(layer)) page.visible_layers.push_back(layer);
+  }
   pages.push_back(std::move(page));
   return {};
 }

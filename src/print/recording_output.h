@@ -13,6 +13,7 @@ namespace z7 {
 struct RecordedPage {
   std::map<std::string, std::string> texts;  // non-empty texts of visible layers, CP932
   std::map<std::string, double> font_sizes;  // every object of a visible layer
+  std::vector<int> visible_layers;           // 1-5
 };
 
 class RecordingOutput : public PageOutput {
