@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "app/user_information.h"
 #include "cli/decimal.h"
 #include "cli/subcommands.h"
 #include "platform/text.h"
@@ -90,9 +89,8 @@ int Run(ToolState& state, const Options& options, bool printer_given, std::ostre
   std::error_code error;
   PrintSession session(state, kKinds.at(options.kind), devices,
                        ReportFolders(std::filesystem::current_path(error), ProgramFolder()));
-  std::tm now = LocalNow();
-  SheetDate date{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
-  PrintOutcome outcome = session.Run(mode, category, {options.pdf, options.printer}, date);
+  PrintOutcome outcome =
+      session.Run(mode, category, {options.pdf, options.printer}, TodaysSheetDate());
   if (outcome.message) {
     err << "z7 print: " << Cp932ToUtf8(outcome.message->text) << "\n";
   }

@@ -1,5 +1,6 @@
 #include "print/print_run.h"
 
+#include "app/user_information.h"
 #include "platform/text.h"
 #include "print/report.h"
 #include "texts.h"
@@ -37,6 +38,11 @@ PrintStatus LoadSheetTemplate(const std::vector<std::filesystem::path>& folders,
 }
 
 }  // namespace
+
+SheetDate TodaysSheetDate() {
+  std::tm now = LocalNow();
+  return SheetDate{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
+}
 
 std::optional<PrintMessage> MessageOf(PrintError error) {
   switch (error) {

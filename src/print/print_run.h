@@ -49,6 +49,9 @@ struct PrintOutcome {
   int pages = 0;
 };
 
+// Today's local date, as the sheets print it.
+SheetDate TodaysSheetDate();
+
 // The message of a failure, as the tool shows it (none for a cancelled print dialog).
 std::optional<PrintMessage> MessageOf(PrintError error);
 
