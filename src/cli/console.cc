@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/key_strings.h"
+#include "cli/project_options.h"
 
 namespace z7::cli {
 namespace {
@@ -30,8 +31,17 @@ bool Quit(ConsoleContext&, std::string_view, Outcome& outcome) {
   return true;
 }
 
-constexpr std::array<ConsoleCommand, 2> kCommands = {{
+// The state as it stands, saved as a project file; the session goes on either way.
+bool Save(ConsoleContext& context, std::string_view argument, Outcome&) {
+  std::string path(argument);
+  if (!SaveProjectFile(context.state, path, context.err)) return false;
+  context.err << "saved " << path << '\n';
+  return true;
+}
+
+constexpr std::array<ConsoleCommand, 3> kCommands = {{
     {"help", "", "list the console's commands", Help},
+    {"save", "FILE", "save the state as a project file (.z7d1, .qxd3, .qxd4, .csv, ...)", Save},
     {"quit", "", "end the session (so does the end of the input)", Quit},
 }};
 

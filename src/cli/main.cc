@@ -15,6 +15,12 @@ int main(int argc, char** argv) {
   z7::cli::AddUserCommand(command_line);
   z7::cli::AddPhonebookCommand(command_line);
   z7::cli::AddDiffCommand(command_line);
+  z7::cli::AddReadUnitCommand(command_line);
+  z7::cli::AddWriteUnitCommand(command_line);
+  z7::cli::AddReadPhonebookCommand(command_line);
+  z7::cli::AddWritePhonebookCommand(command_line);
+  z7::cli::AddPageCommand(command_line);
+  z7::cli::AddSubmitCommand(command_line);
   z7::cli::AddPrintCommand(command_line);
   return command_line.Run(argc, argv, std::cout, std::cerr);
 }

@@ -44,6 +44,26 @@ std::string MessageLine(const std::string& message) {
 
 }  // namespace
 
+bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& err) {
+  const ProjectFileKind* kind = ProjectFileKindOf(path);
+  if (kind == nullptr) {
+    err << "z7: " << path << " not saved: its name must end in one of "
+        << KnownProjectFileExtensions() << "\n";
+    return false;
+  }
+  if (kind->save == nullptr) {
+    err << "z7: cannot save " << path << ": saving " << std::string(kind->content) << " files ("
+        << std::string(kind->extension) << ") is not available yet\n";
+    return false;
+  }
+  std::string error;
+  if (!kind->save(state, path, error)) {
+    err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
+    return false;
+  }
+  return true;
+}
+
 void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
   subcommand
       ->add_option("--load", options.loads,
@@ -112,11 +132,7 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
     return status;
   }
   for (const std::string& path : options.saves) {
-    std::string error;
-    if (!ProjectFileKindOf(path)->save(state, path, error)) {
-      err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
-      return kExitNoResult;
-    }
+    if (!SaveProjectFile(state, path, err)) return kExitNoResult;
   }
   for (const std::string& path : options.extension_saves) {
     std::string error;

@@ -24,6 +24,10 @@ struct SharedOptions {
 
 void AddSharedOptions(CLI::App* subcommand, SharedOptions& options);
 
+// Saves the state as the project file at path, its kind from the extension; false with the
+// reason on err (an unknown extension, a kind without a saver, a failed write).
+bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& err);
+
 // Starts the menu run, applies the loads, runs the subcommand and makes the saves; returns the
 // exit status: the subcommand's, or kExitNoResult when a load or save failed (each failure named
 // on err).

@@ -14,6 +14,13 @@ void AddDsetCommand(CommandLine& command_line);
 void AddUserCommand(CommandLine& command_line);
 void AddPhonebookCommand(CommandLine& command_line);
 void AddDiffCommand(CommandLine& command_line);
+// The main-unit link.
+void AddReadUnitCommand(CommandLine& command_line);
+void AddWriteUnitCommand(CommandLine& command_line);
+void AddReadPhonebookCommand(CommandLine& command_line);
+void AddWritePhonebookCommand(CommandLine& command_line);
+void AddSubmitCommand(CommandLine& command_line);
+void AddPageCommand(CommandLine& command_line);
 void AddPrintCommand(CommandLine& command_line);
 
 }  // namespace z7::cli

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "datafiles/phone_book_entry.h"
+
 namespace z7 {
 
 void SetModelCode(SystemData& data, int code) {
@@ -25,7 +27,10 @@ int ModelClass(const SystemData& data) {
 
 void SnapshotPhoneBook(SystemData& data, int direction) {
   if (direction != 0) {
-    std::memcpy(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes);
+    // Only the speed-dial area: the extension directory after it is written into the table
+    // directly (SetExtensionEntry), and a stale copy must never undo that.
+    std::memcpy(data.phone_book, data.phone_book_edit_copy,
+                static_cast<size_t>(DirectoryStart(data)) * kPhoneBookEntrySize);
     return;
   }
   // A plain copy overwrites every byte, so no separate clearing pass is needed.

@@ -214,8 +214,8 @@ void SetModelCode(SystemData& data, int code);
 // 8 gives class 3; 9, 13 and 15 class 0; 14 class 1; any other value class 2.
 int ModelClass(const SystemData& data);
 
-// Non-zero: commit the page edits (edit copy into PhoneBookTable). Zero: refresh both copies
-// from PhoneBookTable.
+// Non-zero: commit the page edits (the speed-dial area of the edit copy into PhoneBookTable; the
+// extension directory of the table stays). Zero: refresh both copies from PhoneBookTable.
 void SnapshotPhoneBook(SystemData& data, int direction);
 void ClearLayerButtons(SystemData& data);
 

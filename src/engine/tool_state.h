@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bridge/bridge_state.h"
 #include "datafiles/dataset_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/reading_state.h"
@@ -28,6 +29,7 @@ class ToolState {
   DataSetState& dataset() { return dataset_; }
   DataSetReading& reading() { return reading_; }
   PhoneBookState& phone_book() { return phone_book_; }
+  BridgeState& bridge() { return bridge_; }
 
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
@@ -37,6 +39,7 @@ class ToolState {
   DataSetState dataset_;
   DataSetReading reading_;
   PhoneBookState phone_book_;
+  BridgeState bridge_;
 };
 
 }  // namespace z7

@@ -255,4 +255,26 @@ TEST(CliTest, ConsoleAnswersEachLineOfAPipe) {
   EXPECT_NE(help.out.find(":help"), std::string::npos) << help.out;
 }
 
+// ":save FILE" keeps the session's state as a project file mid-session: the saved file holds the
+// values typed before it, a later change does not reach it, and a name no kind has is refused
+// while the session goes on.
+TEST(CliTest, ConsoleSavesTheStateAsItStands) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "z7-cli-console-save";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::string saved = (folder / "a.z7d1").string();
+  Result session = RunZ7("console", "*00020#\n:save " + saved + "\n*00021#\n:save " +
+                                        (folder / "a.txt").string() + "\n:save\n*0002#\n");
+  EXPECT_EQ(session.out, "0002=0P\n0002=1P\n0002=1c\n");
+  EXPECT_NE(session.err.find("saved " + saved), std::string::npos) << session.err;
+  EXPECT_NE(session.err.find("a.txt not saved: its name must end in one of"), std::string::npos)
+      << session.err;
+  EXPECT_NE(session.err.find("':save' needs FILE"), std::string::npos) << session.err;
+  EXPECT_EQ(session.status, 1);
+
+  Result loaded = RunZ7("keys --load " + saved + " '*0002#'");
+  EXPECT_EQ(loaded.out, "0002=0c\n") << loaded.err;
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "datafiles/phone_book_entry.h"
 #include "engine/display.h"
 #include "engine/system_initialise.h"
 #include "engine/tool_state.h"
@@ -43,6 +44,21 @@ TEST(SystemDataTest, PhoneBookCopiesAgreeAfterCommitAndRefresh) {
   SnapshotPhoneBook(data, 0);
   EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes), 0);
   EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_base_copy, kPhoneBookBytes), 0);
+}
+
+TEST(SystemDataTest, CommitKeepsTheExtensionDirectoryOfTheTable) {
+  ToolState state;
+  SystemData& data = state.data();
+  for (uint8_t layout : {0, 2}) {  // full and compact layouts
+    data.system_size = layout;
+    SnapshotPhoneBook(data, 0);
+    size_t directory = static_cast<size_t>(DirectoryStart(data)) * kPhoneBookEntrySize;
+    data.phone_book[directory + 46] = 'N';         // a name stored while the pages were open
+    data.phone_book_edit_copy[directory - 1] = 7;  // a page edit of the last speed-dial entry
+    SnapshotPhoneBook(data, 1);
+    EXPECT_EQ(data.phone_book[directory + 46], 'N') << int{layout};
+    EXPECT_EQ(data.phone_book[directory - 1], 7) << int{layout};
+  }
 }
 
 TEST(SystemDataTest, ClearLayerButtonsTouchesNothingElse) {

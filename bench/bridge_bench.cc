@@ -1,0 +1,93 @@
+// Page data scripts: the page with the most fields and one phone-book slice (500 entries of six
+// fields, from a full book), beside memcpy of the same number of bytes in the same run as the
+// anchor for a ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridge/page_data.h"
+#include "bridge/page_table.h"
+#include "datafiles/phone_book_entry.h"
+#include "engine/system_initialise.h"
+#include "engine/tool_state.h"
+
+namespace z7 {
+namespace {
+
+struct PageState {
+  PageState() {
+    SystemInitialise(state.data());
+    for (int index = 0; index < kSpeedDialEntries; ++index) {
+      EntryRecord record{};
+      char text[32];
+      std::snprintf(text, sizeof text, "03%08d", index);
+      std::memcpy(record.data() + kEntryNumberOffset, text, std::strlen(text));
+      std::snprintf(text, sizeof text, "\x8E\x52\x93\x63%d", index);  // 山田 and a number
+      std::memcpy(record.data() + kEntryNameOffset, text, std::strlen(text));
+      record[kEntryUseOffset] = static_cast<uint8_t>('1' + index % 7);
+      std::memcpy(record.data() + kEntryGroupOffset, "01", 2);
+      StoreSpeedDialEntry(state.data(), state.phone_book(), index, record);
+    }
+    SnapshotPhoneBook(state.data(), 0);
+    // The page with the most names.
+    size_t most = 0;
+    for (int group = 1; group <= kPageGroups; ++group) {
+      for (int page = 1; page <= kGroupPageCounts[group - 1]; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%02dpage_%02dm.js", group, page);
+        auto names = EnumeratePageNames(name);
+        if (names && names->size() > most && !MakePageScript(state, name).empty()) {
+          most = names->size();
+          largest = name;
+        }
+      }
+    }
+  }
+  ToolState state;
+  std::string largest;
+};
+
+PageState& Shared() {
+  static PageState* shared = new PageState();
+  return *shared;
+}
+
+void Run(benchmark::State& bench, const std::string& name, const char* query) {
+  PageState& page = Shared();
+  std::vector<char> buffer(kPageDataLimit);
+  int left = 0;
+  for (auto _ : bench) {
+    left = MakePageData(page.state, name, buffer.data(), kPageDataLimit,
+                        query ? std::optional<std::string_view>(query) : std::nullopt);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  bench.SetBytesProcessed(bench.iterations() * (kPageDataLimit - left));
+  bench.SetLabel(name + (query ? std::string("?") + query : "") + ", " +
+                 std::to_string(kPageDataLimit - left) + " bytes");
+}
+
+void BM_MakePageDataLargestPage(benchmark::State& bench) { Run(bench, Shared().largest, nullptr); }
+BENCHMARK(BM_MakePageDataLargestPage)->Unit(benchmark::kMillisecond);
+
+void BM_MakePageDataPhoneBookSlice(benchmark::State& bench) {
+  Run(bench, "16tansyuku_01m.js", "7");
+}
+BENCHMARK(BM_MakePageDataPhoneBookSlice)->Unit(benchmark::kMillisecond);
+
+// The anchor: copying a script's worth of bytes (the size of a phone-book slice script).
+void BM_MemcpyOfAScript(benchmark::State& bench) {
+  std::string script = MakePageScript(Shared().state, "16tansyuku_01m.js", "7");
+  std::vector<char> target(script.size());
+  for (auto _ : bench) {
+    std::memcpy(target.data(), script.data(), script.size());
+    benchmark::DoNotOptimize(target.data());
+  }
+  bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(script.size()));
+}
+BENCHMARK(BM_MemcpyOfAScript);
+
+}  // namespace
+}  // namespace z7

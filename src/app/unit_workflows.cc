@@ -1,0 +1,159 @@
+#include "app/unit_workflows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/link_button_files.h"
+#include "app/phone_book_files.h"
+#include "datafiles/dataset_writer.h"
+#include "datafiles/phone_book_split.h"
+#include "platform/file_write.h"
+#include "texts.h"
+
+namespace z7 {
+
+namespace {
+
+// Commas of the extension split stay commas until a main unit tells otherwise.
+constexpr int kSplitCommaMode = 0;
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool HasLeadByte(std::string_view text) {
+  for (char c : text) {
+    if (IsLeadByte(static_cast<unsigned char>(c))) return true;
+  }
+  return false;
+}
+
+std::string FileIn(const std::string& folder, std::string_view name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream text;
+  text << file.rdbuf();
+  bytes = text.str();
+  return !file.bad();
+}
+
+}  // namespace
+
+std::string CheckHost(std::string_view host) {
+  if (host.empty()) return std::string(texts::kHostMissing);
+  if (HasLeadByte(host)) return std::string(texts::kHostNotHalfWidth);
+  if (host.size() > kMostHostBytes) {
+    return "the host name is longer than " + std::to_string(kMostHostBytes) + " characters";
+  }
+  return "";
+}
+
+std::string CheckPassword(std::string_view password) {
+  if (password.size() < kLeastPasswordBytes) return std::string(texts::kPasswordMissing);
+  if (HasLeadByte(password)) return std::string(texts::kPasswordNotHalfWidth);
+  if (password.size() > kMostPasswordBytes) {
+    return "the password is longer than " + std::to_string(kMostPasswordBytes) + " characters";
+  }
+  return "";
+}
+
+std::string CheckHostAndPassword(std::string_view host, std::string_view password) {
+  std::string refused = CheckHost(host);
+  return refused.empty() ? CheckPassword(password) : refused;
+}
+
+bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  std::string speed_dial = FileIn(folder, kSpeedDialReceivedName);
+  std::string extensions = FileIn(folder, kExtensionReceivedName);
+  if (WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, speed_dial) != 0) {
+    error = speed_dial + " cannot be written";
+    return false;
+  }
+  if (WritePhoneBookWorkFile(state, PhoneBookKind::kExtensions, extensions) != 0) {
+    error = extensions + " cannot be written";
+    return false;
+  }
+  std::string work;
+  if (!ReadWhole(speed_dial, work)) {
+    error = speed_dial + " cannot be read back";
+    return false;
+  }
+  std::vector<std::string> splits = SplitSpeedDialFile(work);
+  for (size_t i = 0; i < splits.size(); ++i) {
+    if (!SaveFileReplacing(FileIn(folder, SpeedDialSplitName(static_cast<int>(i))), splits[i],
+                           error)) {
+      return false;
+    }
+  }
+  if (!ReadWhole(extensions, work)) {
+    error = extensions + " cannot be read back";
+    return false;
+  }
+  return SaveFileReplacing(FileIn(folder, kExtensionSplitName),
+                           SplitExtensionFile(work, kSplitCommaMode), error);
+}
+
+int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+  transfer.set_base_folder(folder);
+  transfer.set_apply_buttons(
+      [&state](const std::string& one_touch, const std::string& nandemo, std::string& error) {
+        return ApplyReceivedButtonFiles(state, one_touch, nandemo, error);
+      });
+  return transfer.ReadMainUnit();
+}
+
+int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+  std::string error;
+  if (!MakePhoneBookTransferFiles(state, folder, error)) {
+    transfer.Notify("the phone-book files of the writing were not made: " + error);
+    return -1;
+  }
+  std::vector<std::string> not_made = MakeDataSetFiles(state, folder);
+  if (!not_made.empty()) {
+    for (const std::string& why : not_made) transfer.Notify("data-set file not made: " + why);
+    return -1;
+  }
+  transfer.set_base_folder(folder);
+  transfer.set_prepare_served([&state, folder](const std::string& name, std::string& why) {
+    return name != kNandemoSendName || WriteLinkButtonFiles(state, folder, why);
+  });
+  int result = transfer.WriteMainUnit();
+  transfer.set_prepare_served(nullptr);
+  return result;
+}
+
+int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+  transfer.set_base_folder(folder);
+  if (transfer.ReadPhoneBook() != 0) return -1;
+  for (auto [kind, name] : {std::pair{PhoneBookKind::kSpeedDial, kSpeedDialReceivedName},
+                            std::pair{PhoneBookKind::kExtensions, kExtensionReceivedName}}) {
+    if (ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)) != 0) {
+      transfer.Notify(FileIn(folder, name) + " cannot be read back");
+      return -1;
+    }
+  }
+  SnapshotPhoneBook(state.data(), 0);
+  return 0;
+}
+
+int RunPhoneBookWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder,
+                      const PhoneBookWriteSelection& selection) {
+  if (PhoneBookWriteList(selection).empty()) {
+    transfer.Notify(texts::kNothingToWrite);
+    return -1;
+  }
+  std::string error;
+  if (!MakePhoneBookTransferFiles(state, folder, error)) {
+    transfer.Notify("the phone-book files of the writing were not made: " + error);
+    return -1;
+  }
+  transfer.set_base_folder(folder);
+  return transfer.WritePhoneBook(selection);
+}
+
+}  // namespace z7

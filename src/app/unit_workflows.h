@@ -1,0 +1,40 @@
+// The four transfers of the engineer's menu around the link, as any front end runs them: the
+// host and password checks of the address entry, the files made before a writing (phone-book
+// work files and their splits, the data-set files), the phone books read back after a phone-book
+// reading. Each workflow returns 0 on success and -1 on failure; the link reports the reason
+// through the transfer's report callback, the workflow adds its own there. Engine thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/tool_state.h"
+#include "link/tcp_file_transfer.h"
+
+namespace z7 {
+
+inline constexpr size_t kMostHostBytes = 64;
+inline constexpr size_t kMostPasswordBytes = 16;
+inline constexpr size_t kLeastPasswordBytes = 4;
+
+// The checks of the address entry, in order: empty if both pass, else the message (CP932).
+// A host or password longer than the entry takes is refused with a message of our own.
+std::string CheckHostAndPassword(std::string_view host, std::string_view password);
+std::string CheckHost(std::string_view host);
+std::string CheckPassword(std::string_view password);
+
+// Reads the main unit and applies what it holds to SystemData.
+int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+// Makes the files of a writing in `folder`, then serves them to the main unit.
+int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+// Reads both phone books of the main unit into SystemData.
+int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+// Makes the phone-book work files and splits in `folder` and serves the selected ranges.
+int RunPhoneBookWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder,
+                      const PhoneBookWriteSelection& selection);
+
+// The phone-book work files (sys-tan.txt, naisen.txt) and their split files in `folder`. False
+// with `error` naming the file that could not be written.
+bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std::string& error);
+
+}  // namespace z7

@@ -1,0 +1,133 @@
+#include "bridge/button_fields.h"
+
+#include <array>
+#include <optional>
+
+#include "bridge/form_decoder.h"
+#include "datafiles/button_labels.h"
+#include "datafiles/button_writer.h"
+#include "engine/numbering.h"
+
+namespace z7 {
+namespace {
+
+// "i92_101_01n2": extension at 4-6, button at 8-9, "n", field.
+constexpr size_t kExtensionNameLength = 12;
+// "i14_101_01_1n2": extension at 4-6, button at 8-9, layer at 11, "n", field.
+constexpr size_t kLayerNameLength = 14;
+constexpr int kExtensionFields = 3;
+constexpr int kLetterField = 2;    // the function letter (i92) or letter and arguments (i14)
+constexpr int kArgumentField = 3;  // i92: the argument characters
+constexpr size_t kLeastArguments = 3;
+constexpr size_t kLayerCodeCharacters = 5;  // letter, separator, up to three arguments
+
+bool Digits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+int Number(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+bool IsExtensionButtonName(std::string_view name) {
+  return name.size() == kExtensionNameLength && name.starts_with("i92_") &&
+         Digits(name.substr(4, 3)) && name[7] == '_' && Digits(name.substr(8, 2)) &&
+         name[10] == 'n' && Digits(name.substr(11));
+}
+bool IsLayerButtonName(std::string_view name) {
+  return name.size() == kLayerNameLength && name.starts_with("i14_") && Digits(name.substr(4, 3)) &&
+         name[7] == '_' && Digits(name.substr(8, 2)) && name[10] == '_' &&
+         Digits(name.substr(11, 1)) && name[12] == 'n' && Digits(name.substr(13));
+}
+
+void WriteExtensionButton(ToolState& state, std::string_view body, const Field& field) {
+  std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
+  std::string_view prefix = field.name.substr(0, field.name.size() - 1);
+  GatherEntry(body, field, prefix, field.name.back() - '0', kExtensionFields, filed);
+  if (!filed[kLetterField] || !filed[kArgumentField]) return;
+  std::string letter_field = DecodeFormValue(*filed[kLetterField], StopSet::kGeneral);
+  if (letter_field.empty()) return;
+  char letter = letter_field[0];
+  std::string button(prefix);
+  button += letter;
+  button += ',';
+  if (letter == 'A') {
+    button += letter_field;
+  } else {
+    std::string arguments = DecodeFormValue(*filed[kArgumentField], StopSet::kGeneral);
+    if (arguments.size() < kLeastArguments) return;
+    button += arguments;
+  }
+  WriteButtonString(state.data(), button, ButtonWriteMode::kPage);
+}
+
+void WriteLayerButton(ToolState& state, const Field& field) {
+  std::string code = DecodeFormValue(field.value, StopSet::kGeneral);
+  // A code longer than a letter, its separator and three arguments is no code: refused whole.
+  if (code.empty() || code.size() > kLayerCodeCharacters) return;
+  std::string button(field.name.substr(0, field.name.size() - 1));
+  button += code;
+  WriteButtonString(state.data(), button, ButtonWriteMode::kPage);
+}
+
+}  // namespace
+
+size_t DecodeButtonField(ToolState& state, std::string_view body, const Field& field) {
+  std::string_view name = field.name;
+  // Only the code fields are decoded: field 1 of both kinds is the label the page shows.
+  if (IsExtensionButtonName(name)) {
+    if (name.back() - '0' == kLetterField) WriteExtensionButton(state, body, field);
+    return field.next;
+  }
+  if (IsLayerButtonName(name)) {
+    if (name.back() - '0' == kLetterField) WriteLayerButton(state, field);
+    return field.next;
+  }
+  return SkipName(body, field);
+}
+
+std::vector<std::string> ReadButtonValues(ToolState& state, std::string_view name) {
+  bool layer = IsLayerButtonName(name);
+  std::vector<std::string> values(layer ? 2 : 3);
+  if (!layer && !IsExtensionButtonName(name)) return values;
+  SystemData& data = state.data();
+  int position = PositionOfExtension(Number(name.substr(4, 3)));
+  int button = Number(name.substr(8, 2));
+  if (position < 1) return values;
+  ButtonBytes bytes;
+  bool fixed;
+  if (layer) {
+    int level = Number(name.substr(11, 1));
+    if (button < 1 || button > kLayerButtons || level < 1 || level > kLayers) return values;
+    const uint8_t* stored = data.layer_buttons[position - 1][level - 1][button - 1];
+    bytes = {stored[0], stored[1]};
+    fixed = data.layer_fixed_marks[position - 1][(level - 1) * kLayerButtons + button - 1] != 0;
+  } else {
+    if (button < 1 || button > kButtons) return values;
+    const uint8_t* stored = ExtensionRowOf(data, position).buttons[button - 1];
+    bytes = {stored[0], stored[1]};
+    fixed = data.button_fixed_marks[position - 1][button - 1] != 0;
+  }
+  // A button that may not be changed shows so, and offers no code to post back.
+  if (fixed) {
+    values[0] = NotChangeableButtonLabel();
+    return values;
+  }
+  values[0] = ButtonLabel(bytes);
+  std::optional<ButtonCode> code =
+      ButtonCodeOf(bytes, layer ? ButtonSection::kLayer : ButtonSection::kExtension);
+  if (!code) return values;
+  if (layer) {
+    values[1] = std::string(1, code->letter) + "_" + code->argument;
+  } else if (code->letter != 'A') {
+    values[1] = std::string(1, code->letter);
+    values[2] = code->argument;
+  }
+  return values;
+}
+
+}  // namespace z7

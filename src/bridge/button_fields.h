@@ -1,0 +1,23 @@
+// Button fields of a form ("i92_%03d_%02dn%d" groups of three, "i14_%03d_%02d_%dn%d" single
+// fields): turned into button strings for the button writer (page mode), and read back as the
+// label and code values the button pages show. DecodeButtonField returns the position of the
+// next field to examine.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/form_fields.h"
+#include "engine/tool_state.h"
+
+namespace z7 {
+
+size_t DecodeButtonField(ToolState& state, std::string_view body, const Field& field);
+
+// The values a page shows for a button name: label, letter and argument characters for "i92",
+// label and "letter_arguments" for "i14". Empty texts for an unknown extension or button.
+std::vector<std::string> ReadButtonValues(ToolState& state, std::string_view name);
+
+}  // namespace z7

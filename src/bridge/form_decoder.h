@@ -1,0 +1,36 @@
+// DecodeForm: turns the body of a submitted settings form (application/x-www-form-urlencoded)
+// into changes of SystemData, field by field in body order: commands run on terminal 1 for "h"
+// fields and the command page's "cmd" text, the checking phone-book store for phone-book entries,
+// SetExtensionEntry for extension phone-book names, and the button writer for button fields.
+// It never reads past the body. Returns CommandErrorMask (also kept in BridgeState); the checks
+// of phone-book entries are left in PhoneBookState::checks, whose duplicate list it empties first
+// (the caller clears the three flags). One caller at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/tool_state.h"
+
+namespace z7 {
+
+uint32_t DecodeForm(ToolState& state, std::string_view body);
+
+// How a form value is percent-decoded: the decoded bytes that end it, and the length rules.
+enum class StopSet {
+  kCommandData,  // data of an "h" field: at most kCommandDataLimit characters
+  kName,         // names of phone-book and extension entries: at most kNamePieces pieces
+  kGeneral,
+};
+inline constexpr size_t kCommandDataLimit = 16;
+inline constexpr int kNamePieces = 20;
+
+// The decoded value ("%XX" a byte, "+" a blank) up to the first byte of the stop set.
+std::string DecodeFormValue(std::string_view raw, StopSet stop_set);
+
+// The first `width` bytes of text, one fewer when they would end in the first half of a
+// double-byte character.
+std::string_view TrimToField(std::string_view text, size_t width);
+
+}  // namespace z7

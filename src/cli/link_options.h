@@ -1,0 +1,43 @@
+// What the four subcommands of the main-unit link share: --host, --port, --listen-port and
+// --work-dir; the password from Z7_PASSWORD or a prompt on the terminal (never an argument); the
+// address checks before any connection; a progress bar on the terminal; the link's messages on
+// stderr; and the run of one transfer with the menu's framing (its finish message on stdout, the
+// communication error on stderr). Exit status 0 done, 1 the transfer failed, 2 a host, password
+// or argument refused before any connection.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "engine/tool_state.h"
+#include "link/tcp_file_transfer.h"
+
+namespace z7::cli {
+
+struct LinkOptions {
+  std::string host;
+  int port = kUnitPort;
+  int listen_port = kListenPort;
+  std::string work_folder;  // empty: a private temporary folder, removed afterwards
+};
+
+void AddLinkOptions(CLI::App* command, LinkOptions& options);
+
+// A transfer body: runs a workflow on the transfer with the work folder; 0 or -1.
+using TransferBody =
+    std::function<int(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder)>;
+
+// Checks the host and the password, opens the progress bar with `status` (CP932), runs `body`
+// and reports: `done` (CP932) on out after success; the communication error on err after a
+// failure. `name` prefixes messages ("z7 read-unit").
+int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view name,
+                std::string_view status, std::string_view done, const TransferBody& body,
+                std::ostream& out, std::ostream& err);
+
+// A CP932 message (possibly with line breaks) as one UTF-8 line.
+std::string OneLine(std::string_view cp932);
+
+}  // namespace z7::cli

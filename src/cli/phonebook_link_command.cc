@@ -1,0 +1,106 @@
+// z7 read-phonebook and z7 write-phonebook: the main unit's phone book and extension phone book
+// read into the tool, or the chosen ranges of the tool's phone book (500 numbers each) and, with
+// --extensions, its extension phone book written into the main unit.
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/unit_workflows.h"
+#include "cli/decimal.h"
+#include "cli/link_options.h"
+#include "cli/subcommands.h"
+#include "datafiles/phone_book_split.h"
+#include "texts.h"
+
+namespace z7::cli {
+namespace {
+
+struct WriteOptions {
+  LinkOptions link;
+  std::string ranges;
+  bool extensions = false;
+};
+
+// "all", or ranges "0-499,500-999,..." each exactly one range of 500 numbers (leading zeros
+// allowed). Empty when the text is fine, else what is wrong.
+std::string ParseRanges(const std::string& text, PhoneBookWriteSelection& selection) {
+  if (text == "all") {
+    for (int i = 0; i < kSplitFiles; ++i) selection[i] = 1;
+    return "";
+  }
+  std::istringstream list(text);
+  for (std::string range; std::getline(list, range, ',');) {
+    size_t dash = range.find('-');
+    std::optional<int> first =
+        dash == std::string::npos ? std::nullopt : ParseDecimal(range.substr(0, dash), 0, 9999);
+    std::optional<int> last =
+        dash == std::string::npos ? std::nullopt : ParseDecimal(range.substr(dash + 1), 0, 9999);
+    if (!first || !last || *first % kSplitRows != 0 || *last != *first + kSplitRows - 1 ||
+        *first / kSplitRows >= kSplitFiles) {
+      return "'" + range + "' is not a range of the phone book (0-499, 500-999, ..., 9500-9999)";
+    }
+    selection[*first / kSplitRows] = 1;
+  }
+  return "";
+}
+
+int WritePhoneBook(ToolState& state, const WriteOptions& options, std::ostream& out,
+                   std::ostream& err) {
+  constexpr std::string_view kName = "z7 write-phonebook";
+  PhoneBookWriteSelection selection{};
+  std::string wrong = ParseRanges(options.ranges, selection);
+  if (!wrong.empty()) {
+    err << kName << ": --ranges: " << wrong << "\n";
+    return kExitMalformed;
+  }
+  if (options.extensions) selection[kExtensionSelection] = 1;
+  if (PhoneBookWriteList(selection).empty()) {
+    err << kName << ": " << OneLine(texts::kNothingToWrite) << "\n";
+    return kExitMalformed;
+  }
+  return RunTransfer(
+      state, options.link, kName, texts::kLinkStatusWritePhoneBook, texts::kWritePhoneBookDone,
+      [selection](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
+        return RunPhoneBookWrite(into, transfer, folder, selection);
+      },
+      out, err);
+}
+
+}  // namespace
+
+void AddReadPhonebookCommand(CommandLine& command_line) {
+  auto options = std::make_shared<LinkOptions>();
+  CLI::App* command = command_line.Add(
+      "read-phonebook",
+      "Read the main unit's phone book and extension phone book into the tool; the password "
+      "comes from Z7_PASSWORD or a prompt",
+      {"--host HOST [--port N] [--listen-port N] [--work-dir DIR]"},
+      [options](ToolState& state, std::ostream& out, std::ostream& err) {
+        return RunTransfer(state, *options, "z7 read-phonebook", texts::kLinkStatusReadPhoneBook,
+                           texts::kReadPhoneBookDone, RunPhoneBookRead, out, err);
+      });
+  AddLinkOptions(command, *options);
+}
+
+void AddWritePhonebookCommand(CommandLine& command_line) {
+  auto options = std::make_shared<WriteOptions>();
+  CLI::App* command = command_line.Add(
+      "write-phonebook",
+      "Write ranges of the tool's phone book (500 numbers each) and, with --extensions, its "
+      "extension phone book into the main unit",
+      {"--host HOST --ranges 0-499,500-999,...|all [--extensions] [--port N] [--listen-port N] "
+       "[--work-dir DIR]",
+       "--host HOST --extensions [--port N] [--listen-port N] [--work-dir DIR]"},
+      [options](ToolState& state, std::ostream& out, std::ostream& err) {
+        return WritePhoneBook(state, *options, out, err);
+      });
+  AddLinkOptions(command, options->link);
+  command
+      ->add_option("--ranges", options->ranges,
+                   "the speed-dial ranges to write: 0-499,500-999,... or all")
+      ->type_name("RANGES")
+      ->option_text("RANGES");
+  command->add_flag("--extensions", options->extensions, "also write the extension phone book");
+}
+
+}  // namespace z7::cli

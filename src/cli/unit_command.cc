@@ -1,0 +1,125 @@
+// z7 read-unit and z7 write-unit: the main unit's configuration read into the state (then saved
+// with --save) or the state (after --load) written into the main unit. write-unit --backup FILE
+// first reads the unit and saves what it held, so a write can be undone; --dry-run reads the
+// unit and prints what the write would change ("command address: unit -> written"), writing
+// nothing.
+#include <memory>
+#include <string>
+
+#include "app/project_file_kinds.h"
+#include "app/unit_workflows.h"
+#include "cli/key_strings.h"
+#include "cli/link_options.h"
+#include "cli/subcommands.h"
+#include "datafiles/configuration_records.h"
+#include "platform/text.h"
+#include "texts.h"
+
+namespace z7::cli {
+namespace {
+
+struct WriteOptions {
+  LinkOptions link;
+  std::string backup;
+  bool dry_run = false;
+};
+
+int ReadUnit(ToolState& state, const LinkOptions& options, std::ostream& out, std::ostream& err) {
+  return RunTransfer(state, options, "z7 read-unit", texts::kLinkStatusReadUnit,
+                     texts::kReadUnitDone, RunMainUnitRead, out, err);
+}
+
+// Reads the main unit into a state of its own (the one to be written stays as it is).
+int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
+                  std::string_view name, std::ostream& out, std::ostream& err) {
+  StartMenuRun(unit);
+  unit.pacing() = state.pacing();
+  return RunTransfer(
+      unit, options, name, texts::kLinkStatusReadUnit, "",
+      [](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
+        return RunMainUnitRead(into, transfer, folder);
+      },
+      out, err);
+}
+
+int WriteUnit(ToolState& state, const WriteOptions& options, std::ostream& out, std::ostream& err) {
+  constexpr std::string_view kName = "z7 write-unit";
+  if (!options.backup.empty() || options.dry_run) {
+    auto unit = std::make_unique<ToolState>();
+    int read = ReadUnitAside(state, *unit, options.link, kName, out, err);
+    if (read != kExitSuccess) {
+      err << kName << ": nothing written: the main unit could not be read first\n";
+      return read;
+    }
+    if (!options.backup.empty()) {
+      std::string error;
+      if (!ProjectFileKindOf(options.backup)->save(*unit, options.backup, error)) {
+        err << kName << ": nothing written: the backup " << options.backup
+            << " was not saved: " << OneLine(error) << "\n";
+        return kExitNoResult;
+      }
+      err << kName << ": the main unit's configuration is saved in " << options.backup << "\n";
+    }
+    if (options.dry_run) {
+      std::vector<std::string> changes =
+          DifferingRecords(CaptureConfiguration(*unit), CaptureConfiguration(state));
+      for (const std::string& line : changes) out << Cp932ToUtf8(line) << "\n";
+      err << kName << ": dry run: " << changes.size()
+          << " record(s) would change; nothing written\n";
+      return kExitSuccess;
+    }
+  }
+  return RunTransfer(state, options.link, kName, texts::kLinkStatusWriteUnit, texts::kWriteUnitDone,
+                     RunMainUnitWrite, out, err);
+}
+
+CLI::Validator DataSettingsFileCheck() {
+  return CLI::Validator(
+      [](std::string& value) {
+        const ProjectFileKind* kind = ProjectFileKindOf(value);
+        return kind != nullptr && kind->extension == ".z7d1" && kind->save != nullptr
+                   ? std::string()
+                   : "'" + value + "' is not a .z7d1 file";
+      },
+      "", "FILE");
+}
+
+}  // namespace
+
+void AddReadUnitCommand(CommandLine& command_line) {
+  auto options = std::make_shared<LinkOptions>();
+  CLI::App* command = command_line.Add(
+      "read-unit",
+      "Read the main unit's configuration (data-set and button-setting files) into the tool; "
+      "the password comes from Z7_PASSWORD or a prompt",
+      {"--host HOST [--port N] [--listen-port N] [--work-dir DIR]"},
+      [options](ToolState& state, std::ostream& out, std::ostream& err) {
+        return ReadUnit(state, *options, out, err);
+      });
+  AddLinkOptions(command, *options);
+}
+
+void AddWriteUnitCommand(CommandLine& command_line) {
+  auto options = std::make_shared<WriteOptions>();
+  CLI::App* command = command_line.Add(
+      "write-unit",
+      "Write the tool's configuration (data-set, phone-book split and button-setting files) "
+      "into the main unit; --backup FILE.z7d1 first saves what the unit held, --dry-run prints "
+      "what would change and writes nothing",
+      {"--host HOST [--port N] [--listen-port N] [--work-dir DIR] [--backup FILE.z7d1] "
+       "[--dry-run]"},
+      [options](ToolState& state, std::ostream& out, std::ostream& err) {
+        return WriteUnit(state, *options, out, err);
+      });
+  AddLinkOptions(command, options->link);
+  command
+      ->add_option("--backup", options->backup,
+                   "read the main unit first and save its configuration in FILE.z7d1")
+      ->check(DataSettingsFileCheck())
+      ->type_name("FILE")
+      ->option_text("FILE");
+  command->add_flag("--dry-run", options->dry_run,
+                    "read the main unit and print what the write would change; write nothing");
+}
+
+}  // namespace z7::cli

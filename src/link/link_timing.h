@@ -1,0 +1,33 @@
+// The link's time-outs (nominal; every one passes through ScaledTimeout) and its pauses (taken
+// only when the state's Pacing waits). The pauses give a main unit time between requests; the
+// time-outs end a run whose peer has gone silent.
+#pragma once
+
+#include <chrono>
+
+namespace z7::link_timing {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+inline constexpr milliseconds kConnect = seconds(10);
+inline constexpr milliseconds kStatusLine = seconds(3);    // the answer to connection.xml
+inline constexpr milliseconds kHeaderLine = seconds(10);   // every header line, either side
+inline constexpr milliseconds kBodyLine = seconds(3);      // a body without Content-Length
+inline constexpr milliseconds kCallBack = seconds(20);     // the main unit calling back
+inline constexpr milliseconds kFileStatus = seconds(540);  // the answer to a file request
+inline constexpr milliseconds kFileBody = seconds(200);    // silence inside a file's body
+inline constexpr milliseconds kRequest = seconds(600);     // the main unit's next request
+
+inline constexpr milliseconds kBeforeBlock = seconds(1);
+inline constexpr milliseconds kBetweenRequests = seconds(3);
+inline constexpr int kBeforeBodyTicks = 10;
+inline constexpr milliseconds kBeforeBodyTick = seconds(1);
+inline constexpr int kReadEndTicks = 10;
+inline constexpr milliseconds kReadEndTick = milliseconds(200);
+inline constexpr milliseconds kBeforeServedHead = seconds(3);
+inline constexpr int kAroundServedBodyTicks = 30;
+inline constexpr milliseconds kAroundServedBodyTick = milliseconds(100);
+inline constexpr milliseconds kWriteEnd = seconds(5);
+
+}  // namespace z7::link_timing

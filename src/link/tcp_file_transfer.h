@@ -1,0 +1,133 @@
+// CTCPFileTransfer: one run of the main-unit link. The tool connects to the main unit, sends
+// connection.xml's request with the key material, checks the answer (device type, password),
+// then serves file_list.xml to the main unit on its call-back connection and either fetches the
+// listed files from it (reading) or serves them to it (writing). Each run opens its own sockets,
+// cipher contexts and work files and releases them on every exit path. A failed run changes
+// neither SystemData nor the files it would have written. Messages for the user (CP932) go to
+// the report callback, the tool's message first and then, in English, what exactly went wrong.
+// One run at a time, on the caller's thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/tool_state.h"
+#include "link/http_framing.h"
+#include "link/link_files.h"
+#include "platform/socket.h"
+
+namespace z7 {
+
+inline constexpr int kUnitPort = 9000;
+inline constexpr int kListenPort = 9000;
+inline constexpr int kListenBacklog = 2;
+
+class CTCPFileTransfer {
+ public:
+  using Report = std::function<void(std::string_view message)>;
+  // Makes a file the main unit asked for before it is served (nandemo101.txt: the button files
+  // written afresh); false with `error` when it could not be made.
+  using PrepareServed = std::function<bool(const std::string& name, std::string& error)>;
+  // Applies the button files of a reading; false with `error` when they were not applied.
+  using ApplyButtons = std::function<bool(const std::string& one_touch, const std::string& nandemo,
+                                          std::string& error)>;
+
+  explicit CTCPFileTransfer(ToolState& state);
+
+  void SetUnit(const std::string& host, int port) {
+    unit_host_ = host;
+    unit_port_ = port;
+  }
+  void set_listen_port(int port) { listen_port_ = port; }
+  void set_password(const std::string& password) { password_ = password; }
+  // The folder of the run's files; one trailing '/' is dropped.
+  void set_base_folder(const std::string& folder);
+  void set_report(Report report) { report_ = std::move(report); }
+  // Hands a workflow's own message to the report callback.
+  void Notify(std::string_view message) const {
+    if (report_) report_(message);
+  }
+  void set_prepare_served(PrepareServed prepare) { prepare_served_ = std::move(prepare); }
+  void set_apply_buttons(ApplyButtons apply) { apply_buttons_ = std::move(apply); }
+
+  // Each returns 0 on success, -1 on failure (reported).
+  // Fetches the data-set and button files and applies them once the last has arrived.
+  int ReadMainUnit();
+  // Fetches naisen.txt and sys-tan.txt and leaves them, as work files, in the base folder.
+  int ReadPhoneBook();
+  // Serves the files of MainUnitWriteList() from the base folder.
+  int WriteMainUnit();
+  // Serves the selected split files; at least one must be selected.
+  int WritePhoneBook(const PhoneBookWriteSelection& selection);
+
+  const UnitIdentity& unit_identity() const { return identity_; }
+  // The files a reading received, by read-list index (kept in the work folder).
+  const std::vector<std::string>& received_files() const { return received_files_; }
+  std::string work_folder() const;
+
+ private:
+  int TransferRun(Direction direction);
+  int Run(Direction direction);
+  bool OpenUnitConnection();
+  bool OpenListener();
+  bool ExchangeConnectionXml();
+  bool AcceptCallBack();
+  bool ServeRequest(Direction direction);
+  bool FetchNextFile();
+  int FinishWriting();
+  bool FinishReading();
+
+  // Reads a head's header lines into headers_ until the empty line.
+  bool ReadHeaders(SocketHandle& socket, LinkState names);
+  // Reads a status line and its headers; false (reported) when none came or it does not parse.
+  bool ReadResponseHead(SocketHandle& socket, std::chrono::milliseconds status_timeout,
+                        const std::string& what);
+  bool ReadRequest(RequestLine& request);
+  bool SendHead(int status);
+  void Message(std::string_view cp932);
+  void Detail(const std::string& text);
+  void PostProgress(ProgressMessage message, int value);
+  void PostProgressRange(int from, int to, int range);
+  void Pause(std::chrono::milliseconds pause);
+  std::string NewWorkFile(std::string_view bytes);
+  void DiscardRunFiles();
+  void CloseAll();
+
+  ToolState& state_;
+  Report report_;
+  PrepareServed prepare_served_;
+  ApplyButtons apply_buttons_;
+
+  SocketHandle unit_socket_;
+  SocketHandle listen_socket_;
+  SocketHandle served_socket_;
+  LinkState link_state_ = LinkState::kIdle;
+  int status_code_ = -1;
+  std::string base_folder_;
+  std::string password_;
+  std::string local_address_;
+  std::string unit_host_ = "127.0.0.1";
+  std::string unit_address_;  // the unit connection's peer: the only caller accepted
+  int unit_port_ = kUnitPort;
+  int listen_port_ = kListenPort;
+  std::string file_list_xml_;
+  std::string current_file_;
+  CHttpData headers_;
+  UnitIdentity identity_;
+  std::vector<std::string> file_list_;
+  int file_count_ = 0;
+  int progress_pos_ = 0;
+  int progress_step_ = 0;
+  bool served_connected_ = false;
+  KeyMaterial key_material_{};
+
+  // Reading: the received files by read-list index, the files this run made, and the phone-book
+  // work files to write when the last file has arrived.
+  std::vector<std::string> received_files_;
+  std::vector<std::string> run_files_;
+  std::vector<std::pair<std::string, std::string>> phone_book_files_;
+};
+
+}  // namespace z7

@@ -1,0 +1,87 @@
+// SocketHandle: one IPv4 TCP socket of the link (and, later, of the web server), closed when the
+// handle goes. Every wait has a time-out; reads never block past it. Each socket carries its own
+// cipher context and cipher mode, so two connections never share a keystream or a mode. Bytes
+// read ahead while a line is looked for are kept (already deciphered) for the next read. One
+// owner at a time; distinct handles may be used from distinct threads.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/cipher.h"
+
+namespace z7 {
+
+// Which directions the socket's cipher works on (the tool sends its first request in clear).
+enum class CipherMode {
+  kBoth = 0,         // sends enciphered, receives deciphered
+  kReceiveOnly = 1,  // sends in clear, receives deciphered
+  kNone = 2,         // neither
+};
+
+enum class IoResult { kOk, kClosed, kTimedOut, kFailed };
+
+inline constexpr size_t kLineLimit = 1024;  // a longer line is handed over in pieces
+
+class SocketHandle {
+ public:
+  SocketHandle() = default;
+  SocketHandle(SocketHandle&& other) noexcept;
+  SocketHandle& operator=(SocketHandle&& other) noexcept;
+  ~SocketHandle();
+
+  bool valid() const { return fd_ >= 0; }
+  void Close();
+
+  // Connects to host:port (a dotted address or a name with an IPv4 address) within `timeout`,
+  // from `source` when not empty. False with `error` naming the host and the reason.
+  bool Connect(const std::string& host, int port, std::chrono::milliseconds timeout,
+               std::string& error, const std::string& source = "");
+  // Binds address:port and listens. False with `error` and error_code() set.
+  bool Listen(const std::string& address, int port, int backlog, std::string& error);
+  // Waits up to `timeout` for one connection.
+  IoResult Accept(std::chrono::milliseconds timeout, SocketHandle& accepted);
+
+  // The errno of the last failed call.
+  int error_code() const { return error_code_; }
+  std::string LocalAddress() const;
+  int LocalPort() const;
+  std::string PeerAddress() const;
+  void SetKeepAlive();
+
+  void AttachCipher(CipherHandle handle) { cipher_ = std::move(handle); }
+  CipherHandle& cipher() { return cipher_; }
+  void set_cipher_mode(CipherMode mode) { mode_ = mode; }
+  CipherMode cipher_mode() const { return mode_; }
+
+  // One line without its line end (CR LF, or a bare LF), within `timeout` for the whole line.
+  // A line of kLineLimit bytes ends there. The peer closing after some bytes ends the line (kOk);
+  // closing before any byte gives kClosed.
+  IoResult ReceiveLine(std::string& line, std::chrono::milliseconds timeout);
+  // Receives `count` bytes into `buffer`; `received` tells how many came. Ends early when the peer
+  // closes (kClosed), no byte arrives for `idle_timeout` (kTimedOut) or a receive fails.
+  // `progress` (optional) is told the running count after each receive.
+  IoResult ReceiveExact(char* buffer, size_t count, std::chrono::milliseconds idle_timeout,
+                        size_t& received, const std::function<void(size_t)>& progress = {});
+  // Sends every byte (enciphered when the mode says so); false when not all went out. `progress`
+  // (optional) is told the running total after each piece.
+  bool SendAll(std::string_view bytes, const std::function<void(size_t)>& progress = {});
+
+ private:
+  // Waits until readable: kOk, kTimedOut or kFailed.
+  IoResult WaitReadable(std::chrono::steady_clock::time_point deadline);
+  // Reads what is there (at most `room` bytes) into the read-ahead, deciphered.
+  IoResult Fill(std::chrono::steady_clock::time_point deadline);
+
+  int fd_ = -1;
+  int error_code_ = 0;
+  std::string ahead_;  // received, deciphered, not yet handed over
+  size_t ahead_at_ = 0;
+  CipherHandle cipher_;
+  CipherMode mode_ = CipherMode::kBoth;
+};
+
+}  // namespace z7

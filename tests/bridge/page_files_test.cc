@@ -1,0 +1,282 @@
+// The seed page files against the PageTable and the decoder: every page posts exactly the names
+// its data script fills, in the same order, and posting back what the script answered changes
+// nothing, on a state where every field holds something.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../engine/engine_fixture.h"
+#include "bridge/form_decoder.h"
+#include "bridge/page_data.h"
+#include "datafiles/button_writer.h"
+#include "datafiles/phone_book_entry.h"
+#include "engine/numbering.h"
+
+namespace z7 {
+namespace {
+
+constexpr char kWebRoot[] = Z7_WEB_ROOT;
+constexpr char kSelectorStandIn[] = "999999";
+constexpr int kSelectorExtension = 101;
+
+struct PageField {
+  std::string name;
+  bool posted;  // an input; a span only shows its value
+};
+
+struct PageFile {
+  std::string path;
+  std::string script;  // the data script's name
+  std::vector<PageField> fields;
+  bool fixed = false;  // names hold the selector's stand-in
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+PageFile ParsePage(const std::filesystem::path& path) {
+  PageFile page;
+  page.path = path.filename().string();
+  std::string text = ReadFile(path);
+  std::smatch match;
+  if (std::regex_search(text, match, std::regex("src=\"([^\"']+\\.js)'"))) page.script = match[1];
+  std::regex element(
+      "<(input|span) class=\"z7v\"( data-fixed=\"(\\d+)\")? (name|data-name)=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), element);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[5];
+    if ((*it)[2].matched) {
+      page.fixed = true;
+      char selector[8];
+      std::snprintf(selector, sizeof selector, "%0*d", std::stoi((*it)[3]), kSelectorExtension);
+      name.replace(name.find(kSelectorStandIn), std::strlen(kSelectorStandIn), selector);
+    }
+    page.fields.push_back({name, (*it)[1] == "input"});
+  }
+  return page;
+}
+
+std::vector<PageFile> SeedPages() {
+  std::vector<PageFile> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(kWebRoot) + "/hoshu")) {
+    std::string name = entry.path().filename().string();
+    if (name == "hoshu.html") continue;
+    pages.push_back(ParsePage(entry.path()));
+  }
+  return pages;
+}
+
+std::optional<std::string_view> QueryOf(const PageFile& page) {
+  static const std::string selector = std::to_string(kSelectorExtension);
+  if (page.fixed) return selector;
+  return std::nullopt;
+}
+
+// The values of a script's arVals, unescaped.
+std::vector<std::string> ScriptValues(const std::string& script) {
+  std::vector<std::string> values;
+  size_t at = script.find("arVals=[");
+  if (at == std::string::npos) return values;
+  at += 8;
+  while (at < script.size() && script[at] != ']') {
+    if (script[at] != '"') {
+      ++at;
+      continue;
+    }
+    std::string value;
+    for (++at; at < script.size() && script[at] != '"'; ++at) {
+      uint8_t byte = static_cast<uint8_t>(script[at]);
+      if ((byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0) {
+        value += script.substr(at, 2);
+        ++at;
+      } else if (script[at] == '\\' && script[at + 1] == 'x') {
+        value += static_cast<char>(std::stoi(script.substr(at + 2, 2), nullptr, 16));
+        at += 3;
+      } else if (script[at] == '\\') {
+        value += script[++at];
+      } else {
+        value += script[at];
+      }
+    }
+    values.push_back(value);
+    ++at;
+  }
+  return values;
+}
+
+std::string PercentEncoded(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z')) {
+      out += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", byte);
+      out += escape;
+    }
+  }
+  return out;
+}
+
+TEST(PageFilesTest, EverySeedPagePostsTheNamesItsScriptFillsInOrder) {
+  std::vector<PageFile> pages = SeedPages();
+  ASSERT_GE(pages.size(), 7u);
+  for (const PageFile& page : pages) {
+    if (page.fields.empty()) continue;  // the sliced page and the command page build their own
+    std::optional<std::vector<std::string>> names = EnumeratePageNames(page.script, QueryOf(page));
+    ASSERT_TRUE(names) << page.path;
+    std::vector<std::string> filled;
+    for (const std::string& name : *names) {
+      if (NameYieldsValue(name)) filled.push_back(name);
+    }
+    std::vector<std::string> listed;
+    for (const PageField& field : page.fields) listed.push_back(field.name);
+    EXPECT_EQ(listed, filled) << page.path;
+  }
+}
+
+TEST(PageFilesTest, SlicedAndCommandPagesCarryWhatTheirScriptsBuildFrom) {
+  std::string book = ReadFile(std::string(kWebRoot) + "/hoshu/16tansyuku_01m.html");
+  EXPECT_NE(book.find("data-format=\"m070_%04dn%d\""), std::string::npos);
+  EXPECT_NE(book.find("data-params=\"0,499,1,6\""), std::string::npos);
+  EXPECT_NE(book.find("16tansyuku_01m.js"), std::string::npos);
+  std::string command = ReadFile(std::string(kWebRoot) + "/hoshu/command.html");
+  EXPECT_NE(command.find("name=\"cmd\""), std::string::npos);
+  EXPECT_NE(command.find("action=\"command.html\""), std::string::npos);
+}
+
+// A state in which every field of the seed pages holds something other than its factory value.
+class RichStateTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    for (const char* keys : {"*00020#", "*00011123#", "*00012045#", "*0082101199#", "*00701991231#",
+                             "*00702010203#"}) {
+      ASSERT_NE(Run(keys), kRefused) << keys;
+    }
+    // Every extension and the numbers of the first page typed once (the engine links a number
+    // into its name order when it is first stored).
+    for (int number : {700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714,
+                       715, 716, 717}) {
+      Run("*0082" + std::to_string(number) + std::to_string(number) + "#");  // 716, 717 refuse
+    }
+    for (int position = 1; position <= kPositions; ++position) {
+      int number = ExtensionOfPosition(position);
+      if (number == 0) continue;
+      if (number != 101) {
+        ASSERT_NE(Run("*0082" + std::to_string(number) + std::to_string(number) + "#"), kRefused);
+      }
+      EntryRecord record{};
+      std::string name = "N" + std::to_string(number) + "\x83\x5C";
+      std::string reading = "R" + std::to_string(number);
+      std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
+      std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
+      ASSERT_EQ(SetExtensionEntry(data(), 0, number, record), 1) << number;
+    }
+    for (int index = 0; index < kSpeedDialEntries; ++index) {
+      EntryRecord record{};
+      std::string number = "03" + std::to_string(10000000 + index);
+      std::string name = "\x95\x5CName\"" + std::to_string(index);
+      std::string reading = "ﾖﾐ" + std::to_string(index % 100);
+      std::string use = std::to_string(1 + index % 8);
+      std::string group = index % 8 == 7 ? "16" : "03";
+      std::memcpy(record.data() + kEntryNumberOffset, number.data(), number.size());
+      std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
+      std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
+      std::memcpy(record.data() + kEntryUseOffset, use.data(), use.size());
+      std::memcpy(record.data() + kEntryGroupOffset, group.data(), group.size());
+      record[kEntryTrunkOffset] = static_cast<uint8_t>(index % 7);
+      ASSERT_EQ(StoreSpeedDialEntry(data(), state.phone_book(), index, record),
+                StoreResult::kStored);
+    }
+    SnapshotPhoneBook(data(), 0);
+    // Every button letter on the buttons of extension 101 and on its first layer (a layer takes
+    // no phone-book letter); entry 0007 has use 8, so every extension may call it.
+    const char* extension_buttons[] = {"B,0A", "C,1A2", "E,5",  "F,102", "G,921", "H,103",
+                                       "I,05", "J,06",  "K,07", "L,08",  "1,0007"};
+    int button = 1;
+    for (const char* code : extension_buttons) {
+      char text[32];
+      std::snprintf(text, sizeof text, "i92_101_%02dn%s", button++, code);
+      ASSERT_EQ(WriteButtonString(data(), text, ButtonWriteMode::kPage), ButtonWriteResult::kStored)
+          << text;
+    }
+    const char* layer_codes[] = {"A_",    "B_0A", "C_1A2", "E_5",  "F_102", "G_921",
+                                 "H_103", "I_05", "J_06",  "K_07", "L_08"};
+    button = 1;
+    for (const char* code : layer_codes) {
+      char text[32];
+      std::snprintf(text, sizeof text, "i14_101_%02d_1n%s", button++, code);
+      ASSERT_EQ(WriteButtonString(data(), text, ButtonWriteMode::kPage), ButtonWriteResult::kStored)
+          << text;
+    }
+  }
+
+  // Everything that commands and the direct writers change, the phone book included.
+  std::vector<uint8_t> Configuration() {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&data());
+    return std::vector<uint8_t>(bytes, bytes + offsetof(SystemData, phone_book_edit_copy));
+  }
+
+  // Posts back exactly what the script answered for the fields the page posts.
+  void PostBack(const std::string& script_name, const std::vector<PageField>& fields,
+                std::optional<std::string_view> query) {
+    std::string script = MakePageScript(state, script_name, query);
+    ASSERT_FALSE(script.empty()) << script_name;
+    std::vector<std::string> values = ScriptValues(script);
+    ASSERT_EQ(values.size(), fields.size()) << script_name;
+    std::string body;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (!fields[i].posted) continue;
+      body += (body.empty() ? "" : "&") + fields[i].name + "=" + PercentEncoded(values[i]);
+    }
+    state.phone_book().checks.ClearFlags();
+    DecodeForm(state, body);
+    EXPECT_FALSE(state.phone_book().checks.missing_use.raised) << script_name;
+    SnapshotPhoneBook(data(), 1);
+  }
+};
+
+TEST_F(RichStateTest, PostingBackWhatTheScriptsAnsweredChangesNothing) {
+  std::vector<uint8_t> before = Configuration();
+  for (const PageFile& page : SeedPages()) {
+    if (page.fields.empty()) continue;
+    PostBack(page.script, page.fields, QueryOf(page));
+    std::vector<uint8_t> after = Configuration();
+    auto differs = std::mismatch(before.begin(), before.end(), after.begin());
+    EXPECT_TRUE(differs.first == before.end())
+        << page.path << ": byte " << (differs.first - before.begin()) << " of SystemData";
+    before = after;
+  }
+  // The phone book, one slice after another, as its page builds its fields.
+  for (int slice = 1; slice <= 20; ++slice) {
+    std::string query = std::to_string(slice);
+    std::vector<PageField> fields;
+    std::vector<std::string> names = *EnumeratePageNames("16tansyuku_01m.js", query);
+    for (const std::string& name : names) {
+      fields.push_back({name, true});
+    }
+    PostBack("16tansyuku_01m.js", fields, query);
+    std::vector<uint8_t> after = Configuration();
+    auto differs = std::mismatch(before.begin(), before.end(), after.begin());
+    EXPECT_TRUE(differs.first == before.end())
+        << "slice " << slice << ": byte " << (differs.first - before.begin()) << " of SystemData";
+  }
+}
+
+}  // namespace
+}  // namespace z7

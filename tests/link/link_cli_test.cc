@@ -1,0 +1,210 @@
+// The link's subcommands as an installer runs them: z7 against z7-unit-sim, both real binaries,
+// on loopback addresses and ports picked free, pauses off and time-outs short.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/socket.h"
+
+namespace z7 {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+int FreePort() {
+  SocketHandle probe;
+  std::string error;
+  return probe.Listen("127.0.0.1", 0, 1, error) ? probe.LocalPort() : 0;
+}
+
+class LinkCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "z7-link-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    port = FreePort();
+    listen_port = FreePort();
+  }
+
+  void TearDown() override {
+    StopUnit();
+    std::error_code error;
+    fs::remove_all(folder, error);
+  }
+
+  // Runs z7 in the test's folder with the environment words in front ("Z7_PASSWORD=abcd").
+  Result Z7(const std::string& environment, const std::string& arguments) {
+    std::string command = "cd " + folder.string() + " && Z7_TIMEOUT_SCALE=0.05 " + environment +
+                          " " + Z7_BINARY + " " + arguments + " </dev/null 2>" +
+                          (folder / "err").string();
+    Result result{"", "", -1};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+      int status = pclose(pipe);
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    result.err = ReadFile(folder / "err");
+    return result;
+  }
+
+  std::string Link(const std::string& host = "127.0.0.2") {
+    return "--host " + host + " --port " + std::to_string(port) + " --listen-port " +
+           std::to_string(listen_port) + " --no-wait";
+  }
+
+  // Starts z7-unit-sim on 127.0.0.2 with the arguments and waits until it listens.
+  void StartUnit(std::vector<std::string> arguments) {
+    std::vector<std::string> words = {Z7_SIM_BINARY,
+                                      "--host",
+                                      "127.0.0.2",
+                                      "--port",
+                                      std::to_string(port),
+                                      "--callback-port",
+                                      std::to_string(listen_port)};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::string log = (folder / "sim.log").string();
+    unit = fork();
+    ASSERT_GE(unit, 0);
+    if (unit == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDERR_FILENO);
+      setenv("Z7_TIMEOUT_SCALE", "0.05", 1);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    for (int tick = 0; tick < 500; ++tick) {
+      if (ReadFile(log).find("listening") != std::string::npos) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "z7-unit-sim did not start: " << ReadFile(log);
+  }
+
+  // Stops the simulator as a user would (SIGTERM): it saves what it holds.
+  int StopUnit() {
+    if (unit <= 0) return -1;
+    kill(unit, SIGTERM);
+    int status = 0;
+    waitpid(unit, &status, 0);
+    unit = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path folder;
+  int port = 0;
+  int listen_port = 0;
+  pid_t unit = -1;
+};
+
+TEST_F(LinkCliTest, AReadingSavesWhatTheUnitHolds) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#' '*0082101199#'").status, 0);
+  StartUnit({"--load", "site.z7d1"});
+  Result read = Z7("Z7_PASSWORD=abcd", "read-unit " + Link() + " --save got.z7d1");
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "主装置データの読込が正常に終了しました。\n");
+  Result diff = Z7("", "diff site.z7d1 got.z7d1");
+  EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+  EXPECT_EQ(diff.out, "");
+}
+
+TEST_F(LinkCliTest, AWrongDeviceTypeEndsTheRunAndSavesNothing) {
+  StartUnit({"--dev-type", "XY/other"});
+  Result read = Z7("Z7_PASSWORD=abcd", "read-unit " + Link() + " --save got.z7d1");
+  EXPECT_EQ(read.status, 1);
+  EXPECT_NE(read.err.find("主装置種別エラー発生"), std::string::npos) << read.err;
+  EXPECT_NE(read.err.find("通信エラーが発生しました。"), std::string::npos) << read.err;
+  EXPECT_FALSE(fs::exists(folder / "got.z7d1"));
+}
+
+TEST_F(LinkCliTest, HostPasswordAndRangesAreCheckedBeforeAnyConnection) {
+  struct Case {
+    std::string environment;
+    std::string arguments;
+    std::string message;
+  };
+  std::string ports =
+      " --port " + std::to_string(port) + " --listen-port " + std::to_string(listen_port);
+  for (const Case& c : std::vector<Case>{
+           {"Z7_PASSWORD=abcd", "read-unit --host ''" + ports,
+            "ホスト名または、IPアドレスを入力してください。"},
+           {"Z7_PASSWORD=abcd", "read-unit --host ｈｏｓｔ" + ports,
+            "ホスト名は半角英数字で入力してください。"},
+           {"Z7_PASSWORD=abc", "write-unit --host 127.0.0.2" + ports,
+            "パスワードを入力してください。"},
+           {"Z7_PASSWORD=あいう", "read-phonebook --host 127.0.0.2" + ports,
+            "パスワードは半角英数字で入力してください。"},
+           {"Z7_PASSWORD=abcdefghijklmnopq", "read-unit --host 127.0.0.2" + ports,
+            "longer than 16"},
+           {"Z7_PASSWORD=abcd", "write-phonebook --host 127.0.0.2" + ports,
+            "書込対象がありません。"},
+           {"Z7_PASSWORD=abcd", "write-phonebook --ranges 0-500 --host 127.0.0.2" + ports,
+            "'0-500' is not a range"},
+       }) {
+    Result result = Z7(c.environment, c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+  // Nothing was there to connect to, and nothing tried: no "connect" message.
+}
+
+TEST_F(LinkCliTest, PhoneBookRangesReachTheUnitWhichSavesThemWhenStopped) {
+  std::ofstream(folder / "book.csv", std::ios::binary)
+      << "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,\x93\x64\x98\x62\x94\xd4\x8d\x86,\x96\xbc\x91\x4f,"
+         "\x83\x88\x83\x7e\x83\x4b\x83\x69,\x97\x70\x93\x72,\x92\x5a\x8f\x6b\x47,"
+         "\x8a\x4f\x90\xfc\x47\r\n0001,0312345678,ABC,,1,05,1\r\n0600,0399998888,DEF,,1,05,1\r\n";
+  StartUnit({"--save", "unit.qxd3"});
+  Result write = Z7("Z7_PASSWORD=abcd", "write-phonebook --load book.csv --ranges 0-499 " + Link());
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.out, "電話帳データの書込が正常に終了しました。\n");
+  EXPECT_EQ(StopUnit(), 0);
+  Result list = Z7("", "phonebook list --load unit.qxd3 --count 2");
+  EXPECT_EQ(list.out, "0000,,,,0,01,0\n0001,0312345678,ABC,,1,05,1\n") << list.err;
+  Result other = Z7("", "phonebook list --load unit.qxd3 --from 600 --count 1");
+  EXPECT_EQ(other.out, "0600,,,,0,01,0\n") << other.err;
+}
+
+TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "site.z7d1", "--save", "unit.z7d1"});
+  Result dry = Z7("Z7_PASSWORD=abcd",
+                  "write-unit --dry-run --backup before.z7d1 " + Link() + " --save after.z7d1");
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "0002: 0 -> 1\n");
+  EXPECT_EQ(Z7("", "diff site.z7d1 before.z7d1").status, 0);
+  EXPECT_EQ(StopUnit(), 0);
+  // The unit still holds what it held.
+  EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").status, 0);
+}
+
+}  // namespace
+}  // namespace z7

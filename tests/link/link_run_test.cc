@@ -1,0 +1,217 @@
+// Whole runs of the link against the simulated main unit on the loopback address: a reading
+// applies what the unit holds, a writing delivers the files the tool made and the unit then holds
+// the tool's configuration, phone-book ranges go as chosen, and every fault ends the run with its
+// message while the tool's configuration and work folder stay as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/phone_book_file.h"
+#include "app/unit_workflows.h"
+#include "datafiles/dataset_writer.h"
+#include "link_fixture.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Configure(ToolState& state, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) ASSERT_TRUE(state.engine().RunCommandString(1, key)) << key;
+}
+
+// The speed-dial and extension lines of a state's phone books ("0001,0312345678,...").
+std::string SpeedDialLine(ToolState& state, int number) {
+  ExportSpeedDial(state.data());
+  return StagingLines(state.data(), PhoneBookKind::kSpeedDial).at(static_cast<size_t>(number));
+}
+
+void StorePhoneBook(ToolState& state, std::string_view rows) {
+  ReadWorkFile(state, PhoneBookKind::kSpeedDial,
+               std::string(texts::kSpeedDialHeader) + "\r\n" + std::string(rows), false);
+  SnapshotPhoneBook(state.data(), 0);
+}
+
+constexpr std::string_view kTwoEntries =
+    "0001,0312345678,ABC,ｱｲｳ,1,05,1\r\n0502,0311112222,DEF,ｴｵｶ,1,05,1\r\n";
+
+TEST_F(LinkTest, ReadingAppliesWhatTheUnitHolds) {
+  Configure(*unit, {"*00020#", "*0082101199#", "*10001#1#"});
+  ASSERT_FALSE(Differences(*tool, *unit).empty());
+  StartUnit();
+  EXPECT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
+  // The received files stay in the work folder, one per name of the read list.
+  EXPECT_EQ(FilesIn(folder / "Z7").size(), MainUnitReadList().size());
+}
+
+TEST_F(LinkTest, AReadingReplacesTheFilesOfTheReadingBefore) {
+  StartUnit();
+  ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  std::vector<std::string> first = FilesIn(folder / "Z7");
+  ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  std::vector<std::string> second = FilesIn(folder / "Z7");
+  EXPECT_EQ(second.size(), first.size());
+  for (const std::string& name : first) {
+    EXPECT_EQ(std::count(second.begin(), second.end(), name), 0) << name;
+  }
+}
+
+TEST_F(LinkTest, WritingDeliversTheFilesTheToolMadeAndTheUnitTakesThem) {
+  Configure(*tool, {"*00020#", "*0082101199#", "*25101#1#"});
+  StorePhoneBook(*tool, kTwoEntries);
+  std::string error;
+  ASSERT_TRUE(MakePhoneBookTransferFiles(*tool, folder.string(), error)) << error;
+  ASSERT_TRUE(MakeDataSetFiles(*tool, folder.string()).empty());
+  // The button files are made by their own writer; the link serves whatever stands there.
+  for (const char* name : {"one-touch101.txt", "nandemo101.txt"}) {
+    std::ofstream(folder / name, std::ios::binary) << "<root>\n<i92>\n</i92>\n</root>\n";
+  }
+  StartUnit();
+  ASSERT_EQ(Transfer()->WriteMainUnit(), 0) << Messages();
+  ASSERT_TRUE(WaitForWritings(1));
+  std::map<std::string, std::string> delivered = simulator->delivered();
+  StopUnit();
+  std::vector<std::string> expected = MainUnitWriteList();
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : delivered) {
+    names.push_back(name);
+    EXPECT_EQ(bytes, ReadWhole(folder / name)) << name;
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
+}
+
+TEST_F(LinkTest, PhoneBookRangesGoAsChosen) {
+  StorePhoneBook(*tool, kTwoEntries);
+  std::string error;
+  ASSERT_TRUE(MakePhoneBookTransferFiles(*tool, folder.string(), error)) << error;
+  StartUnit();
+  PhoneBookWriteSelection first_range{};
+  first_range[0] = 1;
+  ASSERT_EQ(Transfer()->WritePhoneBook(first_range), 0) << Messages();
+  ASSERT_TRUE(WaitForWritings(1));
+  EXPECT_EQ(SpeedDialLine(*unit, 1), SpeedDialLine(*tool, 1));
+  EXPECT_NE(SpeedDialLine(*unit, 502), SpeedDialLine(*tool, 502));
+  EXPECT_EQ(simulator->delivered().count("naisen101.txt"), 0u);
+
+  PhoneBookWriteSelection everything{};
+  everything.fill(1);
+  ASSERT_EQ(Transfer()->WritePhoneBook(everything), 0) << Messages();
+  ASSERT_TRUE(WaitForWritings(2));
+  EXPECT_EQ(SpeedDialLine(*unit, 502), SpeedDialLine(*tool, 502));
+  EXPECT_EQ(simulator->delivered().size(), static_cast<size_t>(kPhoneBookSelections));
+
+  int sessions = simulator->sessions();
+  EXPECT_EQ(Transfer()->WritePhoneBook(PhoneBookWriteSelection{}), -1);
+  EXPECT_TRUE(Reported(texts::kNothingToWrite));
+  EXPECT_EQ(simulator->sessions(), sessions);
+}
+
+TEST_F(LinkTest, PhoneBookReadingBringsBothBooks) {
+  StorePhoneBook(*unit, kTwoEntries);
+  StartUnit();
+  auto transfer = Transfer();
+  ASSERT_EQ(RunPhoneBookRead(*tool, *transfer, folder.string()), 0) << Messages();
+  EXPECT_EQ(SpeedDialLine(*tool, 1), SpeedDialLine(*unit, 1));
+  EXPECT_EQ(SpeedDialLine(*tool, 502), SpeedDialLine(*unit, 502));
+  EXPECT_TRUE(fs::exists(folder / "sys-tan.txt"));
+  EXPECT_TRUE(fs::exists(folder / "naisen.txt"));
+}
+
+struct FaultCase {
+  const char* fault;  // --fault of the simulator; "busy" for --busy
+  Direction direction;
+  std::string_view message;  // reported (CP932 or the English detail)
+};
+
+class LinkFaultTest : public LinkTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(LinkFaultTest, EndsWithItsMessageAndChangesNothing) {
+  const FaultCase& c = GetParam();
+  sim::SimulatorOptions options;
+  std::string error;
+  if (std::string_view(c.fault) == "busy") {
+    options.busy = true;
+  } else {
+    ASSERT_TRUE(sim::ParseFault(c.fault, options.fault, error)) << error;
+  }
+  Configure(*unit, {"*00020#"});
+  ASSERT_TRUE(MakeDataSetFiles(*tool, folder.string()).empty());
+  for (const char* name : {"one-touch101.txt", "nandemo101.txt"}) {
+    std::ofstream(folder / name, std::ios::binary) << "<root>\n</root>\n";
+  }
+  std::string phone_error;
+  ASSERT_TRUE(MakePhoneBookTransferFiles(*tool, folder.string(), phone_error)) << phone_error;
+  std::vector<std::string> before = FilesIn(folder);
+  std::vector<ConfigurationRecord> configuration = CaptureConfiguration(*tool);
+  StartUnit(options);
+  auto transfer = Transfer();
+  int result =
+      c.direction == Direction::kRead ? transfer->ReadMainUnit() : transfer->WriteMainUnit();
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(Reported(c.message)) << Messages();
+  EXPECT_EQ(DifferingRecords(configuration, CaptureConfiguration(*tool)),
+            std::vector<std::string>());
+  EXPECT_EQ(FilesIn(folder / "Z7"), std::vector<std::string>());
+  before.erase(std::remove(before.begin(), before.end(), "Z7"), before.end());
+  std::vector<std::string> after = FilesIn(folder);
+  after.erase(std::remove(after.begin(), after.end(), "Z7"), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(simulator->writings(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinkFaultTest,
+    ::testing::Values(
+        FaultCase{"busy", Direction::kRead, texts::kUnitBusy},
+        FaultCase{"wrong-dev-type", Direction::kRead, texts::kDeviceTypeError},
+        FaultCase{"wrong-password", Direction::kRead, texts::kPasswordError},
+        FaultCase{"wrong-status:0", Direction::kRead, texts::kDataReceiveFailed},
+        FaultCase{"stall-header:0", Direction::kRead, texts::kLinkTimedOut},
+        FaultCase{"stall-body:0", Direction::kRead, texts::kLinkTimedOut},
+        FaultCase{"no-callback", Direction::kRead, texts::kCallBackFailed},
+        FaultCase{"foreign-caller", Direction::kRead, "only the main unit 127.0.0.1"},
+        FaultCase{"drop:3", Direction::kRead, texts::kDataReceiveFailed},
+        FaultCase{"stall-header:2", Direction::kRead, texts::kLinkTimedOut},
+        FaultCase{"truncate:4", Direction::kRead, "dset-500.txt ended after"},
+        FaultCase{"no-length:2", Direction::kRead, "dset-100.txt came without a Content-Length"},
+        FaultCase{"wrong-status:11", Direction::kRead, "answered 500 to the request for nandemo"},
+        FaultCase{"drop:2", Direction::kWrite, "closed the call-back connection"},
+        FaultCase{"stall-header:5", Direction::kWrite, texts::kLinkTimedOut},
+        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError}));
+
+TEST_F(LinkTest, CredentialsOnTheFirstRequestAreAnswered) {
+  sim::SimulatorOptions options;
+  options.fault.kind = sim::FaultKind::kCredentialsFirst;
+  Configure(*unit, {"*00020#"});
+  StartUnit(options);
+  EXPECT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
+}
+
+}  // namespace
+}  // namespace z7
