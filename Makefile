@@ -9,7 +9,7 @@ ARGS ?= --help
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 
-.PHONY: all deps configure build run test bench test-asan fuzz format format-check clean
+.PHONY: all deps configure build run test bench test-asan test-tsan fuzz format format-check clean
 
 all: build
 
@@ -40,6 +40,13 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The tests that run threads (the link and its simulated unit, the sockets) under ThreadSanitizer.
+test-tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ7_TSAN=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target link_test platform_test
+	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults|Scripts|Timeouts)'
+
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
@@ -54,4 +61,4 @@ format-check:
 	@git ls-files '*.cc' '*.h' | xargs -r clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/button_project.h"
 #include "app/data_settings_file.h"
 #include "app/data_settings_load.h"
 #include "app/phone_book_files.h"
@@ -13,7 +14,7 @@ namespace {
 // A loader or saver, once built, is entered in its row.
 constexpr ProjectFileKind kKinds[] = {
     {".z7d1", "data settings", LoadDataSettingsFile, SaveDataSettingsFile},
-    {".z7d2", "button settings", nullptr, nullptr},
+    {".z7d2", "button settings", LoadButtonSettingsFile, SaveButtonSettingsFile},
     {".qxd3", "phone book", LoadPhoneBookProject, SavePhoneBookProject},
     {".qxd4", "extension phone book", LoadExtensionProject, SaveExtensionProject},
     {".csv", "phone book or extension phone book", LoadPhoneBookCsv, SavePhoneBookCsv},

@@ -3,8 +3,9 @@
 // not completed is named on stderr and the exit status is 1, since a partial set would otherwise
 // go to a main unit as if whole. "read DIR" applies the data-set files DIR holds, by the names of
 // a main unit's reading (dset-000.txt ... dset-9000.txt) and by the names "write" gives them,
-// prints which files it applied and which it skipped, and names on stderr every item it did not
-// apply; a file that does not parse applies nothing and the exit status is 1.
+// prints which files it applied and which it skipped (the button files one-touch.txt and
+// nandemo.txt go to the button readers), and names on stderr every item and button line it did
+// not apply; a file that does not parse applies nothing and the exit status is 1.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,9 +48,6 @@ int ReadFiles(ToolState& state, const std::string& folder, std::ostream& out, st
     return kExitNoResult;
   }
   for (const std::string& path : outcome.applied) out << "applied " << NameOf(path) << "\n";
-  for (const std::string& path : outcome.skipped) {
-    out << "skipped " << NameOf(path) << " (button settings: not read from a data-set folder)\n";
-  }
   for (int index = 0; index < kReadingListLength; ++index) {
     bool present = false;
     for (const ReadingFile& file : files) present = present || file.index == index;
@@ -77,8 +75,9 @@ void AddDsetCommand(CommandLine& command_line) {
       "dset",
       "The data-set files of the main unit's programming data: 'write DIR' makes the thirteen "
       "files of the state (after the --load files) in DIR; a file not written is named on stderr "
-      "and the exit status is 1. 'read DIR' applies the data-set files in DIR and says which it "
-      "applied and skipped; items not applied are named on stderr; a file that does not parse "
+      "and the exit status is 1. 'read DIR' applies the data-set files in DIR (and the button "
+      "files one-touch.txt and nandemo.txt) and says which it applied and skipped; items not "
+      "applied are named on stderr; a file that does not parse "
       "applies nothing and the exit status is 1",
       {"write DIR", "read DIR"}, [options](ToolState& state, std::ostream& out, std::ostream& err) {
         if (options->action == "read") return ReadFiles(state, options->folder, out, err);

@@ -5,7 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -52,19 +51,7 @@ class TerminalProgress : public ProgressSink {
   }
 
  private:
-  void UpDateByStep(int count) {
-    int position;
-    if (range_ == 0) {
-      position = end_;
-    } else if (count < 0) {
-      position = start_;
-    } else {
-      double at = start_ + static_cast<double>(end_ - start_) * count / range_;
-      position = static_cast<int>(std::trunc(at));
-      if (position > end_) position = end_;
-    }
-    Update(std::clamp(position, 0, kPercentMax));
-  }
+  void UpDateByStep(int count) { Update(ProgressPositionByStep(start_, end_, range_, count)); }
 
   void Update(int position) {
     if (position > kPercentMax) position = kPercentMax;

@@ -42,6 +42,32 @@ std::string MessageLine(const std::string& message) {
   return line;
 }
 
+bool IsPhoneBookFile(const std::string& path) {
+  std::string_view extension = ProjectFileKindOf(path)->extension;
+  return extension == ".qxd3" || extension == ".qxd4" || extension == ".csv";
+}
+
+// The order the --load files are applied in: as given, except that a button-settings file given
+// before a phone-book file waits until the last phone-book file is in, since its phone-book buttons
+// need their entries.
+std::vector<std::string> LoadOrder(const std::vector<std::string>& loads) {
+  size_t last_book = loads.size();
+  for (size_t i = 0; i < loads.size(); ++i) {
+    if (IsPhoneBookFile(loads[i])) last_book = i;
+  }
+  std::vector<std::string> order, held;
+  for (size_t i = 0; i < loads.size(); ++i) {
+    const bool buttons = ProjectFileKindOf(loads[i])->extension == ".z7d2";
+    if (buttons && last_book != loads.size() && i < last_book) {
+      held.push_back(loads[i]);
+      continue;
+    }
+    order.push_back(loads[i]);
+    if (i == last_book) order.insert(order.end(), held.begin(), held.end());
+  }
+  return order;
+}
+
 }  // namespace
 
 bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& err) {
@@ -108,7 +134,7 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
   }
 
   StartMenuRun(state);
-  for (const std::string& path : options.loads) {
+  for (const std::string& path : LoadOrder(options.loads)) {
     std::string error;
     if (!ProjectFileKindOf(path)->load(state, path, error)) {
       err << "z7: " << path << " not loaded: " << MessageLine(error) << "\n";

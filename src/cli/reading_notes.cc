@@ -8,7 +8,8 @@ void PrintReadingNotes(const DataSetReading& reading, std::string_view who, std:
   for (const ReadingNote& note : reading.notes) {
     err << who << ": ";
     if (!note.file.empty()) err << note.file << " ";
-    err << "h" << note.section << ": ";
+    const bool button = note.reason == NoteReason::kButtonNotApplied;
+    err << (button ? "" : "h") << note.section << ": ";
     if (!note.item.empty()) err << "\"" << Cp932ToUtf8(note.item) << "\" ";
     switch (note.reason) {
       case NoteReason::kHoldsKeys:
@@ -16,6 +17,9 @@ void PrintReadingNotes(const DataSetReading& reading, std::string_view who, std:
         break;
       case NoteReason::kNoCommand:
         err << "not read: the section names no command\n";
+        break;
+      case NoteReason::kButtonNotApplied:
+        err << "not applied (" << Cp932ToUtf8(note.command) << "): " << note.detail << "\n";
         break;
       case NoteReason::kNotAccepted:
         err << "not applied: the programming refused " << Cp932ToUtf8(note.command) << "\n";

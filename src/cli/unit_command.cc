@@ -10,6 +10,7 @@
 #include "app/unit_workflows.h"
 #include "cli/key_strings.h"
 #include "cli/link_options.h"
+#include "cli/reading_notes.h"
 #include "cli/subcommands.h"
 #include "datafiles/configuration_records.h"
 #include "platform/text.h"
@@ -24,9 +25,13 @@ struct WriteOptions {
   bool dry_run = false;
 };
 
+// The items of the reading that were refused or not taken are named on err.
 int ReadUnit(ToolState& state, const LinkOptions& options, std::ostream& out, std::ostream& err) {
-  return RunTransfer(state, options, "z7 read-unit", texts::kLinkStatusReadUnit,
-                     texts::kReadUnitDone, RunMainUnitRead, out, err);
+  int status = RunTransfer(state, options, "z7 read-unit", texts::kLinkStatusReadUnit,
+                           texts::kReadUnitDone, RunMainUnitRead, out, err);
+  PrintReadingNotes(state.reading(), "z7 read-unit", err);
+  state.reading().notes.clear();
+  return status;
 }
 
 // Reads the main unit into a state of its own (the one to be written stays as it is).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/button_files.h"
 #include "datafiles/reading_list.h"
 #include "datafiles/record_reader.h"
 #include "platform/xml_access.h"
@@ -100,10 +101,16 @@ ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile
       same_index.push_back(&documents[next]);
     }
     const ReadingListRow& row = kReadingList[index];
-    for (const Document* document : same_index) {
-      (row.digits == 0 ? outcome.skipped : outcome.applied).push_back(document->path);
+    for (const Document* document : same_index) outcome.applied.push_back(document->path);
+    if (row.digits != 0) {
+      ApplyDocuments(state, row, same_index);
+    } else {
+      // The button-setting files hold lines for the button readers, not command sections.
+      for (const Document* document : same_index) {
+        state.reading().file = FileName(document->path);
+        ApplyButtonDocument(state, *document->xml);
+      }
     }
-    if (row.digits != 0) ApplyDocuments(state, row, same_index);
     if (progress != nullptr) {
       state.progress().Post(progress->title, ProgressMessage::kSet,
                             index * kProgressPerFile + progress->position);

@@ -23,7 +23,7 @@ struct ReadingOutcome {
   bool completed = false;
   std::string error;                 // the file that could not be read or parsed, and why
   std::vector<std::string> applied;  // paths, in the order applied
-  std::vector<std::string> skipped;  // button-setting files: this reader holds no section of them
+  std::vector<std::string> skipped;  // files passed over (none: button files go to their readers)
 };
 
 // Where the reading reports progress: after the file(s) of index j, kSet with j x 6 + position.

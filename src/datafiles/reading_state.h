@@ -14,9 +14,10 @@
 namespace z7 {
 
 enum class NoteReason {
-  kHoldsKeys,    // the item holds "*" or "#": it would run more than the command built from it
-  kNotAccepted,  // the command (or its direct write) was refused: its value was not applied
-  kNoCommand,    // the section's name holds no command number: none of its items was read
+  kHoldsKeys,         // the item holds "*" or "#": it would run more than the command built from it
+  kNotAccepted,       // the command (or its direct write) was refused: its value was not applied
+  kNoCommand,         // the section's name holds no command number: none of its items was read
+  kButtonNotApplied,  // a button line (section "i92" or "i14") the button writer did not apply
 };
 
 struct ReadingNote {
@@ -25,6 +26,7 @@ struct ReadingNote {
   std::string item;     // the item as it stood in the file (CP932)
   std::string command;  // the command string built from it (empty for kHoldsKeys)
   NoteReason reason;
+  std::string detail;  // kButtonNotApplied: why
 };
 
 struct DataSetReading {

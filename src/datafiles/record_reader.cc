@@ -348,7 +348,7 @@ void Note(ToolState& state, std::string_view section, std::string_view item,
           std::string_view command, NoteReason reason) {
   DataSetReading& reading = state.reading();
   reading.notes.push_back(
-      {reading.file, std::string(section), std::string(item), std::string(command), reason});
+      {reading.file, std::string(section), std::string(item), std::string(command), reason, {}});
 }
 
 // One command on the file terminal. As the main unit does, a button assignment that the engine

@@ -1,5 +1,8 @@
 #include "platform/progress.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace z7 {
 
 void ProgressRegistry::Register(std::string_view title, ProgressSink* sink) {
@@ -37,6 +40,19 @@ void ProgressRegistry::Pump() {
     pump = pump_;
   }
   if (pump) pump();
+}
+
+int ProgressPositionByStep(int start, int end, int range, int count) {
+  int position;
+  if (range == 0) {
+    position = end;
+  } else if (count < 0) {
+    position = start;
+  } else {
+    double at = start + static_cast<double>(end - start) * count / range;
+    position = at >= static_cast<double>(end) ? end : static_cast<int>(std::trunc(at));
+  }
+  return std::clamp(position, 0, 100);
 }
 
 }  // namespace z7

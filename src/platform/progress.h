@@ -28,6 +28,11 @@ class ProgressSink {
   virtual void OnProgress(ProgressMessage message, int value) = 0;
 };
 
+// Where a progress window stands after `count` steps of a stage that runs from `start` to `end`
+// percent in `range` steps: `end` when the range is 0, `start` for a negative count, else the
+// share of the way truncated toward zero and never past `end`; always within 0-100.
+int ProgressPositionByStep(int start, int end, int range, int count);
+
 class ProgressRegistry {
  public:
   // The sink shows posts to `title` (CP932) until it is unregistered; one sink per title, the

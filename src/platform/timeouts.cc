@@ -1,5 +1,6 @@
 #include "platform/timeouts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -15,8 +16,9 @@ double TimeoutScale() {
 }
 
 std::chrono::milliseconds ScaledTimeout(std::chrono::milliseconds nominal) {
-  auto scaled = static_cast<long long>(static_cast<double>(nominal.count()) * TimeoutScale());
-  return std::chrono::milliseconds(scaled < 1 ? 1 : scaled);
+  auto scaled = std::chrono::milliseconds(
+      static_cast<long long>(static_cast<double>(nominal.count()) * TimeoutScale()));
+  return std::max(scaled, std::min(nominal, kShortestScaledTimeout));
 }
 
 }  // namespace z7

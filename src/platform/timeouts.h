@@ -10,7 +10,11 @@ namespace z7 {
 // The factor of Z7_TIMEOUT_SCALE: 1 when unset, not a number or not above 0.
 double TimeoutScale();
 
-// `nominal` times the factor, at least one millisecond.
+// A shortened time-out is never below this (or its nominal length, when that is shorter), so a
+// busy machine does not turn a slow answer into a fault.
+inline constexpr std::chrono::milliseconds kShortestScaledTimeout{1000};
+
+// `nominal` times the factor, and no less than the shortest.
 std::chrono::milliseconds ScaledTimeout(std::chrono::milliseconds nominal);
 
 }  // namespace z7

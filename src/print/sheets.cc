@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/button_files.h"
 #include "app/phone_book_file.h"
 #include "datafiles/capture.h"
 #include "datafiles/phone_book_entry.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr int kCommandTitleColumns = 4;  // ComTitle1-4: one heading over each column of lines
 constexpr size_t kCommandLineBytes = kStagingDisplayBytes;  // display bytes 16-63
+// A button line starts at the extension number, after the display's "i92=" or "i14=".
+constexpr size_t kButtonLineFrom = 4;
+constexpr size_t kButtonLineBytes = 23;
 
 // The numbers the extension sheet lists, in this order: 41 rows, one page.
 struct NumberRange {
@@ -228,9 +232,58 @@ const std::vector<int>& ExtensionSheetNumbers() {
   return numbers;
 }
 
-PrintStatus FillButtons(ToolState&, const std::string&, PageFiller&) {
-  return PrintStatus::Failed(PrintError::kFailed,
-                             "the button-setting sheet is not available yet in this build");
+// A button line: the exported display from the extension number on (extension, button, "-" and
+// the label), at most 23 bytes, never ending inside a double-byte character, without its
+// trailing blanks.
+std::string_view ButtonLineText(const uint8_t* row) {
+  std::string_view display(reinterpret_cast<const char*>(row) + kExportDisplayAt + kButtonLineFrom,
+                           kButtonLineBytes);
+  size_t end = 0;
+  while (end < display.size()) {
+    size_t width = IsLeadByte(static_cast<uint8_t>(display[end])) ? 2 : 1;
+    if (end + width > display.size()) break;
+    end += width;
+  }
+  display = display.substr(0, end);
+  size_t last = display.find_last_not_of(' ');
+  return display.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+PrintStatus FillButtons(ToolState& state, const std::string& date, PageFiller& filler) {
+  struct Section {
+    int code;
+    std::string_view title;
+    int page_total;
+  };
+  const Section sections[] = {
+      {kOneTouchSection, texts::kOneTouchSheetTitle, kOneTouchSheetPages},
+      {kNandemoSection, texts::kNandemoSheetTitle, kNandemoSheetPages},
+  };
+  int running_page = 0;
+  for (const Section& section : sections) {
+    if (ExportButtons(state.data(), section.code) != kExportDone) {
+      return PrintStatus::Failed(PrintError::kFailed, "the button export of section " +
+                                                          std::to_string(section.code) + " failed");
+    }
+    const auto& table = state.data().button_export_table;
+    int row = 0;
+    for (int page = 1; row < kButtonExportRows && !IsExportEnd(table[row]); ++page) {
+      if (++running_page > kCommandPageLimit) return TooManyPages(kCommandPageLimit);
+      filler.StartPage();
+      SetCommandHeadings(filler, section.title, date);
+      filler.Set("PageNO", RunPageText(running_page, kButtonSheetPages));
+      filler.Set("ComPageNO", "page " + Decimal(page, 2) + std::string(texts::kPageSeparator) +
+                                  Decimal(section.page_total, 2));
+      for (int line = 1;
+           line <= kCommandLinesPerPage && row < kButtonExportRows && !IsExportEnd(table[row]);
+           ++line, ++row) {
+        filler.Set(LineName("Com", line), ButtonLineText(table[row]));
+      }
+      PrintStatus status = filler.Output();
+      if (!status.ok()) return status;
+    }
+  }
+  return {};
 }
 
 }  // namespace

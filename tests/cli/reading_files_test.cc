@@ -91,7 +91,7 @@ TEST_F(ReadingFilesCliTest, DsetReadSaysWhatItAppliedAndSkippedAndNamesWhatItRef
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "applied dset-000.txt\n"
-            "skipped one-touch.txt (button settings: not read from a data-set folder)\n"
+            "applied one-touch.txt\n"
             "skipped dset-100.txt (not in the folder)\nskipped dset-200.txt (not in the folder)\n"
             "skipped dset-500.txt (not in the folder)\nskipped dset-600.txt (not in the folder)\n"
             "skipped dset-700.txt (not in the folder)\nskipped dset-800.txt (not in the folder)\n"

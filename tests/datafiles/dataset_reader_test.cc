@@ -135,15 +135,18 @@ TEST_F(DataSetReaderTest, ReceivedFilesKeepTheirIndexWhenOthersAreMissing) {
   std::vector<std::string> received(11);
   received[0] = Write("a.tmp", "<root>\n<h0002>\n0\n</h0002>\n</root>\n");
   received[7] = Write("b.tmp", "<root>\n<h300>\n01s@1,\n</h300>\n</root>\n");
-  received[9] = Write("c.tmp", "<root>\n<i92>\n</i92>\n</root>\n");
+  received[9] = Write("c.tmp", "<root>\n<i92>\n101_03@B@07@x\n</i92>\n</root>\n");
   RecordingSink sink;
   state_.progress().Register("reading", &sink);
   ReadingOutcome outcome = ApplyReceivedFiles(state_, received, {"reading", 5});
   state_.progress().Unregister("reading", &sink);
 
   ASSERT_TRUE(outcome.completed) << outcome.error;
-  EXPECT_EQ(outcome.applied, (std::vector<std::string>{received[0], received[7]}));
-  EXPECT_EQ(outcome.skipped, (std::vector<std::string>{received[9]}));
+  EXPECT_EQ(outcome.applied, (std::vector<std::string>{received[0], received[7], received[9]}));
+  EXPECT_TRUE(outcome.skipped.empty());
+  // The button file went to its reader: button 3 of extension 101 holds outside line 07.
+  EXPECT_EQ(state_.data().extension_table[0].buttons[2][0], 0x0C);
+  EXPECT_EQ(state_.data().extension_table[0].buttons[2][1], 0x07);
   using enum ProgressMessage;
   EXPECT_EQ(sink.posts, (std::vector<std::pair<ProgressMessage, int>>{
                             {kSet, 0 * 6 + 5}, {kSet, 7 * 6 + 5}, {kSet, 9 * 6 + 5}}));

@@ -66,6 +66,25 @@ TEST_F(LinkTest, ReadingAppliesWhatTheUnitHolds) {
   EXPECT_EQ(FilesIn(folder / "Z7").size(), MainUnitReadList().size());
 }
 
+// The positions a reading sets on its progress window: 5 once the unit has answered, then 5 more
+// per file (95 / 18), and 100 at the end.
+TEST_F(LinkTest, AReadingMovesItsProgressFileByFile) {
+  struct Recorder : ProgressSink {
+    void OnProgress(ProgressMessage message, int value) override {
+      if (message == ProgressMessage::kSet) positions.push_back(value);
+    }
+    std::vector<int> positions;
+  } recorder;
+  tool->progress().Register(texts::kLinkProgressTitle, &recorder);
+  StartUnit();
+  ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  tool->progress().Unregister(texts::kLinkProgressTitle, &recorder);
+  std::vector<int> expected = {0, 5};
+  for (int file = 0; file < 11; ++file) expected.push_back(5 + 5 * file);
+  expected.push_back(100);
+  EXPECT_EQ(recorder.positions, expected);
+}
+
 TEST_F(LinkTest, AReadingReplacesTheFilesOfTheReadingBefore) {
   StartUnit();
   ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
@@ -202,7 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"wrong-status:11", Direction::kRead, "answered 500 to the request for nandemo"},
         FaultCase{"drop:2", Direction::kWrite, "closed the call-back connection"},
         FaultCase{"stall-header:5", Direction::kWrite, texts::kLinkTimedOut},
-        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError}));
+        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+      std::string name = std::string(info.param.fault) +
+                         (info.param.direction == Direction::kRead ? "_reading" : "_writing");
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST_F(LinkTest, CredentialsOnTheFirstRequestAreAnswered) {
   sim::SimulatorOptions options;

@@ -78,6 +78,36 @@ TEST_F(FileWriteTest, UnwritableTargetsFailNamingTheFile) {
   EXPECT_EQ(Entries(), 1u);  // only the folder that was in the way
 }
 
+TEST_F(FileWriteTest, FilesSavedTogetherReplaceNothingUnlessAllAreWritten) {
+  std::string a = (folder_ / "a.txt").string(), b = (folder_ / "b.txt").string(), error;
+  ASSERT_TRUE(SaveFilesReplacing({{a, "a1"}, {b, "b1"}}, error)) << error;
+  EXPECT_EQ(Read(a), "a1");
+  EXPECT_EQ(Read(b), "b1");
+
+  // The second file is cut short by the file-size limit: neither file changes.
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool saved_ok = SaveFilesReplacing({{a, "a2"}, {b, "much longer than four bytes"}}, error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(error, b + ": File too large");
+  EXPECT_EQ(Read(a), "a1");
+  EXPECT_EQ(Read(b), "b1");
+
+  // A folder in the way of the second: the first is not replaced either.
+  std::filesystem::create_directory(folder_ / "c.txt");
+  std::string c = (folder_ / "c.txt").string();
+  EXPECT_FALSE(SaveFilesReplacing({{a, "a3"}, {c, "c"}}, error));
+  EXPECT_EQ(error, c + ": Is a directory");
+  EXPECT_EQ(Read(a), "a1");
+  EXPECT_EQ(Entries(), 3u);  // a.txt, b.txt and the folder: no temporary file left
+}
+
 TEST_F(FileWriteTest, FreeBytesOfAFolderThatExists) {
   std::optional<uint64_t> free_bytes = FreeBytesOf(folder_.string());
   ASSERT_TRUE(free_bytes);

@@ -61,5 +61,18 @@ TEST(PacingTest, NoWaitTakesNoPause) {
   unsetenv("Z7_NO_WAIT");
 }
 
+TEST(ProgressTest, StepsMoveThroughTheirStageAndNeverPastItsEnd) {
+  struct Case {
+    int start, end, range, count, position;
+  };
+  for (Case c :
+       {Case{0, 100, 0, 7, 100}, Case{20, 40, 0, 7, 40}, Case{0, 100, 4, 1, 25},
+        Case{0, 100, 4, 9, 100}, Case{10, 15, 3, -1, 10}, Case{10, 15, 3, 2, 13},
+        Case{5, 10, 2147483647, 1000, 5}, Case{90, 130, 1, 1, 100}, Case{-20, 0, 0, 0, 0}}) {
+    EXPECT_EQ(ProgressPositionByStep(c.start, c.end, c.range, c.count), c.position)
+        << c.start << ".." << c.end << " range " << c.range << " count " << c.count;
+  }
+}
+
 }  // namespace
 }  // namespace z7

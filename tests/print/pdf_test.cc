@@ -223,5 +223,16 @@ TEST_F(PdfTest, PreviewWindowStaysOpenUntilClosed) {
   EXPECT_EQ(preview.Run(PrintMode::kPreview, 0, {}, {2026, 12, 15}).result, kPrintDone);
 }
 
+TEST_F(PdfTest, ButtonSheetReadsBackWithItsTwoSections) {
+  Result result = Z7("print buttons --pdf buttons.pdf");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "7 pages written to buttons.pdf\n");
+  ExpectHolds(PdfText("buttons.pdf", 1, 1), {"ワンタッチ・内線ワンタッチ・ボックスボタン設定",
+                                             Today(), "1／7", "page 01／02", "101#01-"});
+  ExpectHolds(PdfText("buttons.pdf", 3, 3),
+              {"なんでもワンタッチボタン設定", "3／7", "page 01／05", "101#11-"});
+  KeepFirstPage("buttons.pdf", "sheet-buttons");
+}
+
 }  // namespace
 }  // namespace z7

@@ -227,5 +227,38 @@ TEST_F(SheetsTest, TemplateWithoutALineObjectFailsNamingIt) {
   EXPECT_EQ(pages_, 0);
 }
 
+TEST_F(SheetsTest, ButtonSheetHasTwoSectionsOfTwoAndFivePagesInSevenInAll) {
+  ASSERT_TRUE(Fill(ReportKind::kButtons).ok());
+  ASSERT_EQ(output_.pages.size(), 7u);
+  struct Expected {
+    std::string title, page, section_page;
+    int lines;
+    std::string first_line_start;
+  } expected[] = {
+      {"ワンタッチ・内線ワンタッチ・ボックスボタン設定", " 1／7 ", "page 01／02", 160, "101#01-"},
+      {"ワンタッチ・内線ワンタッチ・ボックスボタン設定", " 2／7 ", "page 02／02", 216 - 160,
+       "105#17-"},
+      {"なんでもワンタッチボタン設定", " 3／7 ", "page 01／05", 160, "101#11-"},
+      {"なんでもワンタッチボタン設定", " 7／7 ", "page 05／05", 768 - 4 * 160, "106#11-"},
+  };
+  const int pages[] = {0, 1, 2, 6};
+  for (size_t i = 0; i < std::size(pages); ++i) {
+    const Expected& e = expected[i];
+    int page = pages[i];
+    SCOPED_TRACE(page + 1);
+    EXPECT_EQ(Text(page, "TitleMain"), e.title);
+    EXPECT_EQ(Text(page, "PageNO"), e.page);
+    EXPECT_EQ(Text(page, "ComPageNO"), e.section_page);
+    EXPECT_EQ(Text(page, "ComTitle1"), " コマンド ");
+    EXPECT_EQ(LinesOn(page, "Com"), e.lines);
+    EXPECT_EQ(Text(page, "Com1").rfind(e.first_line_start, 0), 0u) << Text(page, "Com1");
+    for (int line = 1; line <= e.lines; ++line) {
+      std::string cp932 = output_.pages[page].texts.at("Com" + std::to_string(line));
+      EXPECT_LE(cp932.size(), 23u);
+      EXPECT_NE(cp932.back(), ' ');
+    }
+  }
+}
+
 }  // namespace
 }  // namespace z7

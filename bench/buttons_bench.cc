@@ -1,0 +1,89 @@
+// Button settings beside an anchor in the same run: the .z7d2 save and load, and the two button
+// files written and read back, against `xmllint --noout` of the same .z7d2.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/button_files.h"
+#include "app/button_project.h"
+#include "engine/system_initialise.h"
+#include "engine/tool_state.h"
+
+namespace z7 {
+namespace {
+
+struct ButtonFolder {
+  ButtonFolder()
+      : state(std::make_unique<ToolState>()),
+        folder(std::filesystem::temp_directory_path() /
+               ("z7-bench-buttons-" + std::to_string(getpid()) + "-" + std::to_string(next++))) {
+    std::filesystem::create_directories(folder);
+    SetModelCode(state->data(), 0);
+    SystemInitialise(state->data());
+    ok = SaveButtonSettingsFile(*state, path(), error);
+  }
+  ~ButtonFolder() { std::filesystem::remove_all(folder); }
+  std::string path() const { return (folder / "site.z7d2").string(); }
+
+  std::unique_ptr<ToolState> state;
+  std::filesystem::path folder;
+  std::string error;
+  bool ok = false;
+  static inline int next = 0;
+};
+
+void BM_SaveOfAZ7d2(benchmark::State& bench) {
+  ButtonFolder files;
+  for (auto _ : bench) {
+    if (!SaveButtonSettingsFile(*files.state, files.path(), files.error)) {
+      bench.SkipWithError("not saved");
+    }
+  }
+}
+BENCHMARK(BM_SaveOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadOfAZ7d2(benchmark::State& bench) {
+  ButtonFolder files;
+  if (!files.ok) bench.SkipWithError("the file was not made");
+  for (auto _ : bench) {
+    if (!LoadButtonSettingsFile(*files.state, files.path(), files.error)) {
+      bench.SkipWithError("not loaded");
+    }
+  }
+}
+BENCHMARK(BM_LoadOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XmllintNooutOfAZ7d2(benchmark::State& bench) {
+  ButtonFolder files;
+  if (!files.ok) bench.SkipWithError("the file was not made");
+  std::string command = "xmllint --noout '" + files.path() + "'";
+  for (auto _ : bench) {
+    if (std::system(command.c_str()) != 0) bench.SkipWithError("xmllint failed");
+  }
+}
+BENCHMARK(BM_XmllintNooutOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ButtonFilesWrittenAndReadBack(benchmark::State& bench) {
+  ButtonFolder files;
+  std::string error;
+  for (auto _ : bench) {
+    if (WriteButtonFiles(*files.state, files.folder.string(), error) != 1) {
+      bench.SkipWithError("not written");
+    }
+    for (std::string_view name : {kOneTouchFileName, kNandemoFileName}) {
+      CXMLAccess document;
+      if (document.Load((files.folder / std::string(name)).string()) != 1) {
+        bench.SkipWithError("not parsed");
+      }
+      ApplyButtonDocument(*files.state, document);
+    }
+  }
+}
+BENCHMARK(BM_ButtonFilesWrittenAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace z7

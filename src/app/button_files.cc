@@ -1,0 +1,381 @@
+#include "app/button_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/file_write.h"
+
+namespace z7 {
+namespace {
+
+constexpr int kKeyTextBytes = 16;
+constexpr int kExtensionDigitsAt = 4;  // in the key text and the display text
+constexpr int kButtonDigitsAt = 8;
+constexpr int kLayerDigitAt = 8;
+constexpr int kLabelAfterDash = 10;  // character 10 "-": the label starts at 11, else at 12
+constexpr int kMarkerAfterLabel = 18;
+constexpr int kFixedMarkerAfterLabel = 10;  // "変更不可" and two spaces
+constexpr int kLabelEnd = 33;               // display position the label stops before
+constexpr size_t kCodeArgumentBytes = 4;
+constexpr char kNoValue = 'Z';
+constexpr std::string_view kLastOneTouchId = "106_36@";
+constexpr std::string_view kLastNandemoId = "106_16_8";
+constexpr int kLinesPerNandemoTextLine = 4;
+constexpr std::string_view kFileLineEnd = "\n\n";
+
+uint8_t* Row(SystemData& data, int index) { return data.button_export_table[index]; }
+
+void Put(uint8_t* at, std::string_view text, size_t limit) {
+  std::memcpy(at, text.data(), std::min(text.size(), limit));
+}
+
+std::string KeyText(int section_code, int entry) {
+  char text[kKeyTextBytes + 1];
+  const int per_extension = section_code == kOneTouchSection ? kButtons : kLayers * kLayerButtons;
+  const int extension = kFirstExportedExtension + entry / per_extension;
+  const int index = entry % per_extension;
+  if (section_code == kOneTouchSection) {
+    std::snprintf(text, sizeof text, "i92=%03d#%02d-", extension, index + 1);
+  } else {
+    std::snprintf(text, sizeof text, "i14=%03d#%d%d-", extension, index / kLayerButtons + 1,
+                  index % kLayerButtons + 1);
+  }
+  return text;
+}
+
+int NumberAt(std::string_view text, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count && i < text.size(); ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+std::optional<ButtonBytes> ExtensionButtonBytes(const SystemData& data, int position, int button) {
+  if (position < 1 || position > kPositions || button < 1 || button > kButtons) return std::nullopt;
+  const uint8_t* bytes = data.extension_table[position - 1].buttons[button - 1];
+  return ButtonBytes{bytes[0], bytes[1]};
+}
+
+void ExportRow(SystemData& data, int section_code, int entry, uint8_t* row) {
+  const std::string key = KeyText(section_code, entry);
+  Put(row + kExportKeyAt, key, kKeyTextBytes);
+  uint8_t* display = row + kExportDisplayAt;
+  Put(display, key, kExportDisplayBytes);
+
+  const int position = PositionOfExtension(NumberAt(key, kExtensionDigitsAt, 3));
+  const bool two_digits = key[kLabelAfterDash] != '-';
+  ButtonView view;
+  if (section_code == kOneTouchSection) {
+    view = ViewOfButton(data, position, 0, NumberAt(key, kButtonDigitsAt, 2));
+  } else {
+    view = ViewOfButton(data, position, NumberAt(key, kLayerDigitAt, 1),
+                        NumberAt(key, kLayerDigitAt + 1, two_digits ? 2 : 1));
+  }
+  const int label_at = two_digits ? kLabelAfterDash + 2 : kLabelAfterDash + 1;
+  Put(display + label_at, view.label, kButtonLabelBytes);
+  display[label_at + (view.fixed ? kFixedMarkerAfterLabel : kMarkerAfterLabel)] = 'c';
+  if (view.code) {
+    row[kExportCodeAt] = static_cast<uint8_t>(view.code->letter);
+    row[kExportCodeAt + 1] = ',';
+    Put(row + kExportCodeAt + 2, view.code->argument, kCodeArgumentBytes);
+  }
+}
+
+bool IsLead(uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The label of a row as the line carries it.
+std::string LineLabel(const uint8_t* display, size_t label_at) {
+  std::string label;
+  for (size_t i = label_at; i < static_cast<size_t>(kLabelEnd); ++i) {
+    const char c = static_cast<char>(display[i]);
+    if (c == '\0' || (c == 'c' && display[i - 1] == ' ')) break;
+    if (c == '<') {
+      label += "&#60;";
+    } else if (c == '>') {
+      label += "&#62;";
+      break;
+    } else if (c == '&') {
+      label += "&#38;";
+    } else {
+      label += c;
+    }
+  }
+  label.erase(label.find_last_not_of(' ') + 1);
+  return label;
+}
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\r\n";
+  size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+// The pieces between the commas of a text, trimmed, without the empty ones.
+std::vector<std::string_view> Pieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view piece = Trim(text.substr(start, comma - start));
+    if (!piece.empty()) pieces.push_back(piece);
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+// A layer line written with Z markers ("101_01_1@Z@") clears the mark and keeps the bytes, as
+// the writer does with any letter it does not know: that is what the line asks, so no note.
+bool IsLayerLineWithoutLetter(std::string_view string) {
+  return string.size() == std::string_view("i14_EEE_BB_Ln_Z").size() && string.ends_with("n_Z");
+}
+
+std::vector<ButtonNote> ReadButtons(SystemData& data, const std::vector<XmlElement>& elements,
+                                    std::string (*button_string)(std::string_view)) {
+  std::vector<ButtonNote> notes;
+  if (elements.empty()) return notes;
+  const std::string text = elements.front().Text();
+  for (std::string_view piece : Pieces(text)) {
+    std::string string = button_string(piece);
+    ButtonWriteResult result = WriteButtonString(data, string, ButtonWriteMode::kFile);
+    if (ButtonWriteRefused(result) && !IsLayerLineWithoutLetter(string))
+      notes.push_back({std::string(piece), string, result});
+  }
+  return notes;
+}
+
+// Exports the section and appends its lines, each followed by `end`, with `group` lines to a
+// text line when `group` is above 1.
+void AppendFileLines(ToolState& state, int section_code, std::string& text, int group) {
+  ExportButtons(state.data(), section_code);
+  int in_line = 0;
+  for (int index = 0; index < kButtonExportRows; ++index) {
+    const uint8_t* row = Row(state.data(), index);
+    if (IsExportEnd(row)) break;
+    text += ButtonSettingLine(row);
+    if (++in_line == group) {
+      text += kFileLineEnd;
+      in_line = 0;
+    }
+    state.progress().Pump();
+  }
+  if (in_line != 0) text += kFileLineEnd;
+}
+
+}  // namespace
+
+ButtonView ViewOfButton(const SystemData& data, int position, int layer, int button) {
+  ButtonView view;
+  ButtonBytes bytes;
+  std::optional<ButtonBytes> label_bytes;
+  ButtonSection section;
+  if (layer == 0) {
+    section = ButtonSection::kExtension;
+    bytes = *ExtensionButtonBytes(data, position, button);
+    label_bytes = bytes;
+    view.fixed = data.button_fixed_marks[position - 1][button - 1] != 0;
+  } else {
+    section = ButtonSection::kLayer;
+    const uint8_t* stored = data.layer_buttons[position - 1][layer - 1][button - 1];
+    bytes = {stored[0], stored[1]};
+    label_bytes = bytes;
+    view.fixed =
+        data.layer_fixed_marks[position - 1][(layer - 1) * kLayerButtons + button - 1] != 0;
+    // The label of the referred button; its own bytes stay in the code, so that reading the line
+    // back keeps the reference.
+    if (RefersToExtensionButton(bytes.type)) {
+      label_bytes = ExtensionButtonBytes(data, position, bytes.argument);
+    }
+  }
+  if (view.fixed) {
+    view.label = std::string(NotChangeableText());
+    return view;
+  }
+  view.label = label_bytes ? ButtonLabel(*label_bytes) : NotChangeableButtonLabel();
+  view.code = ButtonCodeOf(bytes, section);
+  return view;
+}
+
+int ExportButtons(SystemData& data, int section_code) {
+  std::memset(data.button_export_table, ' ', sizeof data.button_export_table);
+  int rows;
+  if (section_code == kOneTouchSection) {
+    rows = kOneTouchRows;
+  } else if (section_code == kNandemoSection) {
+    rows = kNandemoRows;
+  } else {
+    return kExportUnknownSection;
+  }
+  for (int entry = 0; entry < rows; ++entry) ExportRow(data, section_code, entry, Row(data, entry));
+  return kExportDone;
+}
+
+bool IsExportEnd(const uint8_t* row) { return row[0] == ' '; }
+
+std::string ButtonSettingLine(const uint8_t* row) {
+  const uint8_t* display = row + kExportDisplayAt;
+  // The id: the extension up to "#", then the button part up to "-".
+  std::string extension, button;
+  size_t i = kExtensionDigitsAt;
+  for (; i < static_cast<size_t>(kExportDisplayBytes) && display[i] != '#'; ++i) {
+    extension += static_cast<char>(display[i]);
+  }
+  for (++i; i < static_cast<size_t>(kExportDisplayBytes) && display[i] != '-'; ++i) {
+    button += static_cast<char>(display[i]);
+  }
+  const size_t label_at = i + 1;
+  const bool one_touch = display[1] == '9';
+  std::string line = extension + "_";
+  if (one_touch) {
+    line += button;
+  } else {
+    if (button.size() == 2) button.insert(1, "0");  // layer 1, button 1: "11" -> "101"
+    line += button.substr(1) + "_" + button.substr(0, 1);
+  }
+
+  const char letter = static_cast<char>(row[kExportCodeAt]);
+  std::string argument;
+  for (size_t at = kExportCodeAt + 2; at < kExportCodeAt + 2 + kCodeArgumentBytes; ++at) {
+    if (row[at] == ' ') break;
+    argument += static_cast<char>(row[at]);
+  }
+  const bool has_letter = letter != ' ';
+  if (one_touch) {
+    line += "@";
+    line += has_letter ? letter : kNoValue;
+    line += "@";
+    line += argument.empty() ? std::string(1, kNoValue) : argument;
+    line += "@";
+  } else {
+    line += "@";
+    if (has_letter) line += std::string(1, letter) + "_";
+    line += argument.empty() ? std::string(1, kNoValue) : argument;
+    line += "@";
+  }
+  line += LineLabel(display, label_at);
+  if (line.find(kLastOneTouchId) == std::string::npos &&
+      line.find(kLastNandemoId) == std::string::npos) {
+    line += ",";
+  }
+  return line;
+}
+
+std::string FixedWidthLine(std::string_view line) {
+  if (line.ends_with(',')) line.remove_suffix(1);
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t unit = 1;
+    if (line[i] == '&') {
+      size_t end = line.find(';', i);
+      if (end != std::string_view::npos) unit = end - i + 1;
+    } else if (IsLead(static_cast<uint8_t>(line[i])) && i + 1 < line.size()) {
+      unit = 2;
+    }
+    if (out.size() + unit > kProjectLineWidth) break;
+    out.append(line.substr(i, unit));
+    i += unit;
+  }
+  out.resize(kProjectLineWidth, ' ');
+  return out;
+}
+
+ButtonFileTexts MakeButtonFileTexts(ToolState& state) {
+  ButtonFileTexts texts;
+  texts.one_touch = "<root>\n\n<i92>\n\n";
+  AppendFileLines(state, kOneTouchSection, texts.one_touch, 1);
+  texts.one_touch += "</i92>\n\n</root>\n";
+  texts.nandemo = "<root>\n\n<i14>\n\n";
+  AppendFileLines(state, kNandemoSection, texts.nandemo, kLinesPerNandemoTextLine);
+  texts.nandemo += "</i14>\n\n</root>\n";
+  return texts;
+}
+
+int WriteButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
+  ButtonFileTexts texts = MakeButtonFileTexts(state);
+  const std::filesystem::path base(folder.empty() ? "." : folder);
+  std::vector<FileToSave> files = {
+      {(base / std::string(kOneTouchFileName)).string(), texts.one_touch},
+      {(base / std::string(kNandemoFileName)).string(), texts.nandemo},
+  };
+  return SaveFilesReplacing(files, error) ? 1 : 0;
+}
+
+std::string OneTouchButtonString(std::string_view piece) {
+  std::string string = "i92_";
+  std::string token;
+  int fields = 0;
+  for (char c : piece) {
+    if (c == 'Z' || c == '-') continue;
+    if (c == '_') {
+      string += token;
+      token.clear();
+    } else if (c == '@') {
+      ++fields;
+      if (fields == 1) {
+        string += "_" + token;
+      } else if (!token.empty()) {
+        string += (fields == 2 ? "-" : ",") + token;
+      }
+      token.clear();
+      if (fields == 3) break;  // the label is not used
+    } else {
+      token += c;
+    }
+  }
+  return string;
+}
+
+std::string NandemoButtonString(std::string_view piece) {
+  std::string string = "i14_";
+  std::string token;
+  int separators = 0;
+  int fields = 0;
+  for (char c : piece) {
+    if (c == 's') continue;
+    if (c == '_') {
+      ++separators;
+      string += separators == 2 ? "_" + token + "_" : token;
+      token.clear();
+    } else if (c == '@') {
+      ++fields;
+      string += fields == 1 ? token + "n" : "_" + token;
+      token.clear();
+      if (fields == 2) break;  // the label is not used
+    } else {
+      token += c;
+    }
+  }
+  return string;
+}
+
+std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92) {
+  return ReadButtons(data, i92, OneTouchButtonString);
+}
+
+std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14) {
+  return ReadButtons(data, i14, NandemoButtonString);
+}
+
+void ApplyButtonDocument(ToolState& state, const CXMLAccess& document) {
+  DataSetReading& reading = state.reading();
+  auto note = [&](std::string_view section, const std::vector<ButtonNote>& notes) {
+    for (const ButtonNote& button : notes) {
+      ReadingNote entry;
+      entry.file = reading.file;
+      entry.section = std::string(section);
+      entry.item = button.piece;
+      entry.command = button.button_string;
+      entry.reason = NoteReason::kButtonNotApplied;
+      entry.detail = std::string(DescribeButtonWrite(button.result));
+      reading.notes.push_back(std::move(entry));
+    }
+  };
+  note("i92", ReadOneTouchButtons(state.data(), document.ElementsByTagName("i92")));
+  note("i14", ReadNandemoButtons(state.data(), document.ElementsByTagName("i14")));
+}
+
+}  // namespace z7

@@ -1,0 +1,123 @@
+#include "app/button_project.h"
+
+#include <filesystem>
+
+#include "app/button_files.h"
+#include "app/user_information.h"
+#include "platform/file_write.h"
+#include "platform/xml_access.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kOneTouchElement = "i92";
+constexpr std::string_view kNandemoElement = "i14";
+
+void AppendTagLine(std::string& text, std::string_view tag) {
+  text += tag;
+  text += kLineEnd;
+}
+
+// The USER element's text as the record it was written from: the document gives its line ends
+// as LF, the record (a memo of several lines included) has them as CR LF.
+std::string UserRecordOf(const CXMLAccess& document) {
+  std::vector<XmlElement> users = document.ElementsByTagName("USER");
+  if (users.empty()) return {};
+  std::string record;
+  for (char c : users.front().ChildText(0)) {
+    if (c == '\n') record += '\r';
+    record += c;
+  }
+  return record;
+}
+
+// One section: exports it and writes its element, one line per row.
+void AppendSection(ToolState& state, int section_code, std::string& text) {
+  const bool one_touch = section_code == kOneTouchSection;
+  const std::string name(one_touch ? kOneTouchElement : kNandemoElement);
+  AppendTagLine(text, "<" + name + ">");
+  for (int index = 0; index < kButtonExportRows; ++index) {
+    const uint8_t* row = state.data().button_export_table[index];
+    if (IsExportEnd(row)) break;
+    std::string line = ButtonSettingLine(row);
+    if (one_touch) {
+      const bool last = !line.ends_with(',');
+      line = FixedWidthLine(line);
+      if (!last) line += ",";
+    }
+    AppendTagLine(text, line);
+    state.progress().Pump();
+  }
+  AppendTagLine(text, "</" + name + ">");
+  state.progress().Post(texts::kFileProgressTitle, ProgressMessage::kStep, 1);
+}
+
+}  // namespace
+
+std::optional<std::string> MakeButtonSettingsText(ToolState& state, const std::tm& now,
+                                                  std::string& error) {
+  std::string text;
+  AppendTagLine(text, kDeclaration);
+  AppendTagLine(text, "<root>");
+  AppendTagLine(text, "<CHECK>");
+  AppendTagLine(text, MakeCheckDate(now));
+  AppendTagLine(text, "</CHECK>");
+  AppendTagLine(text, "<USER>");
+  std::string record = MakeUserRecord(state.data().defaults.user_information, now);
+  AppendTagLine(text, EscapeXmlText(std::string_view(record).substr(0, kUserRecordText)));
+  AppendTagLine(text, "</USER>");
+
+  if (ExportButtons(state.data(), kOneTouchSection) != kExportDone ||
+      IsExportEnd(state.data().button_export_table[0])) {
+    error = std::string(texts::kSaveFailed) + "no button to export";
+    return std::nullopt;
+  }
+  AppendSection(state, kOneTouchSection, text);
+  ExportButtons(state.data(), kNandemoSection);
+  AppendSection(state, kNandemoSection, text);
+  text += "</root>";
+  return text;
+}
+
+bool SaveButtonSettingsFile(ToolState& state, const std::string& path, std::string& error) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  std::optional<uint64_t> free_bytes = FreeBytesOf(folder.empty() ? "." : folder);
+  if (free_bytes && *free_bytes < kButtonSettingsFreeBytes) {
+    error = std::string(texts::kFreeSpaceShort);
+    return false;
+  }
+  std::optional<std::string> text = MakeButtonSettingsText(state, LocalNow(), error);
+  if (!text) return false;
+  std::string reason;
+  if (!SaveFileReplacing(path, *text, reason)) {
+    error = std::string(texts::kSaveFailed) + reason;
+    return false;
+  }
+  return true;
+}
+
+bool LoadButtonSettingsFile(ToolState& state, const std::string& path, std::string& error) {
+  CXMLAccess document;
+  if (document.Load(path) != 1) {
+    error = std::string(texts::kReadFailed) +
+            (document.error().empty() ? path + ": cannot be read" : document.error());
+    return false;
+  }
+  if (document.ElementsByTagName(kOneTouchElement).empty() &&
+      document.ElementsByTagName(kNandemoElement).empty()) {
+    // Not a button-settings file (another kind renamed, say): its user information is not taken.
+    error = std::string(texts::kReadFailed) + path + ": no button section (i92, i14) in it";
+    return false;
+  }
+  ReadUserRecord(UserRecordOf(document), state.data().defaults.user_information);
+  state.reading().Begin();
+  state.reading().file = std::filesystem::path(path).filename().string();
+  ApplyButtonDocument(state, document);
+  state.reading().file.clear();
+  return true;
+}
+
+}  // namespace z7

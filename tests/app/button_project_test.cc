@@ -1,0 +1,168 @@
+#include "app/button_project.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/button_files.h"
+#include "app/user_information.h"
+#include "datafiles/phone_book_entry.h"
+#include "engine/system_initialise.h"
+#include "platform/text.h"
+
+namespace z7 {
+namespace {
+
+std::tm Noon() {
+  std::tm now{};
+  now.tm_year = 2026 - 1900;
+  now.tm_mon = 11;
+  now.tm_mday = 15;
+  now.tm_hour = 12;
+  return now;
+}
+
+class ButtonProjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("z7-button-project-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    Initialise(state);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // As a menu run starts: the model of the main unit, its factory settings, no layer buttons.
+  static void Initialise(ToolState& tool) {
+    SetModelCode(tool.data(), 0);
+    SystemInitialise(tool.data());
+    ClearLayerButtons(tool.data());
+    EntryRecord record{};
+    std::memcpy(record.data() + kEntryNumberOffset, "0312345678", 10);
+    std::memcpy(record.data() + kEntryUseOffset, "102", 3);  // extension 102's own entry
+    ASSERT_EQ(StoreSpeedDialEntry(tool.data(), tool.phone_book(), 42, record),
+              StoreResult::kStored);
+  }
+
+  std::string Text(ToolState& tool) {
+    std::string error;
+    std::optional<std::string> text = MakeButtonSettingsText(tool, Noon(), error);
+    EXPECT_TRUE(text.has_value()) << error;
+    return text.value_or("");
+  }
+
+  std::string Path(const std::string& name) { return (folder_ / name).string(); }
+
+  void Write(const std::string& name, std::string_view bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+
+  ToolState state;
+  std::filesystem::path folder_;
+};
+
+void Set(SystemData& data, int extension, int button, ButtonBytes bytes) {
+  uint8_t* b = data.extension_table[PositionOfExtension(extension) - 1].buttons[button - 1];
+  b[0] = bytes.type;
+  b[1] = bytes.argument;
+}
+
+TEST_F(ButtonProjectTest, ContainerLinesHaveTheirWidths) {
+  std::string text = Text(state);
+  EXPECT_TRUE(text.starts_with(
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<CHECK>\r\n20261215\r\n"
+      "</CHECK>\r\n<USER>\r\n"));
+  EXPECT_TRUE(text.ends_with("</i14>\r\n</root>"));
+  const size_t start = text.find("<i92>\r\n") + 7;
+  const size_t end = text.find("</i92>\r\n<i14>\r\n");
+  ASSERT_NE(end, std::string::npos);
+  std::istringstream section(text.substr(start, end - start));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(section, line, '\n');) lines.push_back(line + "\n");
+  ASSERT_EQ(lines.size(), 216u);
+  EXPECT_EQ(Cp932ToUtf8(lines[0]), "101_01@B@01@外線01         ,\r\n");
+  for (size_t n = 0; n + 1 < lines.size(); ++n) EXPECT_EQ(lines[n].size(), 30u) << lines[n];
+  EXPECT_EQ(lines[215].size(), 29u);
+  EXPECT_TRUE(lines[215].starts_with("106_36@"));
+  EXPECT_NE(text.find("\r\n101_01_1@A_00@"), std::string::npos);
+  EXPECT_NE(text.find("\r\n106_16_8@A_00@"), std::string::npos);
+  EXPECT_EQ(text.find("106_16_8@A_00@" + Utf8ToCp932("登録なし").value() + ","), std::string::npos);
+}
+
+// Saved, loaded into a fresh state, saved again: the same file (the user information travels).
+TEST_F(ButtonProjectTest, SaveLoadSaveGivesTheSameFile) {
+  SystemData& data = state.data();
+  Set(data, 101, 2, {0x9C, 0x32});
+  Set(data, 102, 3, {0xC0, 42});  // the entry 102 may have
+  Set(data, 103, 4, {0x0F, 12});
+  Set(data, 104, 5, {0x0A, 8});
+  data.button_fixed_marks[PositionOfExtension(105) - 1][6] = 1;
+  uint8_t* layer = data.layer_buttons[PositionOfExtension(106) - 1][2][3];
+  layer[0] = 0x2E;
+  layer[1] = 9;
+  StoreUserField(data.defaults.user_information, UserField::kUserName, "A&B <shop>");
+  const std::string first = Text(state);
+  std::string error;
+  ASSERT_TRUE(SaveButtonSettingsFile(state, Path("a.z7d2"), error)) << error;
+
+  ToolState other;
+  Initialise(other);
+  ASSERT_TRUE(LoadButtonSettingsFile(other, Path("a.z7d2"), error)) << error;
+  EXPECT_TRUE(other.reading().notes.empty());
+  EXPECT_EQ(Text(other), first);
+}
+
+TEST_F(ButtonProjectTest, ALoadNamesEveryButtonItCouldNotApply) {
+  Write("b.z7d2",
+        "<root><i92>101_01@1@0042@x,101_02@F@201@x,101_03@1@0043@x,101_04@B@0G@x,"
+        "102_05@1@0042@x</i92><i14>101_01_1@Q_1@x</i14></root>");
+  std::string error;
+  ASSERT_TRUE(LoadButtonSettingsFile(state, Path("b.z7d2"), error)) << error;
+  std::vector<std::string> notes;
+  for (const ReadingNote& note : state.reading().notes) {
+    EXPECT_EQ(note.file, "b.z7d2");
+    EXPECT_EQ(note.reason, NoteReason::kButtonNotApplied);
+    notes.push_back(note.section + " " + note.command + ": " + note.detail);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "i92 i92_101_01-1,0042: the phone-book entry's use does not allow this "
+                       "extension",
+                       "i92 i92_101_02-F,201: F and H take extensions 101-108 only",
+                       "i92 i92_101_03-1,0043: the phone book has no such entry (or its use is 0)",
+                       "i92 i92_101_04-B,0G: the argument is missing or not of the letter's form",
+                       "i14 i14_101_01_1nQ_1: the function letter is not one the buttons take",
+                   }));
+  const uint8_t* b = state.data().extension_table[PositionOfExtension(102) - 1].buttons[4];
+  EXPECT_EQ(b[0], 0xC0);
+  EXPECT_EQ(b[1], 42);
+}
+
+TEST_F(ButtonProjectTest, AFileThatIsNotOneChangesNothing) {
+  StoreUserField(state.data().defaults.user_information, UserField::kUserName, "kept");
+  const std::string before = Text(state);
+  struct Case {
+    const char* name;
+    const char* bytes;
+  };
+  const Case kCases[] = {
+      {"truncated.z7d2", "<root><USER>x</USER><i92>101_01@B@05@x,"},
+      {"other.z7d2", "<root><USER>x</USER><h0002>0</h0002></root>"},
+  };
+  for (const Case& c : kCases) {
+    Write(c.name, c.bytes);
+    std::string error;
+    EXPECT_FALSE(LoadButtonSettingsFile(state, Path(c.name), error)) << c.name;
+    EXPECT_NE(error.find(c.name), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(LoadButtonSettingsFile(state, Path("missing.z7d2"), error));
+  EXPECT_EQ(Text(state), before);
+}
+
+}  // namespace
+}  // namespace z7
