@@ -353,10 +353,15 @@ void ExportSpeedDial(SystemData& data) {
 }
 
 void ExportExtensions(ProgramEngine& engine) {
+  ExportExtensionNumbers(engine, ExtensionBookNumbers());
+}
+
+void ExportExtensionNumbers(ProgramEngine& engine, const std::vector<int>& numbers) {
   SystemData& data = engine.data();
   std::memset(data.staging_table, ' ', kSpeedDialEntries * kTextRowSize);
   int row_index = 0;
-  for (int number : ExtensionBookNumbers()) {
+  for (int number : numbers) {
+    if (row_index == kSpeedDialEntries) break;
     EntryRecord record{};
     GetExtensionEntry(engine, 0, number, record);
     uint8_t* row = Row(data, row_index++);

@@ -43,6 +43,8 @@ const std::vector<int>& ExtensionBookNumbers();
 // capacity exports empty), or one row per number of the extension phone book.
 void ExportSpeedDial(SystemData& data);
 void ExportExtensions(ProgramEngine& engine);
+// The same rows for the given numbers only, in the given order (the extension data sheet).
+void ExportExtensionNumbers(ProgramEngine& engine, const std::vector<int>& numbers);
 
 // The work-file lines (CP932, without line ends) of the rows StagingTable holds.
 std::vector<std::string> StagingLines(const SystemData& data, PhoneBookKind kind);

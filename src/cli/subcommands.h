@@ -22,5 +22,6 @@ void AddWritePhonebookCommand(CommandLine& command_line);
 void AddSubmitCommand(CommandLine& command_line);
 void AddPageCommand(CommandLine& command_line);
 void AddButtonsCommand(CommandLine& command_line);
+void AddPrintCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
