@@ -27,7 +27,7 @@ struct FullBook {
     const char* names[][2] = {{"山田", "ﾔﾏﾀﾞ"}, {"鈴木商店", "ｽｽﾞｷｼｮｳﾃﾝ"}, {"高橋一二三", "ﾀｶﾊｼ"}};
     std::string csv = *Utf8ToCp932("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n");
     for (int n = 0; n < kSpeedDialEntries; ++n) {
-      char row[64];
+      char row[160];  // UTF-8 here: a kana reading takes three bytes a character
       std::snprintf(row, sizeof row, "%d,03%08d,%s,%s,%d,%02d,%d\r\n", n, n, names[n % 3][0],
                     names[n % 3][1], 1 + n % 7, 1 + n % 15, n % 7);
       csv += *Utf8ToCp932(row);
