@@ -10,40 +10,13 @@
 #include <iterator>
 #include <string>
 
+#include "cli_folder_test.h"
+
 namespace {
 
-struct Result {
-  std::string out;
-  std::string err;
-  int status;
-};
+using z7test::Result;
 
-class BridgeCliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-bridge-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  Result Run(const std::string& arguments) {
-    std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
-    std::string command = "cd '" + folder_.string() + "' && Z7_NO_WAIT=1 " + Z7_BINARY + " " +
-                          arguments + " >" + out + " 2>" + err;
-    int status = std::system(command.c_str());
-    Result result{Read(out), Read(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    return result;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-
-  std::filesystem::path folder_;
-};
+class BridgeCliTest : public z7test::CliFolderTest {};
 
 TEST_F(BridgeCliTest, SubmissionSavedAndShownInTheNextRun) {
   Result submit = Run("submit 'cmd=0082*101-202.' --save a.z7d1");

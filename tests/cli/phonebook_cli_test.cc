@@ -13,58 +13,18 @@
 #include <set>
 #include <string>
 
+#include "cli_folder_test.h"
 #include "platform/text.h"
 
 namespace {
-
-struct Result {
-  std::string out;
-  std::string err;
-  int status;
-};
 
 std::string Sjis(std::string_view utf8) { return z7::Utf8ToCp932(utf8).value(); }
 
 const std::string kHeader = Sjis("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G");
 
-class PhonebookCliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-book-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+using z7test::Result;
 
-  Result Run(const std::string& arguments) {
-    std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
-    std::string command = "cd '" + folder_.string() + "' && Z7_NO_WAIT=1 " + Z7_BINARY + " " +
-                          arguments + " >" + out + " 2>" + err;
-    int status = std::system(command.c_str());
-    Result result{Read(".out"), Read(".err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream file(folder_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-  std::set<std::string> Files(const std::string& sub = "") {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_ / sub)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  std::filesystem::path folder_;
-};
+class PhonebookCliTest : public z7test::CliFolderTest {};
 
 TEST_F(PhonebookCliTest, UserCsvLoadsAndListsInUtf8) {
   struct Case {

@@ -10,48 +10,13 @@
 #include <iterator>
 #include <string>
 
+#include "cli_folder_test.h"
+
 namespace {
 
-struct Result {
-  std::string out;
-  std::string err;
-  int status;
-};
+using z7test::Result;
 
-class ReadingFilesCliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-cli-read-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // Runs z7 in the test's folder with the pauses off.
-  Result Run(const std::string& arguments) {
-    std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
-    std::string command = "cd '" + folder_.string() + "' && Z7_NO_WAIT=1 " + Z7_BINARY + " " +
-                          arguments + " >" + out + " 2>" + err;
-    int status = std::system(command.c_str());
-    Result result{Read(".out"), Read(".err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream file(folder_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::filesystem::create_directories((folder_ / name).parent_path());
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-  bool Exists(const std::string& name) { return std::filesystem::exists(folder_ / name); }
-
-  std::filesystem::path folder_;
-};
+class ReadingFilesCliTest : public z7test::CliFolderTest {};
 
 TEST_F(ReadingFilesCliTest, SavedSettingsLoadBackAndSurviveTheDataSetFiles) {
   Result r = Run("keys --save a.z7d1 '*00020#' '*0082101199#'");
