@@ -27,8 +27,8 @@ class CliFolderTest : public ::testing::Test {
   void SetUp() override {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
-              ("z7-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()) +
-               "-" + test->name());
+              ("z7-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()) + "-" +
+               test->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
