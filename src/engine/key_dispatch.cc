@@ -6,7 +6,7 @@
 #include "engine/display.h"
 #include "engine/entry_action.h"
 #include "engine/field_entry.h"
-#include "engine/memory_inspection.h"
+#include "engine/memory_window_entry.h"
 
 namespace z7 {
 namespace {

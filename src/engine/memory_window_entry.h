@@ -1,4 +1,4 @@
-// Memory inspection (kinds 3 and 4, "0023" and "0024"): eight hexadecimal characters address a
+// The memory window (kinds 3 and 4, "0023" and "0024"): eight hexadecimal characters address a
 // byte of the engine's 64-byte memory window, which is shown and, for kind 4, rewritten. Only the
 // two maintenance terminals reach the window; every other terminal or address ends in "--P".
 #pragma once

@@ -1,4 +1,4 @@
-#include "engine/memory_inspection.h"
+#include "engine/memory_window_entry.h"
 
 #include "engine/display.h"
 #include "engine/group_numbering.h"
