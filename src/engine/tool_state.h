@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "bridge/bridge_state.h"
 #include "datafiles/dataset_state.h"
@@ -31,6 +32,10 @@ class ToolState {
   PhoneBookState& phone_book() { return phone_book_; }
   BridgeState& bridge() { return bridge_; }
 
+  // AppLock: held by a web-server request for its whole run and by whoever stops the server, so
+  // the engine and SystemData, which have no lock of their own, serve one caller at a time.
+  std::mutex& app_lock() { return app_lock_; }
+
  private:
   std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
   ProgramEngine engine_;
@@ -40,6 +45,7 @@ class ToolState {
   DataSetReading reading_;
   PhoneBookState phone_book_;
   BridgeState bridge_;
+  std::mutex app_lock_;
 };
 
 }  // namespace z7
