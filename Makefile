@@ -41,12 +41,13 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The tests that run threads (the link and its simulated unit, the sockets) under ThreadSanitizer.
+# The tests that run threads (the link and its simulated unit, the sockets, the web server and
+# its workers) under ThreadSanitizer.
 test-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ7_TSAN=ON >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target link_test platform_test
+	@cmake --build build-tsan -j $(JOBS) --target link_test platform_test webserver_test
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
-	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults|Scripts|Timeouts)'
+	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults|Scripts|Timeouts|HttpServer|ServerStart|ServerTest|Submission)'
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -195,6 +196,11 @@ std::string SocketHandle::PeerAddress() const {
 void SocketHandle::SetKeepAlive() {
   int yes = 1;
   if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &yes, sizeof yes);
+}
+
+void SocketHandle::SetNoDelay() {
+  int yes = 1;
+  if (fd_ >= 0) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
 void SocketHandle::SetSendTimeout(std::chrono::milliseconds timeout) {

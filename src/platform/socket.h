@@ -51,6 +51,8 @@ class SocketHandle {
   int LocalPort() const;
   std::string PeerAddress() const;
   void SetKeepAlive();
+  // Small sends leave at once instead of waiting for the peer's acknowledgement (Nagle).
+  void SetNoDelay();
   // A send that cannot go on for `timeout` (a peer that reads nothing) fails instead of waiting.
   void SetSendTimeout(std::chrono::milliseconds timeout);
 

@@ -42,7 +42,7 @@ bool HttpServer::Start(int port) {
     firsts.assign(std::begin(kFirstPorts), std::end(kFirstPorts));
   }
   bool bound = false;
-  bool listen_failed = false;
+  std::string_view failure;  // the message of the last failed try
   int last_error = 0;
   for (int first : firsts) {
     for (int candidate = first; candidate < first + kPortsTried && !bound; ++candidate) {
@@ -51,14 +51,17 @@ bool HttpServer::Start(int port) {
       bound = listener_.Listen(kLoopback, candidate, config_.backlog, error);
       if (!bound) {
         last_error = listener_.error_code();
-        listen_failed = error.rfind("listen", 0) == 0;
+        // Listen names the step that failed at the start of its error.
+        failure = error.rfind("listen", 0) == 0      ? texts::kServerListenFailed
+                  : error.rfind("no socket", 0) == 0 ? texts::kServerSocketFailed
+                                                     : texts::kServerBindFailed;
       }
     }
     if (bound) break;
   }
   if (!bound) {
-    ShowError(listen_failed ? texts::kServerListenFailed
-                            : FormatCode(texts::kServerBindFailed, last_error));
+    ShowError(failure == texts::kServerBindFailed ? FormatCode(failure, last_error)
+                                                  : std::string(failure));
     ShowError(texts::kServerStartFailed);
     return false;
   }
@@ -133,6 +136,7 @@ void HttpServer::AcceptLoop() {
 
 void HttpServer::Serve(SocketHandle connection) {
   connection.SetSendTimeout(ScaledTimeout(config_.body_timeout));
+  connection.SetNoDelay();  // an answer goes out in 1,024-byte sends
   HttpRequest request;
   std::string body;
   ReadOutcome read = ReadWholeRequest(connection, config_, running_, request, body);

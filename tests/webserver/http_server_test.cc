@@ -366,3 +366,41 @@ TEST_F(ServerTest, ShortBodyIsRefusedAndChangesNothing) {
 
 }  // namespace
 }  // namespace z7
+
+namespace z7 {
+namespace {
+
+TEST_F(ServerTest, ConnectionsBeyondTheWorkerCapAreToldToComeBack) {
+  config.worker_limit = 2;
+  StartServer();
+  std::vector<SocketHandle> idle(2);
+  std::string error;
+  for (SocketHandle& connection : idle) {
+    ASSERT_TRUE(connection.Connect("127.0.0.1", port, std::chrono::seconds(5), error));
+  }
+  Reply refused = Exchange(port, Get("/hoshu/"));
+  EXPECT_EQ(refused.status, 503);
+  idle.clear();  // their workers end when they see the close
+  bool served = false;
+  for (int tries = 0; tries < 50 && !served; ++tries) {
+    served = Exchange(port, Get("/hoshu/")).status == 200;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(served);
+}
+
+TEST_F(ServerTest, RequestThatCannotGetTheLockIsAnsweredBusyAndChangesNothing) {
+  config.lock_tries = 3;
+  StartServer();
+  {
+    std::lock_guard<std::mutex> held(state.app_lock());
+    Reply reply = Exchange(port, Post("/hoshu/01hosyu_01m.html", "h0002=0"));
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_NE(reply.body.find("busy"), std::string::npos);
+  }
+  std::lock_guard<std::mutex> lock(state.app_lock());
+  EXPECT_NE(state.engine().RunCommandString(1, "*0002#").value_or("").substr(0, 7), "0002=0c");
+}
+
+}  // namespace
+}  // namespace z7
