@@ -68,7 +68,14 @@ ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& confi
       return outcome;
     }
     IoResult got = ReceiveUntil(connection, received, kReceivePiece, deadline, running);
-    if (got != IoResult::kOk) return outcome;
+    if (got == IoResult::kOk) continue;
+    // A peer that asked nothing, or a stopping server, gets no answer; a head that was begun
+    // and not finished is told so.
+    if (received.empty() || !running.load() || got == IoResult::kFailed) return outcome;
+    outcome.kind = ReadOutcome::kRefused;
+    outcome.reason = got == IoResult::kClosed ? "the request head ended without its empty line"
+                                              : "the request head did not come whole in time";
+    return outcome;
   }
   if (head_end > kHeadBytesLimit) {
     outcome.kind = ReadOutcome::kRefused;

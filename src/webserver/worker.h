@@ -27,9 +27,9 @@ struct ReadOutcome {
 };
 
 // Reads the head (until its empty line) and then exactly Content-Length bytes of body. A head
-// over its caps, a body over the config's limit or one that stops short is refused (400); a
-// head that does not come whole before the head time-out is kGone. `running` is looked at while
-// waiting, so a stopping server does not wait for a silent client.
+// over its caps or begun and not finished before the head time-out, a body over the config's
+// limit or one that stops short is refused (400); a connection that sends nothing is kGone.
+// `running` is looked at while waiting, so a stopping server does not wait for a silent client.
 ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& config,
                              const std::atomic<bool>& running, HttpRequest& request,
                              std::string& body);

@@ -402,5 +402,13 @@ TEST_F(ServerTest, RequestThatCannotGetTheLockIsAnsweredBusyAndChangesNothing) {
   EXPECT_NE(state.engine().RunCommandString(1, "*0002#").value_or("").substr(0, 7), "0002=0c");
 }
 
+TEST_F(ServerTest, HeadThatNeverEndsIsToldSoAfterItsTimeOut) {
+  config.head_timeout = std::chrono::milliseconds(1000);
+  StartServer();
+  Reply reply = Exchange(port, "GET /hoshu/ HTTP/1.0\r\n" + HostLine());
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_NE(reply.body.find("did not come whole"), std::string::npos) << reply.body;
+}
+
 }  // namespace
 }  // namespace z7
