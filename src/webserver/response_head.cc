@@ -1,36 +1,14 @@
 #include "webserver/response_head.h"
 
 #include <cstdio>
-#include <utility>
+#include <iterator>
+
+#include "http_answers.h"
 
 namespace z7 {
 namespace {
 
-constexpr std::pair<int, std::string_view> kStatusTexts[] = {
-    {200, "200 OK"},
-    {201, "201 Created"},
-    {202, "202 Accepted"},
-    {204, "204 No Content"},
-    {300, "300 Multiple Choices"},
-    {301, "301 Moved Permanently"},
-    {302, "302 Moved Temporarily"},
-    {304, "304 Not Modified"},
-    {400, "400 Bad Request"},
-    {401, "401 Unauthorized"},
-    {403, "403 Forbidden"},
-    {404, "404 Not Found"},
-    {500, "500 Internal Server Error"},
-    {501, "501 Not Implemented"},
-    {502, "502 Bad Gateway"},
-    {503, "503 Service Unavailable"},
-};
-
-constexpr std::pair<std::string_view, ContentKind> kExtensionKinds[] = {
-    {"txt", ContentKind::kText},     {"html", ContentKind::kHtml},  {"htm", ContentKind::kHtml},
-    {"gif", ContentKind::kGif},      {"jpeg", ContentKind::kJpeg},  {"bmp", ContentKind::kBmp},
-    {"class", ContentKind::kBinary}, {"jar", ContentKind::kBinary}, {"js", ContentKind::kBinary},
-    {"css", ContentKind::kCss},
-};
+constexpr size_t kBinaryIndex = static_cast<size_t>(ContentKind::kBinary) - 1;
 
 constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -39,40 +17,24 @@ constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 }  // namespace
 
 std::string_view ResponseStatusText(int status) {
-  for (const auto& [code, text] : kStatusTexts) {
+  for (const auto& [code, text] : http_answers::kStatusTexts) {
     if (code == status) return text;
   }
-  return kStatusTexts[0].second;
+  return http_answers::kStatusTexts[0].second;
 }
 
 std::string_view ContentTypeOf(ContentKind kind) {
-  switch (kind) {
-    case ContentKind::kText:
-      return "text/plain";
-    case ContentKind::kHtml:
-      return "text/html";
-    case ContentKind::kGif:
-      return "image/gif";
-    case ContentKind::kJpeg:
-      return "image/jpeg";
-    case ContentKind::kBmp:
-      return "image/bmp";
-    case ContentKind::kForm:
-      return "application/x-www-form-urlencoded";
-    case ContentKind::kCss:
-      return "text/css";
-    case ContentKind::kBinary:
-      break;
-  }
-  return "application/octet-stream";
+  size_t index = static_cast<size_t>(kind) - 1;
+  if (index >= std::size(http_answers::kContentTypes)) index = kBinaryIndex;
+  return http_answers::kContentTypes[index];
 }
 
 ContentKind ContentKindOfName(std::string_view name) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return ContentKind::kBinary;
   std::string_view extension = name.substr(dot + 1);
-  for (const auto& [text, kind] : kExtensionKinds) {
-    if (text == extension) return kind;
+  for (const auto& [text, kind] : http_answers::kExtensionKinds) {
+    if (text == extension) return static_cast<ContentKind>(kind);
   }
   return ContentKind::kBinary;
 }

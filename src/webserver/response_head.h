@@ -1,6 +1,7 @@
 // The head of every answer of the local web server: HTTP/1.0, the status text, the date, the
 // server name, the content type and length (only when there is content) and no caching. The
 // content kind of a served file comes from the text after the last "." of its name, exactly.
+// The texts, types and extensions are data/http_answers.txt; ContentKind numbers its kinds.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <iterator>
+
+#include "http_answers.h"
 
 namespace z7 {
 namespace {
@@ -36,6 +39,12 @@ TEST(ResponseHead, DateIsEnglishWhateverTheLocale) {
   std::string head = FormatResponseHead(200, ContentKind::kText, 1, "S", kSample);
   std::setlocale(LC_TIME, saved.c_str());
   EXPECT_NE(head.find("Date: Fri, 19 Jun 2026 03:04:05 GMT\r\n"), std::string::npos);
+}
+
+TEST(ResponseHead, TablesHoldEveryCodeAndKind) {
+  EXPECT_EQ(std::size(http_answers::kStatusTexts), 16u);
+  EXPECT_EQ(std::size(http_answers::kContentTypes), static_cast<size_t>(ContentKind::kCss));
+  EXPECT_EQ(std::size(http_answers::kExtensionKinds), 10u);
 }
 
 TEST(ResponseHead, StatusTexts) {
