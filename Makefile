@@ -32,6 +32,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: configure
+	@bash scripts/install-deps.sh bench
 	@cmake --build $(BUILD) -j $(JOBS) --target z7_bench
 	@./$(BUILD)/z7_bench
 

@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
   z7::cli::AddSubmitCommand(command_line);
   z7::cli::AddButtonsCommand(command_line);
   z7::cli::AddPrintCommand(command_line);
+  z7::cli::AddEditCommand(command_line);
   return command_line.Run(argc, argv, std::cout, std::cerr);
 }

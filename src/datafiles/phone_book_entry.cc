@@ -175,6 +175,7 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
   }
   if (checks) {
     checks->ng_marks[index] = 0;
+    checks->flagged[index] = 1;
     int group_value = LeadingNumber(group_text, kEntryGroupCharacters);
     if (use >= 1 && use < kSharedUse && group_value > kLastGeneralGroup &&
         group_value <= kLastGroup) {
@@ -186,6 +187,8 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
       group_text = "16";
     } else if (use == 0 && !number.empty()) {
       checks->missing_use.Raise(index);
+    } else {
+      checks->flagged[index] = 0;
     }
   }
   PutText(result.data() + kEntryUseOffset, kEntryUseDigits + 1, std::to_string(use));
@@ -273,6 +276,7 @@ void PhoneBookChecks::ClearFlags() {
   missing_use = {};
   general_group = {};
   shared_group = {};
+  std::fill(flagged.begin(), flagged.end(), 0);
 }
 
 StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,

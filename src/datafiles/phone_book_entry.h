@@ -92,6 +92,9 @@ struct PhoneBookChecks {
   Flag general_group;  // uses 1-7 with a group outside 1-15
   Flag shared_group;   // use 8 with a group outside 16-30
   std::vector<uint8_t> ng_marks = std::vector<uint8_t>(kSpeedDialEntries, 0);  // personal refused
+  // Entries that raised one of the three flags since they were cleared (every such entry, not
+  // only the first): what a commit of the edit copy leaves out.
+  std::vector<uint8_t> flagged = std::vector<uint8_t>(kSpeedDialEntries, 0);
   // Entries whose telephone numbers coincide, as (earlier, later) pairs, at most 50.
   std::vector<std::pair<int, int>> duplicates;
   void ClearFlags();

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,6 +197,14 @@ void SocketHandle::SetKeepAlive() {
   if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &yes, sizeof yes);
 }
 
+void SocketHandle::SetSendTimeout(std::chrono::milliseconds timeout) {
+  if (fd_ < 0) return;
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
 IoResult SocketHandle::WaitReadable(Clock::time_point deadline) {
   if (fd_ < 0) return IoResult::kFailed;
   for (;;) {
@@ -278,6 +287,19 @@ IoResult SocketHandle::ReceiveExact(char* buffer, size_t count,
     IoResult filled = Fill(Clock::now() + idle_timeout);
     if (filled != IoResult::kOk) return filled;
   }
+  return IoResult::kOk;
+}
+
+IoResult SocketHandle::ReceiveSome(std::string& out, size_t most,
+                                   std::chrono::milliseconds timeout) {
+  if (ahead_at_ >= ahead_.size()) {
+    IoResult filled = Fill(Clock::now() + timeout);
+    if (filled != IoResult::kOk) return filled;
+    if (ahead_at_ >= ahead_.size()) return IoResult::kTimedOut;  // interrupted: nothing came
+  }
+  size_t take = std::min(most, ahead_.size() - ahead_at_);
+  out.append(ahead_, ahead_at_, take);
+  ahead_at_ += take;
   return IoResult::kOk;
 }
 

@@ -51,6 +51,8 @@ class SocketHandle {
   int LocalPort() const;
   std::string PeerAddress() const;
   void SetKeepAlive();
+  // A send that cannot go on for `timeout` (a peer that reads nothing) fails instead of waiting.
+  void SetSendTimeout(std::chrono::milliseconds timeout);
 
   void AttachCipher(CipherHandle handle) { cipher_ = std::move(handle); }
   CipherHandle& cipher() { return cipher_; }
@@ -66,6 +68,9 @@ class SocketHandle {
   // `progress` (optional) is told the running count after each receive.
   IoResult ReceiveExact(char* buffer, size_t count, std::chrono::milliseconds idle_timeout,
                         size_t& received, const std::function<void(size_t)>& progress = {});
+  // Appends what is there, at most `most` bytes (read-ahead first), waiting up to `timeout` for
+  // the first byte: kOk with at least one byte, kClosed, kTimedOut or kFailed.
+  IoResult ReceiveSome(std::string& out, size_t most, std::chrono::milliseconds timeout);
   // Sends every byte (enciphered when the mode says so); false when not all went out. `progress`
   // (optional) is told the running total after each piece.
   bool SendAll(std::string_view bytes, const std::function<void(size_t)>& progress = {});

@@ -1,0 +1,185 @@
+#include "webserver/http_server.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/timeouts.h"
+#include "texts.h"
+#include "webserver/routing.h"
+#include "webserver/submission.h"
+#include "webserver/worker.h"
+
+namespace z7 {
+namespace {
+
+constexpr char kLoopback[] = "127.0.0.1";
+constexpr std::chrono::milliseconds kAcceptSlice{100};
+
+std::string FormatCode(std::string_view format, int code) {
+  std::string out(format);
+  size_t at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(code));
+  return out;
+}
+
+}  // namespace
+
+HttpServer::HttpServer(ToolState& state, Ui* ui, ServerConfig config)
+    : state_(state), ui_(ui), config_(std::move(config)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::ShowError(std::string_view text) {
+  if (ui_ != nullptr) ui_->ShowMessage(text, texts::kErrorCaption, MessageIcon::kWarning);
+}
+
+bool HttpServer::Start(int port) {
+  if (running_.load() || acceptor_.joinable()) return false;
+  std::vector<int> firsts;
+  if (port > 0) {
+    firsts.push_back(port);
+  } else {
+    firsts.assign(std::begin(kFirstPorts), std::end(kFirstPorts));
+  }
+  bool bound = false;
+  bool listen_failed = false;
+  int last_error = 0;
+  for (int first : firsts) {
+    for (int candidate = first; candidate < first + kPortsTried && !bound; ++candidate) {
+      if (candidate > 65535) break;
+      std::string error;
+      bound = listener_.Listen(kLoopback, candidate, config_.backlog, error);
+      if (!bound) {
+        last_error = listener_.error_code();
+        listen_failed = error.rfind("listen", 0) == 0;
+      }
+    }
+    if (bound) break;
+  }
+  if (!bound) {
+    ShowError(listen_failed ? texts::kServerListenFailed
+                            : FormatCode(texts::kServerBindFailed, last_error));
+    ShowError(texts::kServerStartFailed);
+    return false;
+  }
+  port_ = listener_.LocalPort();
+  {
+    std::lock_guard<std::mutex> lock(state_.app_lock());
+    SnapshotPhoneBook(state_.data(), 0);
+    phone_book_mark_ = false;
+  }
+  running_.store(true);
+  try {
+    acceptor_ = std::thread(&HttpServer::AcceptLoop, this);
+  } catch (const std::system_error&) {
+    running_.store(false);
+    listener_.Close();
+    ShowError(texts::kServerThreadFailed);
+    ShowError(texts::kServerStartFailed);
+    return false;
+  }
+  return true;
+}
+
+void HttpServer::Stop() {
+  if (!acceptor_.joinable()) return;
+  running_.store(false);
+  acceptor_.join();
+  listener_.Close();
+  ReapWorkers(true);
+  std::lock_guard<std::mutex> lock(state_.app_lock());
+  if (state_.bridge().duplicate_check_enabled) CommitPhoneBookEdits(state_);
+  phone_book_mark_ = false;
+}
+
+void HttpServer::ReapWorkers(bool all) {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (all || (*it)->done.load()) {
+      (*it)->thread.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void HttpServer::AcceptLoop() {
+  while (running_.load()) {
+    SocketHandle connection;
+    IoResult accepted = listener_.Accept(kAcceptSlice, connection);
+    ReapWorkers(false);
+    if (accepted != IoResult::kOk) continue;
+    if (active_workers_.load() >= config_.worker_limit) {
+      SendAnswer(connection, RefusalAnswer(503, "too many connections at once; try again"),
+                 config_.server_name, Pacing::NoWait(), false);
+      continue;
+    }
+    auto worker = std::make_unique<Worker>();
+    Worker* raw = worker.get();
+    active_workers_.fetch_add(1);
+    try {
+      worker->thread = std::thread([this, raw, socket = std::move(connection)]() mutable {
+        Serve(std::move(socket));
+        active_workers_.fetch_sub(1);
+        raw->done.store(true);
+      });
+    } catch (const std::system_error&) {
+      active_workers_.fetch_sub(1);
+      continue;  // the connection closes with the lambda that never ran
+    }
+    workers_.push_back(std::move(worker));
+  }
+}
+
+void HttpServer::Serve(SocketHandle connection) {
+  connection.SetSendTimeout(ScaledTimeout(config_.body_timeout));
+  HttpRequest request;
+  std::string body;
+  ReadOutcome read = ReadWholeRequest(connection, config_, running_, request, body);
+  if (read.kind == ReadOutcome::kGone) return;
+  const Pacing quick = Pacing::NoWait();
+  if (read.kind == ReadOutcome::kRefused) {
+    SendAnswer(connection, RefusalAnswer(read.status, read.reason), config_.server_name, quick,
+               false);
+    return;
+  }
+  if (request.method == HttpMethod::kUnknown) {
+    SendAnswer(connection, RefusalAnswer(501, "only GET, POST and HEAD are answered"),
+               config_.server_name, quick, false);
+    return;
+  }
+  bool submits = IsFormSubmission(request);
+  std::string reason;
+  int refused = CheckCaller(request, port_, submits || request.method == HttpMethod::kPost, reason);
+  if (refused != 0) {
+    SendAnswer(connection, RefusalAnswer(refused, reason), config_.server_name, quick, false);
+    return;
+  }
+
+  std::unique_lock<std::mutex> lock(state_.app_lock(), std::defer_lock);
+  for (int tries = 0; tries < config_.lock_tries && !lock.try_lock(); ++tries) {
+    if (!running_.load()) return;
+    std::this_thread::sleep_for(config_.lock_retry);
+  }
+  if (!lock.owns_lock()) {
+    SendAnswer(connection, RefusalAnswer(503, "the tool is busy with another request"),
+               config_.server_name, quick, false);
+    return;
+  }
+  if (!running_.load()) return;
+
+  RouteContext context{state_, config_.document_root, port_, phone_book_mark_};
+  Answer answer;
+  if (submits) {
+    std::string message = HandleSubmission(state_, request.path, body, phone_book_mark_);
+    if (!message.empty() && ui_ != nullptr) {
+      ui_->Notify(message, texts::kErrorCaption, MessageIcon::kWarning);
+    }
+    answer = Respond(context, request, true, message);
+  } else {
+    answer = Respond(context, request);
+  }
+  SendAnswer(connection, answer, config_.server_name, state_.pacing(), submits);
+}
+
+}  // namespace z7

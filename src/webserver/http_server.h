@@ -1,0 +1,88 @@
+// HttpServer: the local web server of the browser editor. It listens on 127.0.0.1 only and
+// answers each connection on a worker thread of its own: the worker reads the whole request
+// (with a deadline and size caps) before it takes AppLock, so a slow or idle client never holds
+// up another, then answers one request and closes the connection (HTTP/1.0, no keep-alive).
+//
+// Callers (the command line's `z7 edit`, the desktop application's data-setting menu) use only
+// Start, Stop, IsRunning and Port, from one thread. Start refreshes the phone-book page copies;
+// Stop closes the listener, waits for the workers and commits the phone-book edit copy under
+// AppLock. Start-up failures are shown through the Ui (ShowMessage); the messages of submissions
+// through Ui::Notify, which never waits. The Ui may be null (nothing is shown).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/tool_state.h"
+#include "platform/socket.h"
+#include "platform/ui.h"
+
+namespace z7 {
+
+struct ServerConfig {
+  std::filesystem::path document_root;  // the page folder
+  int backlog = 2;
+  size_t body_limit = 2024000;  // a larger Content-Length is refused unread
+  std::string server_name = "EasyHttpServer/1.0";
+  int worker_limit = 32;  // connections answered at once; more are told 503 and closed
+  // Nominal time-outs (shortened by Z7_TIMEOUT_SCALE): the whole head, and each pause in a body.
+  std::chrono::milliseconds head_timeout{10000};
+  std::chrono::milliseconds body_timeout{10000};
+  // AppLock is tried this often, this far apart, before a request is answered 503.
+  int lock_tries = 701;
+  std::chrono::milliseconds lock_retry{10};
+};
+
+// The ports tried when Start is given none: these, then the second range (ports below 1024 are
+// refused to an ordinary user).
+inline constexpr int kFirstPorts[] = {80, 8080};
+inline constexpr int kPortsTried = 5;  // the given port and the four after it
+
+class HttpServer {
+ public:
+  HttpServer(ToolState& state, Ui* ui, ServerConfig config);
+  ~HttpServer();  // stops the server when running
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds 127.0.0.1 at `port` or one of the four after it (port 0: 80-84, then 8080-8084),
+  // starts the accepting thread and refreshes the phone-book page copies. False, with the
+  // message shown, when already running or nothing could be bound.
+  bool Start(int port = 0);
+  // Stops accepting, lets the workers finish (requests not yet answered are closed), then takes
+  // AppLock and commits the phone-book edit copy. Nothing when not running.
+  void Stop();
+  bool IsRunning() const { return running_.load(); }
+  // The bound port (0 before a successful Start).
+  int Port() const { return port_; }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  void AcceptLoop();
+  void Serve(SocketHandle connection);
+  void ReapWorkers(bool all);
+  void ShowError(std::string_view text);
+
+  ToolState& state_;
+  Ui* ui_;
+  ServerConfig config_;
+  SocketHandle listener_;
+  int port_ = 0;
+  std::atomic<bool> running_{false};
+  std::thread acceptor_;
+  std::list<std::unique_ptr<Worker>> workers_;  // the accepting thread's, and Stop's after it
+  std::atomic<int> active_workers_{0};
+  bool phone_book_mark_ = false;  // under AppLock
+};
+
+}  // namespace z7

@@ -1,0 +1,130 @@
+#include "webserver/routing.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "bridge/page_data.h"
+#include "webserver/submission.h"
+
+namespace z7 {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPageFolders[] = {"\\hoshu\\", "\\system\\", "\\user\\"};
+constexpr std::string_view kCommandPage = "command.html";
+// Bytes of a served file beyond which it is not read into memory (no page comes near it).
+constexpr uintmax_t kLargestServedFile = 64u << 20;
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// The file a path names, or empty when it is not a regular file inside the document root.
+fs::path FileOf(const fs::path& root, std::string_view path) {
+  std::string relative(path.substr(1));
+  for (char& c : relative) {
+    if (c == kPathSeparator) c = '/';
+  }
+  if (relative.empty() || relative.back() == '/') relative += kDefaultPage;
+  std::error_code error;
+  fs::path canonical_root = fs::canonical(root, error);
+  if (error) return {};
+  fs::path file = fs::canonical(canonical_root / relative, error);
+  if (error || !fs::is_regular_file(file, error)) return {};
+  // A link inside the root must not lead out of it.
+  auto [root_end, file_at] =
+      std::mismatch(canonical_root.begin(), canonical_root.end(), file.begin(), file.end());
+  if (root_end != canonical_root.end()) return {};
+  return file;
+}
+
+bool ReadWhole(const fs::path& file, std::string& content) {
+  std::error_code error;
+  uintmax_t size = fs::file_size(file, error);
+  if (error || size > kLargestServedFile) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string RedirectScript(int port, uint32_t mask) {
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "location.replace(\"http://127.0.0.1:%d/hoshu/command.html?e%u\");", port, mask);
+  return std::string("<HTML>\r\n<HEAD>\r\n<script language=\"JavaScript\"><!--\r\n") + line +
+         "\r\n--></script>\r\n</HEAD>\r\n</HTML>\r\n";
+}
+
+}  // namespace
+
+bool IsPageDataScript(std::string_view path) {
+  return Contains(path, ".js") && !Contains(path, "common") && !Contains(path, "menu");
+}
+
+std::string ScriptNameOf(std::string_view path) {
+  std::string name(path);
+  for (std::string_view folder : kPageFolders) {
+    for (size_t at = name.find(folder); at != std::string::npos; at = name.find(folder, at)) {
+      name.erase(at, folder.size());
+    }
+  }
+  std::erase(name, kPathSeparator);
+  return name;
+}
+
+std::string MessageScript(std::string_view message) {
+  std::string text;
+  for (size_t i = 0; i < message.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(message[i]);
+    bool lead = (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
+    if (lead && i + 1 < message.size()) {
+      text += message[i];
+      text += message[++i];  // a trail byte may be 0x5C: it is no escape
+    } else if (byte == '\n') {
+      text += "\\n";
+    } else if (byte == '"' || byte == '\\' || byte == '<' || byte == '>' || byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      text += escape;
+    } else {
+      text += message[i];
+    }
+  }
+  return "\r\n<script language=\"JavaScript\">\r\n"
+         "(function () { var place = document.getElementById(\"z7message\");\r\n"
+         "  if (place) place.innerText = \"" +
+         text + "\"; })();\r\n</script>\r\n";
+}
+
+Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted,
+               std::string_view message) {
+  Answer answer;
+  if (request.path_refused) return answer;
+  if (IsPageDataScript(request.path)) {
+    PhoneBookStep(context.state, context.phone_book_mark);
+    std::optional<std::string_view> query;
+    if (request.query) query = *request.query;
+    answer.content = MakePageScript(context.state, ScriptNameOf(request.path), query);
+    if (answer.content.empty()) return answer;
+    answer.kind = ContentKindOfName(request.path);
+  } else {
+    fs::path file = FileOf(context.document_root, request.path);
+    if (file.empty() || !ReadWhole(file, answer.content)) return answer;
+    answer.kind = ContentKindOfName(file.filename().string());
+  }
+  answer.status = 200;
+  if (submitted) {
+    uint32_t mask = context.state.bridge().command_error_mask;
+    if (mask != 0 && Contains(request.path, kCommandPage)) {
+      answer.prefix = RedirectScript(context.port, mask);
+    }
+    if (!message.empty()) answer.suffix = MessageScript(message);
+  }
+  return answer;
+}
+
+}  // namespace z7

@@ -1,0 +1,92 @@
+#include "webserver/submission.h"
+
+#include <cstring>
+
+#include "bridge/form_decoder.h"
+#include "datafiles/phone_book_entry.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+// The pages whose submissions edit the phone book.
+constexpr std::string_view kPhoneBookPages[] = {"16tansyuku_", "17tel_"};
+
+// The text with each "%04d" replaced by the next number, four digits wide.
+std::string FormatEntries(std::string_view format, std::initializer_list<int> numbers) {
+  constexpr std::string_view kField = "%04d";
+  std::string out;
+  auto next = numbers.begin();
+  size_t at = 0;
+  while (true) {
+    size_t field = format.find(kField, at);
+    if (field == std::string_view::npos || next == numbers.end()) break;
+    out.append(format, at, field - at);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", *next++);
+    out += digits;
+    at = field + kField.size();
+  }
+  out.append(format.substr(at));
+  return out;
+}
+
+}  // namespace
+
+std::string SubmissionMessage(const PhoneBookChecks& checks) {
+  if (checks.missing_use.raised) {
+    return FormatEntries(texts::kEntryUseError, {checks.missing_use.entry});
+  }
+  if (checks.general_group.raised) {
+    return FormatEntries(texts::kEntryGeneralGroupError, {checks.general_group.entry});
+  }
+  if (checks.shared_group.raised) {
+    return FormatEntries(texts::kEntrySharedGroupError, {checks.shared_group.entry});
+  }
+  if (!checks.duplicates.empty()) {
+    return FormatEntries(texts::kEntryDuplicateWarning,
+                         {checks.duplicates[0].first, checks.duplicates[0].second});
+  }
+  return {};
+}
+
+std::string HandleSubmission(ToolState& state, std::string_view path, std::string_view body,
+                             bool& phone_book_mark) {
+  state.phone_book().checks.ClearFlags();
+  DecodeForm(state, body);
+  for (std::string_view page : kPhoneBookPages) {
+    if (path.find(page) != std::string_view::npos) phone_book_mark = true;
+  }
+  return SubmissionMessage(state.phone_book().checks);
+}
+
+void CommitPhoneBookEdits(ToolState& state) {
+  SystemData& data = state.data();
+  const std::vector<uint8_t>& flagged = state.phone_book().checks.flagged;
+  int entries = std::min<int>(DirectoryStart(data), static_cast<int>(flagged.size()));
+  for (int entry = 0; entry < entries; ++entry) {
+    if (flagged[entry] != 0) continue;
+    size_t offset = static_cast<size_t>(entry) * kPhoneBookEntrySize;
+    std::memcpy(data.phone_book + offset, data.phone_book_edit_copy + offset, kPhoneBookEntrySize);
+  }
+  // Rows past the flag list (none in either layout today) follow the plain commit.
+  if (DirectoryStart(data) > entries) {
+    size_t offset = static_cast<size_t>(entries) * kPhoneBookEntrySize;
+    std::memcpy(data.phone_book + offset, data.phone_book_edit_copy + offset,
+                static_cast<size_t>(DirectoryStart(data) - entries) * kPhoneBookEntrySize);
+  }
+  SnapshotPhoneBook(data, 0);
+}
+
+void PhoneBookStep(ToolState& state, bool& phone_book_mark) {
+  if (!state.bridge().duplicate_check_enabled) return;
+  if (phone_book_mark) {
+    CommitPhoneBookEdits(state);
+    phone_book_mark = false;
+    return;
+  }
+  SnapshotPhoneBook(state.data(), 0);
+  state.phone_book().checks.missing_use = {};
+}
+
+}  // namespace z7

@@ -1,0 +1,368 @@
+#include "webserver/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "bridge/page_data.h"
+#include "datafiles/phone_book_entry.h"
+#include "platform/text.h"
+#include "server_fixture.h"
+
+namespace z7 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class HttpServerTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    StartServer();
+  }
+  // The display line of a show command, trimmed, taken under AppLock like a request.
+  std::string Show(const std::string& keys) {
+    std::lock_guard<std::mutex> lock(state.app_lock());
+    std::optional<std::string> line = state.engine().RunCommandString(1, keys);
+    std::string text = line.value_or("");
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  SpeedDialText TableEntry(int index) {
+    std::lock_guard<std::mutex> lock(state.app_lock());
+    return ReadSpeedDialEntry(state.data().phone_book + index * kPhoneBookEntrySize);
+  }
+};
+
+std::string Entry(int index, const std::string& number, const std::string& use) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "m070_%04dn", index);
+  std::string p = prefix;
+  return p + "1=" + number + "&" + p + "2=N&" + p + "3=R&" + p + "4=" + use + "&" + p + "5=01&" +
+         p + "6=0";
+}
+
+TEST_F(HttpServerTest, ServesFilesWithTheirKindAndDefaultPages) {
+  fs::create_directories(root / "common");
+  std::ofstream(root / "common" / "style.css") << "p { color: red }";
+  std::ofstream(root / "hoshu.html") << "<html>root</html>";
+  struct Case {
+    std::string target;
+    int status;
+    std::string type;
+    fs::path file;  // expected body; empty: none
+  };
+  const Case cases[] = {
+      {"/hoshu/01hosyu_01m.html", 200, "text/html", root / "hoshu" / "01hosyu_01m.html"},
+      {"/hoshu/", 200, "text/html", root / "hoshu" / "hoshu.html"},
+      {"/", 200, "text/html", root / "hoshu.html"},
+      {"/hoshu/01hosyu_01m.html?x=1", 200, "text/html", root / "hoshu" / "01hosyu_01m.html"},
+      {"/common/page.js", 200, "application/octet-stream", root / "common" / "page.js"},
+      {"/common/style.css", 200, "text/css", root / "common" / "style.css"},
+      {"/hoshu/missing.html", 404, "", ""},
+      {"/hoshu", 404, "", ""},  // a folder named without its separator
+  };
+  for (const Case& c : cases) {
+    Reply reply = Exchange(port, Get(c.target));
+    EXPECT_EQ(reply.status, c.status) << c.target;
+    EXPECT_EQ(reply.Header("Content-Type"), c.type) << c.target;
+    EXPECT_EQ(reply.Header("Server"), "EasyHttpServer/1.0");
+    EXPECT_EQ(reply.Header("Cache-Control"), "no-cache");
+    if (c.file.empty()) {
+      EXPECT_EQ(reply.body, "") << c.target;
+      EXPECT_EQ(reply.Header("Content-Length"), "") << c.target;
+    } else {
+      std::string expected = ReadFile(c.file);
+      EXPECT_EQ(reply.body, expected) << c.target;
+      EXPECT_EQ(reply.Header("Content-Length"), std::to_string(expected.size()));
+    }
+  }
+}
+
+TEST_F(HttpServerTest, PageScriptIsMadeFromMemoryEachTime) {
+  Reply first = Exchange(port, Get("/hoshu/01hosyu_01m.js"));
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(first.Header("Content-Type"), "application/octet-stream");
+  {
+    std::lock_guard<std::mutex> lock(state.app_lock());
+    EXPECT_EQ(first.body, MakePageScript(state, "01hosyu_01m.js"));
+  }
+  EXPECT_FALSE(fs::exists(root / "hoshu" / "01hosyu_01m.js"));
+  Exchange(port, Post("/hoshu/01hosyu_01m.html", "h0002=0"));
+  Reply second = Exchange(port, Get("/hoshu/01hosyu_01m.js"));
+  EXPECT_NE(second.body, first.body) << "made again from the current data";
+  // A script that comes out empty, and HEAD answered like GET.
+  EXPECT_EQ(Exchange(port, Get("/hoshu/01hosyu_00m.js")).status, 404);
+  EXPECT_EQ(Exchange(port, Get("/hoshu/nosuchpage.js")).status, 404);
+  Reply head = Exchange(port, "HEAD /hoshu/01hosyu_01m.js HTTP/1.0\r\n" + HostLine() + "\r\n");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, second.body);
+}
+
+TEST_F(HttpServerTest, SubmissionChangesTheSettingAndAnswersThePage) {
+  ASSERT_NE(Show("*0002#"), "0002=0c");
+  Reply reply = Exchange(port, Post("/hoshu/01hosyu_01m.html", "h0002=0"));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, ReadFile(root / "hoshu" / "01hosyu_01m.html"));
+  EXPECT_EQ(Show("*0002#"), "0002=0c");
+  // Another content type is answered as a GET and changes nothing.
+  Exchange(port, Post("/hoshu/01hosyu_01m.html", "h0002=1", "text/plain"));
+  EXPECT_EQ(Show("*0002#"), "0002=0c");
+  Exchange(port, Post("/hoshu/01hosyu_01m.html", "h0002=1",
+                      "application/x-www-form-urlencoded; charset=Shift_JIS"));
+  EXPECT_EQ(Show("*0002#"), "0002=0c");
+}
+
+TEST_F(HttpServerTest, FailedCommandRedirectsTheCommandPageWithItsMask) {
+  Reply reply = Exchange(port, Post("/hoshu/command.html", "cmd=00021."));
+  ASSERT_EQ(reply.status, 200);
+  uint32_t mask = state.bridge().command_error_mask;
+  ASSERT_NE(mask, 0u);
+  std::string page = ReadFile(root / "hoshu" / "command.html");
+  std::string redirect = "location.replace(\"http://127.0.0.1:" + std::to_string(port) +
+                         "/hoshu/command.html?e" + std::to_string(mask) + "\");";
+  EXPECT_EQ(reply.body.find("<HTML>\r\n<HEAD>\r\n"), 0u);
+  EXPECT_NE(reply.body.find(redirect), std::string::npos) << reply.body.substr(0, 200);
+  EXPECT_NE(reply.body.find(page), std::string::npos);
+  EXPECT_EQ(reply.Header("Content-Length"), std::to_string(reply.body.size()));
+  // A command that works sends the page alone; no script names a file of the disk.
+  Reply fine = Exchange(port, Post("/hoshu/command.html", "cmd=0002*1."));
+  EXPECT_EQ(fine.body, page);
+  EXPECT_EQ(fine.body.find(root.string()), std::string::npos);
+}
+
+TEST_F(HttpServerTest, PhoneBookMessageIsShownInThePageAndNotified) {
+  Reply reply = Exchange(port, Post("/hoshu/16tansyuku_01m.html", Entry(7, "0312", "0")));
+  ASSERT_EQ(reply.status, 200);
+  std::string message = "短縮番号 0007 の用途が「0」または範囲外に設定されています。";
+  std::optional<std::string> cp932 = Utf8ToCp932(message);
+  ASSERT_TRUE(cp932);
+  EXPECT_NE(reply.body.find("z7message"), std::string::npos);
+  EXPECT_NE(reply.body.find(*cp932), std::string::npos);
+  EXPECT_EQ(reply.Header("Content-Length"), std::to_string(reply.body.size()));
+  ASSERT_EQ(ui.notified().size(), 1u);
+  EXPECT_EQ(ui.notified()[0], *cp932);
+  // A clean submission shows nothing.
+  Reply clean = Exchange(port, Post("/hoshu/16tansyuku_01m.html", Entry(8, "0313", "1")));
+  EXPECT_EQ(clean.body, ReadFile(root / "hoshu" / "16tansyuku_01m.html"));
+  EXPECT_EQ(ui.notified().size(), 1u);
+}
+
+TEST_F(HttpServerTest, PhoneBookEditsReachTheTableAtTheNextScriptOrAtStop) {
+  Exchange(port, Post("/hoshu/16tansyuku_01m.html", Entry(30, "0330", "1")));
+  EXPECT_EQ(TableEntry(30).number, "") << "only the edit copy until the next script";
+  Exchange(port, Get("/hoshu/16tansyuku_01m.js"));
+  EXPECT_EQ(TableEntry(30).number, "0330");
+  Exchange(port, Post("/hoshu/16tansyuku_01m.html", Entry(31, "0331", "1")));
+  server->Stop();
+  EXPECT_EQ(TableEntry(31).number, "0331");
+}
+
+TEST_F(HttpServerTest, ExtensionNameSurvivesTheNextPageScript) {
+  Exchange(port, Post("/hoshu/17tel_14m.html", "m072_101n1=101&m072_101n2=NEWNAME&m072_101n3=NR"));
+  Exchange(port, Get("/hoshu/17tel_14m.js"));
+  Exchange(port, Get("/hoshu/01hosyu_01m.js"));
+  Reply script = Exchange(port, Get("/hoshu/17tel_14m.js"));
+  EXPECT_NE(script.body.find("NEWNAME"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, ForeignHostOrOriginIsForbidden) {
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+  };
+  std::string own = "127.0.0.1:" + std::to_string(port);
+  std::string local = "localhost:" + std::to_string(port);
+  std::string body = "h0002=0";
+  auto post = [&](const std::string& host, const std::string& origin) {
+    return "POST /hoshu/01hosyu_01m.html HTTP/1.1\r\n" + host +
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n" + origin +
+           "\r\n" + body;
+  };
+  const Case cases[] = {
+      {"no Host", "GET /hoshu/ HTTP/1.0\r\n\r\n", 403},
+      {"foreign Host",
+       "GET /hoshu/ HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n\r\n", 403},
+      {"rebinding Host", "GET /hoshu/01hosyu_01m.js HTTP/1.1\r\nHost: evil.example\r\n\r\n", 403},
+      {"other port", "GET /hoshu/ HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", 403},
+      {"localhost", "GET /hoshu/ HTTP/1.1\r\nHost: " + local + "\r\n\r\n", 200},
+      {"LOCALHOST", "GET /hoshu/ HTTP/1.1\r\nHost: LOCALHOST:" + std::to_string(port) + "\r\n\r\n",
+       200},
+      {"foreign Origin", post("Host: " + own + "\r\n", "Origin: http://evil.example\r\n"), 403},
+      {"null Origin", post("Host: " + own + "\r\n", "Origin: null\r\n"), 403},
+      {"https Origin", post("Host: " + own + "\r\n", "Origin: https://" + own + "\r\n"), 403},
+      {"foreign Host on a POST", post("Host: evil.example\r\n", ""), 403},
+  };
+  for (const Case& c : cases) {
+    Reply reply = Exchange(port, c.request);
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    if (c.status == 403) {
+      EXPECT_NE(reply.body.find("403 Forbidden: "), std::string::npos);
+    }
+  }
+  EXPECT_NE(Show("*0002#"), "0002=0c") << "no refused form was decoded";
+  for (const std::string& origin : {"http://" + own, "http://" + local}) {
+    EXPECT_EQ(Exchange(port, post("Host: " + own + "\r\n", "Origin: " + origin + "\r\n")).status,
+              200)
+        << origin;
+  }
+  EXPECT_EQ(Show("*0002#"), "0002=0c");
+}
+
+TEST_F(HttpServerTest, TraversalAndOddPathsAreNotFound) {
+  fs::path outside = root.parent_path() / (root.filename().string() + "-secret.txt");
+  std::ofstream(outside) << "secret";
+  fs::create_symlink(outside, root / "hoshu" / "link.txt");
+  std::string name = outside.filename().string();
+  for (const std::string& target : std::vector<std::string>{
+           "/../" + name,
+           "/hoshu/../../" + name,
+           "/hoshu/%2e%2e/%2e%2e/" + name,
+           "/hoshu/%2E%2E%2F%2E%2E%2F" + name,
+           "/hoshu/..%5c..%5c" + name,
+           "/hoshu/..\\..\\" + name,
+           "//etc/passwd",
+           "/%2fetc/passwd",
+           "/hoshu/01hosyu_01m.html%00",
+           "/hoshu/01hosyu_01m.html%00.js",
+           "/hoshu/%0a01hosyu_01m.html",
+           "/hoshu/link.txt",
+           "/hoshu//01hosyu_01m.html",
+       }) {
+    Reply reply = Exchange(port, Get(target));
+    EXPECT_EQ(reply.status, 404) << target;
+    EXPECT_EQ(reply.body.find("secret"), std::string::npos) << target;
+  }
+  fs::remove(outside);
+}
+
+TEST_F(HttpServerTest, MalformedRequestsGetAClearAnswer) {
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no URL", "GET\r\n" + HostLine() + "\r\n", 400, "METHOD URL VERSION"},
+      {"other method", "DELETE /hoshu/ HTTP/1.0\r\n" + HostLine() + "\r\n", 501, "GET, POST"},
+      {"long request line", "GET /" + std::string(1100, 'a') + " HTTP/1.0\r\n\r\n", 400,
+       "longer than 1023"},
+      {"long path", "GET /" + std::string(300, 'a') + " HTTP/1.0\r\n\r\n", 400, "259"},
+      {"bad length", "POST / HTTP/1.0\r\n" + HostLine() + "Content-Length: 1x\r\n\r\n", 400,
+       "Content-Length"},
+      {"ten-digit length",
+       "POST / HTTP/1.0\r\n" + HostLine() + "Content-Length: 1234567890\r\n\r\n", 400,
+       "1 to 9 digits"},
+      {"endless head", "GET / HTTP/1.0\r\n" + std::string(20000, 'x'), 400, "head"},
+  };
+  for (const Case& c : cases) {
+    Reply reply = Exchange(port, c.request);
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    EXPECT_NE(reply.body.find(c.reason), std::string::npos) << c.name << ": " << reply.body;
+  }
+}
+
+TEST_F(HttpServerTest, BodyAboveTheLimitIsRefusedAndTheLimitItselfIsAnswered) {
+  std::string at_limit(config.body_limit, 'a');
+  Reply whole = Exchange(port, Post("/hoshu/01hosyu_01m.html", at_limit, "text/plain"));
+  EXPECT_EQ(whole.status, 200);
+  // Refused from the head alone: the body is never sent.
+  Reply over = Exchange(port, "POST /hoshu/01hosyu_01m.html HTTP/1.0\r\n" + HostLine() +
+                                  "Content-Type: application/x-www-form-urlencoded\r\n"
+                                  "Content-Length: " +
+                                  std::to_string(config.body_limit + 1) + "\r\n\r\n");
+  EXPECT_EQ(over.status, 400);
+  EXPECT_NE(over.body.find("2024000"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, IdleConnectionDoesNotHoldUpOthers) {
+  SocketHandle idle;
+  std::string error;
+  ASSERT_TRUE(idle.Connect("127.0.0.1", port, std::chrono::seconds(5), error));
+  idle.SendAll("GET /hoshu/ HTTP/1.0\r\n");  // and then nothing: its head never ends
+  // Answered while the idle one is still waiting for its head (10 s and more).
+  Reply reply = Exchange(port, Get("/hoshu/01hosyu_01m.js"), std::chrono::seconds(8));
+  EXPECT_EQ(reply.status, 200);
+}
+
+TEST_F(HttpServerTest, ParallelClientsAllGetAnswers) {
+  constexpr int kClients = 24;
+  std::vector<std::thread> clients;
+  std::atomic<int> answered{0};
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      std::string target = i % 2 == 0 ? "/hoshu/01hosyu_01m.js" : "/hoshu/01hosyu_01m.html";
+      if (Exchange(port, Get(target)).status == 200) answered.fetch_add(1);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(answered.load(), kClients);
+}
+
+TEST_F(HttpServerTest, StopClosesWaitingConnectionsAndTheListener) {
+  SocketHandle idle;
+  std::string error;
+  ASSERT_TRUE(idle.Connect("127.0.0.1", port, std::chrono::seconds(5), error));
+  server->Stop();  // returns although the idle connection never finishes its head
+  EXPECT_FALSE(server->IsRunning());
+  std::string raw;
+  IoResult closed = idle.ReceiveSome(raw, 100, std::chrono::seconds(5));
+  EXPECT_TRUE(closed == IoResult::kClosed || closed == IoResult::kFailed);
+  EXPECT_EQ(raw, "");
+  SocketHandle late;
+  EXPECT_FALSE(late.Connect("127.0.0.1", port, std::chrono::seconds(2), error));
+  // Started again, it serves again.
+  ASSERT_TRUE(server->Start(port));
+  EXPECT_EQ(Exchange(port, Get("/hoshu/")).status, 200);
+}
+
+class ServerStartTest : public ServerTest {};
+
+TEST_F(ServerStartTest, TakenPortMovesToTheNextAndFiveTakenFail) {
+  StartServer();
+  int taken = port;
+  HttpServer second(state, &ui, config);
+  ASSERT_TRUE(second.Start(taken));
+  EXPECT_EQ(second.Port(), taken + 1);
+  EXPECT_FALSE(second.Start(taken)) << "already running";
+  second.Stop();
+  std::vector<std::unique_ptr<HttpServer>> blockers;
+  int first = taken + 1;
+  for (int p = first; p < first + kPortsTried; ++p) {
+    auto blocker = std::make_unique<HttpServer>(state, nullptr, config);
+    if (!blocker->Start(p) || blocker->Port() != p) GTEST_SKIP() << "port " << p << " in use";
+    blockers.push_back(std::move(blocker));
+  }
+  size_t before = ui.shown().size();
+  HttpServer third(state, &ui, config);
+  EXPECT_FALSE(third.Start(first));
+  std::vector<std::string> shown = ui.shown();
+  ASSERT_EQ(shown.size(), before + 2);
+  EXPECT_EQ(Cp932ToUtf8(shown[before]).find("\nバインドに失敗しました。\nerr:"), 0u);
+  EXPECT_EQ(Cp932ToUtf8(shown[before + 1]), "\nサーバの起動に失敗しました。\n");
+}
+
+TEST_F(ServerTest, ShortBodyIsRefusedAndChangesNothing) {
+  config.body_timeout = std::chrono::milliseconds(1000);
+  StartServer();
+  std::string request = "POST /hoshu/01hosyu_01m.html HTTP/1.0\r\n" + HostLine() +
+                        "Content-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: 20\r\n\r\nh0002=0";
+  Reply reply = Exchange(port, request);
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_NE(reply.body.find("7 of 20"), std::string::npos) << reply.body;
+  std::lock_guard<std::mutex> lock(state.app_lock());
+  EXPECT_NE(state.engine().RunCommandString(1, "*0002#").value_or("").substr(0, 7), "0002=0c");
+}
+
+}  // namespace
+}  // namespace z7

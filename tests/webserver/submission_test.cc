@@ -1,0 +1,116 @@
+#include "webserver/submission.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "datafiles/phone_book_entry.h"
+#include "engine/system_initialise.h"
+#include "platform/text.h"
+#include "texts.h"
+
+namespace z7 {
+namespace {
+
+std::string Entry(int index, const std::string& number, const std::string& use,
+                  const std::string& group) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "m070_%04dn", index);
+  std::string p = prefix;
+  return p + "1=" + number + "&" + p + "2=N&" + p + "3=R&" + p + "4=" + use + "&" + p +
+         "5=" + group + "&" + p + "6=0";
+}
+
+class SubmissionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SystemInitialise(state.data());
+    SnapshotPhoneBook(state.data(), 0);
+  }
+  SpeedDialText TableEntry(int index) {
+    return ReadSpeedDialEntry(state.data().phone_book + index * kPhoneBookEntrySize);
+  }
+  std::string Submit(const std::string& path, const std::string& body) {
+    return HandleSubmission(state, path, body, mark);
+  }
+  ToolState state;
+  bool mark = false;
+};
+
+TEST_F(SubmissionTest, MessageIsTheFirstCheckThatApplies) {
+  struct Case {
+    std::string body;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Entry(5, "0311", "1", "01"), ""},
+      {Entry(7, "0312", "0", "01"), "短縮番号 0007 の用途が「0」または範囲外に設定されています。"},
+      {Entry(8, "0313", "1", "20"), "短縮番号 0008 の短縮Gは「01～15」を設定してください。"},
+      {Entry(9, "0314", "8", "02"), "短縮番号 0009 の短縮Gは「16～30」を設定してください。"},
+      // The usage error wins over a duplicate pair in the same submission.
+      {Entry(10, "0311", "1", "01") + "&" + Entry(11, "0399", "0", "01"),
+       "短縮番号 0011 の用途が「0」または範囲外に設定されています。"},
+      {Entry(12, "0311", "2", "01"),
+       "短縮番号0005番と0012番が重複して登録されています。\n"
+       "このままファイルの保存やダウンロードも可能ですが確認してください。"},
+  };
+  for (const Case& c : cases) {
+    std::string message = Submit("\\hoshu\\16tansyuku_01m.html", c.body);
+    EXPECT_EQ(Cp932ToUtf8(message), c.expected) << c.body;
+  }
+}
+
+TEST_F(SubmissionTest, PhoneBookPagesSetTheMarkOthersDoNot) {
+  const std::pair<const char*, bool> cases[] = {
+      {"\\hoshu\\16tansyuku_01m.html", true},
+      {"\\hoshu\\17tel_14m.html", true},
+      {"\\hoshu\\01hosyu_01m.html", false},
+      {"\\hoshu\\command.html", false},
+  };
+  for (const auto& [path, expected] : cases) {
+    mark = false;
+    Submit(path, "h0002=0");
+    EXPECT_EQ(mark, expected) << path;
+  }
+}
+
+TEST_F(SubmissionTest, NextScriptCommitsTheGoodEntriesAndLeavesFlaggedOnesOut) {
+  Submit("\\hoshu\\16tansyuku_01m.html", Entry(20, "0311", "1", "01") + "&" +
+                                             Entry(21, "0312", "0", "01") + "&" +
+                                             Entry(22, "0313", "1", "25"));
+  ASSERT_TRUE(mark);
+  PhoneBookStep(state, mark);
+  EXPECT_FALSE(mark);
+  EXPECT_EQ(TableEntry(20).number, "0311");
+  EXPECT_EQ(TableEntry(21).number, "") << "an entry without a use is not committed";
+  EXPECT_EQ(TableEntry(22).number, "") << "an entry with a wrong group is not committed";
+  // What the page reads now (the base copy while a check is raised) equals the table.
+  SystemData& data = state.data();
+  EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_base_copy, kPhoneBookBytes), 0);
+  EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes), 0);
+}
+
+TEST_F(SubmissionTest, EditsOutsideASubmissionAreDiscardedByTheNextScript) {
+  SystemData& data = state.data();
+  data.phone_book_edit_copy[3 * kPhoneBookEntrySize] = 0x21;
+  state.phone_book().checks.missing_use.Raise(3);
+  PhoneBookStep(state, mark);
+  EXPECT_EQ(data.phone_book[3 * kPhoneBookEntrySize], 0);
+  EXPECT_EQ(data.phone_book_edit_copy[3 * kPhoneBookEntrySize], 0);
+  EXPECT_FALSE(state.phone_book().checks.missing_use.raised);
+}
+
+TEST_F(SubmissionTest, CommitKeepsTheExtensionDirectoryOfTheTable) {
+  Submit("\\hoshu\\17tel_14m.html", "m072_101n1=101&m072_101n2=NEWNAME&m072_101n3=NR");
+  EntryRecord read{};
+  GetExtensionEntry(state.engine(), 0, 101, read);
+  ASSERT_EQ(FieldText(read.data() + kEntryNameOffset, kEntryTextLimit), "NEWNAME");
+  PhoneBookStep(state, mark);  // the commit after the extension page
+  PhoneBookStep(state, mark);  // and a plain refresh after it
+  GetExtensionEntry(state.engine(), 0, 101, read);
+  EXPECT_EQ(FieldText(read.data() + kEntryNameOffset, kEntryTextLimit), "NEWNAME");
+}
+
+}  // namespace
+}  // namespace z7
