@@ -294,7 +294,7 @@ class RichStateTest : public EngineTest {
     ASSERT_EQ(values.size(), fields.size()) << script_name;
     std::string body;
     for (size_t i = 0; i < fields.size(); ++i) {
-      // Spans are not posted; a check box posts its value in a hidden field of its name.
+      // Spans show a value; they are not posted.
       if (!fields[i].posted) continue;
       body += (body.empty() ? "" : "&") + fields[i].name + "=" + PercentEncoded(values[i]);
     }

@@ -6,8 +6,9 @@ page's place in the group, navigation inside the group and back to the menu, and
 script's order. The shared script common/page.js fills them from arVals, refuses to submit a page
 whose values did not arrive, and builds the rows of the sliced phone book. Each field is labelled
 with its command, address and field, the command's name where the table below gives one, and the
-values it takes; the control fits the values: a check box for 0/1, a select for a short range, a
-text box as wide as the field otherwise."""
+values it takes; the control fits the values: a check box for 0/1 and a list for a short range,
+each beside the text box that is posted (kept in step by page.js), and the text box as wide as
+the field's digits."""
 
 import html
 import re
@@ -215,14 +216,19 @@ def h_row(catalogue, name):
         # Shown, never posted: a status display takes no value.
         control = f'<span class="z7v" data-name="{name}"></span>'
         range_text = "表示のみ"
-    elif values is not None and [str(v) for v in CHECK_BOX] == values:
-        control = f'<input type="checkbox" {attributes}>'
-    elif values is not None:
-        options = "".join(f'<option value="{v}">{v}</option>' for v in values)
-        control = f'<select {attributes} data-pad="{pad}">{options}</select>'
     else:
-        control = (f'<input {attributes} size="{most + 1}" maxlength="{most}" '
-                   f'data-pad="{pad}">')
+        # The posted field is always a text box (the one element a page posts for a name); a
+        # 0/1 setting gets a check box beside it and a short range a list, both kept in step
+        # with the box by page.js.
+        text = (f'<input {attributes} size="{most + 1}" maxlength="{most}" '
+                f'data-pad="{pad}">')
+        companion = ""
+        if values is not None and [str(v) for v in CHECK_BOX] == values:
+            companion = f'<input type="checkbox" class="z7box" data-for="{name}">'
+        elif values is not None:
+            options = "".join(f'<option value="{v}">{v}</option>' for v in values)
+            companion = f'<select class="z7pick" data-for="{name}">{options}</select>'
+        control = companion + text
     return [command, address, item, catalogue.meaning(command), control, range_text]
 
 
@@ -253,9 +259,14 @@ def m_row(name):
         number = name[5:8]
         part = int(name[-1])
         label = ["内線番号", "名前", "ヨミガナ"][part - 1]
-        if subtype == "1" or part == 1:
+        if subtype == "1":
             control = f'<span class="z7v" data-name="{name}"></span>'
             values = ""
+        elif part == 1:
+            # Posted with the name and reading: an entry is taken only with all three fields.
+            control = (f'<input class="z7v" name="{name}" size="5" maxlength="4" readonly '
+                       'data-pad="0">')
+            values = "表示のみ"
         else:
             control = (f'<input class="z7v" name="{name}" size="{EXTENSION_NAME_BYTES + 1}" '
                        f'maxlength="{EXTENSION_NAME_BYTES}" data-pad="0">')

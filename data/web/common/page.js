@@ -58,25 +58,48 @@ function z7SetValue(field, value) {
   if (field.tagName == "SPAN") {
     field.appendChild(document.createTextNode(value));
     if (value === "") field.className += " z7none";
-  } else if (field.type == "checkbox") {
-    field.value = value;
-    field.checked = value == "1";
-    field.onchange = function () { this.value = this.checked ? "1" : "0"; };
-  } else if (field.tagName == "SELECT") {
-    var found = false;
-    for (var i = 0; i < field.options.length; i++) {
-      if (field.options[i].value == value) found = true;
-    }
-    if (!found) {
-      // A value outside the listed ones (or none) stays as it is unless the user picks another.
-      var option = document.createElement("option");
-      option.value = value;
-      option.text = value;
-      field.insertBefore(option, field.firstChild);
-    }
-    field.value = value;
   } else {
     field.value = value;
+  }
+}
+
+// The check box or list beside a posted text box: each shows the other's changes.
+function z7Companion(box, field) {
+  var show = function () {
+    if (box.type == "checkbox") {
+      box.checked = field.value == "1";
+      return;
+    }
+    var found = false;
+    for (var i = 0; i < box.options.length; i++) {
+      if (box.options[i].value == field.value) found = true;
+    }
+    if (!found) {
+      // A value outside the listed ones (or none) is listed too, so that it stays as it is.
+      var option = document.createElement("option");
+      option.value = field.value;
+      option.text = field.value;
+      box.insertBefore(option, box.firstChild);
+    }
+    box.value = field.value;
+  };
+  box.onchange = function () {
+    field.value = box.type == "checkbox" ? (box.checked ? "1" : "0") : box.value;
+  };
+  field.oninput = show;
+  field.onchange = show;
+  show();
+}
+
+function z7Companions() {
+  var all = document.getElementsByTagName("*");
+  var boxes = [];
+  for (var i = 0; i < all.length; i++) {
+    if (z7HasClass(all[i], "z7box") || z7HasClass(all[i], "z7pick")) boxes.push(all[i]);
+  }
+  for (var j = 0; j < boxes.length; j++) {
+    var field = document.getElementsByName(boxes[j].getAttribute("data-for"))[0];
+    if (field) z7Companion(boxes[j], field);
   }
 }
 
@@ -110,6 +133,7 @@ function z7Fill() {
     }
     z7SetValue(fields[j], value);
   }
+  z7Companions();
   z7Ready = true;
   var memory = 0, empty = 0;
   for (var k = 0; k < fields.length; k++) {
@@ -130,18 +154,6 @@ function z7Check() {
     alert("\u30da\u30fc\u30b8\u306e\u5024\u304c\u8aad\u3081\u3066\u3044\u306a\u3044\u305f\u3081" +
           "\u9001\u4fe1\u3057\u307e\u305b\u3093\u3002");
     return false;
-  }
-  // A check box posts nothing when clear: its value goes in a hidden field of its name instead,
-  // in its place, so that the order of the posted names stays that of the page.
-  var fields = z7Fields();
-  for (var i = 0; i < fields.length; i++) {
-    if (fields[i].type != "checkbox" || !fields[i].getAttribute("name")) continue;
-    var hidden = document.createElement("input");
-    hidden.type = "hidden";
-    hidden.name = fields[i].getAttribute("name");
-    hidden.value = fields[i].value;
-    fields[i].removeAttribute("name");
-    fields[i].parentNode.insertBefore(hidden, fields[i].nextSibling);
   }
   return true;
 }
