@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,7 +243,16 @@ TEST_F(PageDataTest, OneReadServesEveryFieldOfAnEntry) {
   engine().handlers().show[layout.group] = CountingShow;
   Run("*00701010203#");
   shows_of_0070 = 0;
-  std::string script = Script("01hosyu_02m.js");
+  // The page of group 1 that holds the entries of 0070, wherever command order puts it.
+  std::string page;
+  for (int number = 1; page.empty() && number <= kGroupPageCounts[0]; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "01hosyu_%02dm.js", number);
+    std::optional<std::vector<std::string>> names = EnumeratePageNames(name);
+    if (names && std::find(names->begin(), names->end(), "h0070_1n1") != names->end()) page = name;
+  }
+  ASSERT_FALSE(page.empty());
+  std::string script = Script(page);
   engine().handlers().show[layout.group] = original_show;
   EXPECT_EQ(shows_of_0070, 2);  // entries 1 and 2, three fields each
   EXPECT_NE(script.find("\"01\",\"02\",\"03\""), std::string::npos) << script;

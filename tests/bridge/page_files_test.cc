@@ -1,6 +1,7 @@
-// The seed page files against the PageTable and the decoder: every page posts exactly the names
-// its data script fills, in the same order, and posting back what the script answered changes
-// nothing, on a state where every field holds something.
+// The page files against the PageTable, the engine and the decoder: every page lists exactly the
+// names its data script fills, in the same order; no page reads an address its command refuses;
+// every page of values shows some; and posting back what the scripts answered changes nothing,
+// on a state where the fields hold something.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,11 @@
 #include "../engine/engine_fixture.h"
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
+#include "bridge/page_table.h"
 #include "datafiles/button_writer.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/limits.h"
+#include "engine/memory_items.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -46,29 +50,37 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The fields of class "z7v" in page order (inputs, check boxes and selects post; spans show).
+// The command page's text area is its own kind of field and is left out.
 PageFile ParsePage(const std::filesystem::path& path) {
   PageFile page;
   page.path = path.filename().string();
   std::string text = ReadFile(path);
   std::smatch match;
   if (std::regex_search(text, match, std::regex("src=\"([^\"']+\\.js)'"))) page.script = match[1];
-  std::regex element(
-      "<(input|span) class=\"z7v\"( data-fixed=\"(\\d+)\")? (name|data-name)=\"([^\"]+)\"");
+  std::regex element("<(input|span|select)([^>]*) class=\"z7v[^\"]*\"([^>]*)>");
+  std::regex fixed(" data-fixed=\"(\\d+)\"");
+  std::regex named(" (name|data-name)=\"([^\"]+)\"");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), element);
        it != std::sregex_iterator(); ++it) {
-    std::string name = (*it)[5];
-    if ((*it)[2].matched) {
+    std::string attributes = (*it)[2].str() + (*it)[3].str();
+    std::smatch name_match;
+    if (!std::regex_search(attributes, name_match, named)) continue;
+    std::string name = name_match[2];
+    std::smatch fixed_match;
+    if (std::regex_search(attributes, fixed_match, fixed)) {
       page.fixed = true;
       char selector[8];
-      std::snprintf(selector, sizeof selector, "%0*d", std::stoi((*it)[3]), kSelectorExtension);
+      std::snprintf(selector, sizeof selector, "%0*d", std::stoi(fixed_match[1]),
+                    kSelectorExtension);
       name.replace(name.find(kSelectorStandIn), std::strlen(kSelectorStandIn), selector);
     }
-    page.fields.push_back({name, (*it)[1] == "input"});
+    page.fields.push_back({name, (*it)[1] != "span"});
   }
   return page;
 }
 
-std::vector<PageFile> SeedPages() {
+std::vector<PageFile> AllPages() {
   std::vector<PageFile> pages;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(kWebRoot) + "/hoshu")) {
     std::string name = entry.path().filename().string();
@@ -76,6 +88,24 @@ std::vector<PageFile> SeedPages() {
     pages.push_back(ParsePage(entry.path()));
   }
   return pages;
+}
+
+// The sliced phone book and the command page build their fields themselves.
+bool BuildsItsOwnFields(const PageFile& page) {
+  return page.script.empty() || page.path.rfind("16tansyuku_", 0) == 0;
+}
+
+// The key text that reads an "h" name: "_" left out, "#" for each "s", the "n" marker and its
+// field number dropped, one "#" at the end.
+std::string ShowKeys(std::string_view name) {
+  std::string keys = "*";
+  size_t end = name.size();
+  if (end >= 2 && name[end - 2] == 'n') end -= 2;
+  for (size_t i = 1; i < end; ++i) {
+    if (name[i] == '_') continue;
+    keys += name[i] == 's' ? '#' : name[i];
+  }
+  return keys + "#";
 }
 
 std::optional<std::string_view> QueryOf(const PageFile& page) {
@@ -132,11 +162,11 @@ std::string PercentEncoded(std::string_view value) {
   return out;
 }
 
-TEST(PageFilesTest, EverySeedPagePostsTheNamesItsScriptFillsInOrder) {
-  std::vector<PageFile> pages = SeedPages();
-  ASSERT_GE(pages.size(), 7u);
+TEST(PageFilesTest, EveryPageListsTheNamesItsScriptFillsInOrder) {
+  std::vector<PageFile> pages = AllPages();
+  ASSERT_EQ(pages.size(), static_cast<size_t>(kPages));
   for (const PageFile& page : pages) {
-    if (page.fields.empty()) continue;  // the sliced page and the command page build their own
+    if (BuildsItsOwnFields(page)) continue;
     std::optional<std::vector<std::string>> names = EnumeratePageNames(page.script, QueryOf(page));
     ASSERT_TRUE(names) << page.path;
     std::vector<std::string> filled;
@@ -159,20 +189,43 @@ TEST(PageFilesTest, SlicedAndCommandPagesCarryWhatTheirScriptsBuildFrom) {
   EXPECT_NE(command.find("action=\"command.html\""), std::string::npos);
 }
 
+// The one command whose show never succeeds: it raises a request flag and is only ever set.
+constexpr char kSetOnly[] = "h0008";
+
+TEST_F(EngineTest, NoPageReadsAnAddressItsCommandRefuses) {
+  int names = 0;
+  for (const PageFile& page : AllPages()) {
+    if (BuildsItsOwnFields(page)) continue;
+    for (const PageField& field : page.fields) {
+      if (field.name[0] != 'h' || field.name == kSetOnly) continue;
+      std::string line = Run(ShowKeys(field.name), kPageTerminal);
+      ++names;
+      EXPECT_TRUE(line != kRefused && line.find("--") == std::string::npos && line.back() == 'c')
+          << page.path << ": " << field.name << " reads \"" << line << "\"";
+    }
+  }
+  EXPECT_GT(names, 0);
+}
+
 // A state in which every field of the seed pages holds something other than its factory value.
 class RichStateTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    for (const char* keys : {"*00020#", "*00011123#", "*00012045#", "*0082101199#", "*00701991231#",
-                             "*00702010203#"}) {
+    // Settings of their own, the change marks that some stores raise (raised once, a store of
+    // the same value raises them again), and the second fields of entries whose pages would
+    // otherwise show empty entries (an entry with one value shows none).
+    for (const char* keys :
+         {"*00020#", "*00011123#", "*00012045#", "*0082101199#", "*00701991231#", "*00702010203#",
+          "*91081#", "*91691#", "*332010111#", "*3330101001002#", "*3340101001002#",
+          "*6140101010203#", "*6160101010203#"}) {
       ASSERT_NE(Run(keys), kRefused) << keys;
     }
-    // Every extension and the numbers of the first page typed once (the engine links a number
+    // Every extension and the special numbers of the pages typed once (the engine links a number
     // into its name order when it is first stored).
     for (int number : {700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714,
-                       715, 716, 717}) {
-      Run("*0082" + std::to_string(number) + std::to_string(number) + "#");  // 716, 717 refuse
+                       715, 720, 721}) {
+      ASSERT_NE(Run("*0082" + std::to_string(number) + std::to_string(number) + "#"), kRefused);
     }
     for (int position = 1; position <= kPositions; ++position) {
       int number = ExtensionOfPosition(position);
@@ -241,6 +294,7 @@ class RichStateTest : public EngineTest {
     ASSERT_EQ(values.size(), fields.size()) << script_name;
     std::string body;
     for (size_t i = 0; i < fields.size(); ++i) {
+      // Spans show a value; they are not posted.
       if (!fields[i].posted) continue;
       body += (body.empty() ? "" : "&") + fields[i].name + "=" + PercentEncoded(values[i]);
     }
@@ -251,9 +305,33 @@ class RichStateTest : public EngineTest {
   }
 };
 
+// A memory item that the item table does not have: its page says so instead of showing values.
+bool IsUndefinedMemoryItem(const std::string& name) {
+  if (name.size() < 4 || name[0] != 'm' || name[3] == '0' || name[3] == '1' || name[3] == '2') {
+    return false;
+  }
+  int item = std::stoi(name.substr(1, 3));
+  return item >= kMemoryItemSlots || !MemoryItemTable[item].defined;
+}
+
+TEST_F(RichStateTest, EveryPageOfValuesShowsAtLeastOne) {
+  for (const PageFile& page : AllPages()) {
+    if (page.script.empty()) continue;
+    std::optional<std::vector<std::string>> names = EnumeratePageNames(page.script, QueryOf(page));
+    ASSERT_TRUE(names) << page.path;
+    if (std::none_of(names->begin(), names->end(), NameYieldsValue)) continue;  // notes, names
+    if (std::all_of(names->begin(), names->end(), IsUndefinedMemoryItem)) continue;
+    std::vector<std::string> values =
+        ScriptValues(MakePageScript(state, page.script, QueryOf(page)));
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(),
+                            [](const std::string& value) { return !value.empty(); }))
+        << page.path << ": " << values.size() << " values, all empty";
+  }
+}
+
 TEST_F(RichStateTest, PostingBackWhatTheScriptsAnsweredChangesNothing) {
   std::vector<uint8_t> before = Configuration();
-  for (const PageFile& page : SeedPages()) {
+  for (const PageFile& page : AllPages()) {
     if (page.fields.empty()) continue;
     PostBack(page.script, page.fields, QueryOf(page));
     std::vector<uint8_t> after = Configuration();

@@ -36,11 +36,15 @@ class Catalogue(unittest.TestCase):
         first = self.pages[0]
         self.assertEqual([i.format for i in first.items], ["h0000", "h0001_%d", "h0002"])
         self.assertEqual(item_line(first, "h0001_%d").sets, [[(1, 2)]])
-        paired = item_line(self.pages[1], "h0082_%d")
+        # The paired numbers and the three-field entry, wherever command order puts them.
+        group_one = [p for p in self.pages if p.group == 1]
+        paired = next(item_line(p, "h0082_%d") for p in group_one
+                      if any(i.format == "h0082_%d" for i in p.items))
         self.assertEqual(len(paired.sets), 36)
         self.assertEqual([s[0] for s in paired.sets[:4]], [(101, 101), (700, 700), (102, 102),
                                                             (701, 701)])
-        entry = item_line(self.pages[1], "h0070_%dn%d")
+        entry = next(item_line(p, "h0070_%dn%d") for p in group_one
+                     if any(i.format == "h0070_%dn%d" for i in p.items))
         self.assertEqual(entry.sets, [[(1, 2), (1, 3)]])
         layer = next(p for p in self.pages if p.script_name.startswith("18"))
         item = layer.items[0]
@@ -86,7 +90,13 @@ class Refusals(unittest.TestCase):
             ("h0002\n", "h0000_%d 1-2\n", "address segments"),  # 0000 has no address field
             ("h0001_%d                 1-2\n", "h0001_%d 1 10\n", "prefix"),  # h0001_1, h0001_10
             ("h0070_%dn%d              1-2,1-3 order=1,0\n", "h0070_%d 1-2\n", "field number"),
-            ("group 2 02hosyu 1\n", "group 2 02hosyu 2\n", "pages"),
+            ("group 2 02hosyu 1 ", "group 2 02hosyu 2 ", "pages"),
+            # Every command with a handler on a page of its group, in command order.
+            ("h0003\n", "\n", "on no page"),
+            ("h0003\nh0006_%02d               0-15\n", "h0006_%02d 0-15\nh0003\n",
+             "command order"),
+            ("h0003\n", "h0003\nh189\n", "outside group 1"),
+            (" commands=9400-9499 ", " ", "no group lists it"),
             ("h0001_%d                 1-2\n", "h0001_%d 2-1\n", "low above high"),
             ("h0001_%d                 1-2\n", "h0001_%s 1-2\n", "only %d"),
         ]

@@ -7,25 +7,29 @@ The catalogue lists the 30 page groups, their pages and each page's items (see i
 comment). Both modes check it whole first: group and page numbering, the formats and their
 ranges, that every "h" name is a command with that many address fields, that no command that
 asks for a confirmation or reaches memory directly is on a page, that no name on a page is a
-prefix of the name after it, and that every page file name addresses its own page. The web mode
-writes the page files of the pages marked "seed" and the menu page under WEBROOT/hoshu/."""
+prefix of the name after it, that every page file name addresses its own page, and that every
+command with a handler is on a page of each group whose command list holds it, in command order.
+The web mode writes every page file and the menu page under WEBROOT/hoshu/ (page_files.py).""" 
 
-import html
 import re
 import sys
 from pathlib import Path
 
 from command_table import COMMAND_LINE, parse_fields
-from common import data_lines, fail, write_if_changed
+import page_files
+from common import ENGINE, data_lines, fail, write_if_changed
 
 GROUPS = 30
 MOST_DIMENSIONS = 4
 HIGHEST_VALUE = 0xFFFF
 # Commands that ask "Y:1/N:0" or read and write memory cells: a page must never post them.
+PLACEHOLDER_GROUP = 60  # the group of the numbers without a command
+HANDLED = set()  # the commands that a group serves (filled by load_commands)
+ROWS = {}  # command -> its group and first parameter (filled by load_commands)
 SENTINEL = 999999  # the selector's stand-in in the names of a selector page (page.js)
 OFF_PAGE = {"0007", "0034", "169", "9327", "9361", "9520", "0023", "0024"}
 CONVERSION = re.compile(r"%(0?\d*)d")
-GROUP_LINE = re.compile(r"group\s+(\d+)\s+(\S+)\s+(\d+)((?:\s+\w+=\S+)*)")
+GROUP_LINE = re.compile(r"group\s+(\d+)\s+(\S+)\s+(\d+)((?:\s+(?!title=)\w+=\S+)*)\s+title=(\S.*)")
 PAGE_LINE = re.compile(r"page\s+(\d+)(\s+seed)?")
 
 
@@ -136,7 +140,65 @@ def load_commands(path):
             parse_fields(fields[2], "address", path, number),
             parse_fields(fields[3], "data", path, number),
         )
+        ROWS[fields[0]] = {"group": fields[5], "p10": int(fields[6], 0)}
+        if fields[5] not in (str(PLACEHOLDER_GROUP), "-"):
+            HANDLED.add(fields[0])
     return commands
+
+
+def command_key(command):
+    """Command-table order: the four-digit 0NNN block, then 100-899, then 9NNN."""
+    if len(command) == 4:
+        return (0 if command[0] == "0" else 2, int(command))
+    return (1, int(command))
+
+
+def parse_command_ranges(text, source, number):
+    """commands=0000-0999,9470: the command numbers whose pages the group holds."""
+    ranges = []
+    for part in filter(None, text.split(",")):
+        match = re.fullmatch(r"(\d{3,4})(?:-(\d{3,4}))?", part)
+        if not match or (match.group(2) and len(match.group(2)) != len(match.group(1))):
+            fail(source, number, f"commands: {part!r} is not N or N-M of one width")
+        low, high = command_key(match.group(1)), command_key(match.group(2) or match.group(1))
+        if low > high:
+            fail(source, number, f"commands: {part!r} runs backwards")
+        ranges.append((low, high))
+    return ranges
+
+
+def check_coverage(groups, pages, source):
+    """Every command with a handler (those never on a page excepted) lies in the command list of
+    at least one group and is on a page of each such group; within a group, and across the pages
+    of every group, commands stand in command-table order."""
+    homes = {}
+    for g in groups:
+        for command in HANDLED:
+            if any(lo <= command_key(command) <= hi for lo, hi in g["commands"]):
+                homes.setdefault(command, []).append(g)
+    for command in sorted(HANDLED - OFF_PAGE, key=command_key):
+        if command not in homes:
+            fail(source, 0, f"command {command} has a handler but no group lists it (commands=)")
+    for g in groups:
+        seen, last = set(), None
+        for p in g["list"]:
+            for item in p.items:
+                if not item.format.startswith("h"):
+                    continue
+                probe = item.names(selector=101)[0] if item.sets else item.format
+                command = command_of(probe)[0]
+                if g["commands"] and not any(lo <= command_key(command) <= hi
+                                             for lo, hi in g["commands"]):
+                    fail(source, item.line, f"command {command} is outside group {g['number']}'s "
+                         "commands")
+                if last is not None and command_key(command) < command_key(last):
+                    fail(source, item.line, f"command {command} after {last}: a group keeps "
+                         "command order")
+                last = command
+                seen.add(command)
+        for command in homes:
+            if g in homes[command] and command not in OFF_PAGE and command not in seen:
+                fail(source, g["line"], f"command {command} is on no page of group {g['number']}")
 
 
 def command_of(name):
@@ -157,17 +219,23 @@ def load(pages_path, commands_path):
         if text.startswith("group "):
             match = GROUP_LINE.fullmatch(text)
             if not match:
-                fail(pages_path, number, "expected: group <number> <file stem> <pages> [key=value]")
+                fail(pages_path, number,
+                     "expected: group <number> <file stem> <pages> [key=value]... title=<title>")
             options = dict(w.split("=", 1) for w in match.group(4).split())
             group = {"number": int(match.group(1)), "stem": match.group(2),
                      "pages": int(match.group(3)), "first": int(options.pop("first", "1")),
-                     "html": options.pop("html", None), "line": number, "list": []}
+                     "html": options.pop("html", None), "line": number, "list": [],
+                     "commands": parse_command_ranges(options.pop("commands", ""), pages_path,
+                                                      number),
+                     "title": match.group(5).strip()}
             if options:
                 fail(pages_path, number, f"unknown group option {sorted(options)[0]!r}")
             if group["number"] != len(groups) + 1:
                 fail(pages_path, number, f"group {group['number']} out of order")
             groups.append(group)
             page = None
+        elif text.startswith("meaning "):
+            continue  # the names of the commands, for the page files (page_files.py)
         elif text.startswith("page "):
             match = PAGE_LINE.fullmatch(text)
             if not match or group is None:
@@ -204,6 +272,7 @@ def load(pages_path, commands_path):
         if addressed != index:
             fail(pages_path, 0, f"{p.script_name} addresses page {addressed + 1} of the table, "
                  f"not {index + 1}")
+    check_coverage(groups, pages, pages_path)
     return groups, pages, commands
 
 
@@ -222,7 +291,12 @@ def check_page(page, commands, source):
             fail(source, item.line, f"command {command} asks for a confirmation or reaches "
                  "memory: it is on no page")
         kind, address, data = commands[command]
-        if segments != len(address):
+        # A display without data fields whose one address field may be shorter than its most
+        # digits is read with an "s": the "#" that ends the field before the "#" that shows.
+        # Such a field is only shown, never posted.
+        shown_early = (not data and len(address) == 1 and address[0] >> 4 != address[0] & 0x0F
+                       and item.format.endswith("s"))
+        if segments != len(address) + (1 if shown_early else 0):
             fail(source, item.line, f"{item.format}: {segments} address segments, command "
                  f"{command} has {len(address)}")
         if (field is not None) != (len(data) > 1):
@@ -271,121 +345,13 @@ def write_table(groups, pages, output, sizes_output):
 
 # ---- page files -------------------------------------------------------------------------------
 
-def field_cell(item, name, commands):
-    """(label, element) for one enumerated name: an input that posts, or a span that shows."""
-    kind = name[0]
-    label = html.escape(name)
-    if kind == "h":
-        command, _, field = command_of(name)
-        _, address, data = commands[command]
-        segments = re.findall(r"_(\d+)", name)
-        label = " ".join([command, "-".join(segments)] + ([f"({field})"] if field else []))
-        fewest, most = divmod(data[int(field or 1) - 1], 16)
-        most = most or 16
-        pad = most if fewest == most else 0
-        return (html.escape(label.strip()),
-                f'<input class="z7v" name="{name}" size="{most + 1}" maxlength="{most}" '
-                f'data-pad="{pad}">')
-    if kind == "i" and name.endswith("n1"):
-        return (label, f'<span class="z7v" data-name="{name}"></span>')
-    if kind == "i":
-        width = 5 if name.startswith("i14") else 4
-        return (label, f'<input class="z7v" name="{name}" size="{width + 1}" maxlength="{width}" '
-                f'data-pad="0">')
-    if kind == "m" and name[3] not in "012":
-        return (label, f'<span class="z7v" data-name="{name}"></span>')
-    if kind == "m" and name[3] == "1":
-        return (label, f'<span class="z7v" data-name="{name}"></span>')
-    if kind == "m" and name[3] == "2":
-        width = 4 if name.endswith("n1") else 10
-        extra = " readonly" if name.endswith("n1") else ""
-        return (label, f'<input class="z7v" name="{name}" size="{width + 1}" maxlength="{width}" '
-                f'data-pad="0"{extra}>')
-    return None
-
-
-def page_file(page, commands):
-    title = html.escape(page.file_name)
-    head = [
-        "<html>", "<head>",
-        '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">',
-        f"<title>{title}</title>",
-        '<script language="JavaScript" src="../common/page.js"></script>',
-        '<script language="JavaScript">',
-        f'document.write(\'<script language="JavaScript" src="{page.script_name}\' + '
-        "location.search + '\"><\\/script>');",
-        "</script>", "</head>",
-    ]
-    body = []
-    if any(item.format == "cmd" for item in page.items):
-        body += [
-            '<body onload="z7ShowErrors()">',
-            f'<form name="z7form" method="POST" action="{page.file_name}" '
-            'accept-charset="Shift_JIS">',
-            '<p>コマンド (例 0082*101-202.)</p>',
-            '<textarea name="cmd" rows="8" cols="64"></textarea>',
-            '<p id="z7errors"></p>', '<input type="submit" value="実行">', "</form>",
-        ]
-    elif any(item.slices > 1 for item in page.items):
-        item = page.items[0]
-        body += [
-            '<body onload="z7BuildSlice()">',
-            f'<form name="z7form" method="POST" action="{page.file_name}" '
-            'accept-charset="Shift_JIS" onsubmit="return z7Check()">',
-            f'<p id="z7slices" data-slices="{item.slices}" data-format="{item.format}" '
-            f'data-params="{",".join(f"{lo},{hi}" for lo, hi in item.sets[0])}"></p>',
-            '<p id="z7message"></p>',
-            '<table id="z7rows" data-columns="番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G" '
-            'data-widths="24,20,20,3,2,1"></table>',
-            '<input type="submit" value="設定">', "</form>",
-        ]
-    else:
-        body += [
-            '<body onload="z7Fill()">',
-            f'<form name="z7form" method="POST" action="{page.file_name}" '
-            'accept-charset="Shift_JIS" onsubmit="return z7Check()">',
-            "<table>",
-        ]
-        for item in page.items:
-            fixed_width = None
-            if item.fixed is not None:
-                # The selector picks the extension: the names hold a stand-in that the page's
-                # script replaces with S, printed as wide as the format asks.
-                width = CONVERSION.findall(item.format)[item.fixed]
-                fixed_width = int(width) if width.startswith("0") else 0
-            for name in item.names(selector=SENTINEL if fixed_width is not None else 0):
-                cell = field_cell(item, name, commands)
-                if cell is None:
-                    continue
-                label, element = cell
-                if fixed_width is not None:
-                    element = element.replace('class="z7v"',
-                                              f'class="z7v" data-fixed="{fixed_width}"')
-                body.append(f"<tr><td>{label}</td><td>{element}</td></tr>")
-        body += ["</table>", '<p id="z7message"></p>', '<input type="submit" value="設定">',
-                 "</form>"]
-    body += ["</body>", "</html>"]
-    return "\r\n".join(head + body) + "\r\n"
-
-
-def menu_file(pages):
-    # A selector page opens on the first extension.
-    rows = [f'<li><a href="{p.file_name}{"?101" if any(i.fixed is not None for i in p.items) else ""}">'
-            f'{html.escape(p.file_name)}</a></li>' for p in pages if p.seed]
-    return "\r\n".join([
-        "<html>", "<head>",
-        '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">',
-        "<title>詳細設定</title>", "</head>", "<body>", "<h1>詳細設定</h1>", "<ul>", *rows,
-        "</ul>", "</body>", "</html>"]) + "\r\n"
-
-
-def write_web(pages, commands, root):
-    folder = Path(root) / "hoshu"
-    folder.mkdir(parents=True, exist_ok=True)
-    for p in pages:
-        if p.seed:
-            (folder / p.file_name).write_bytes(page_file(p, commands).encode("cp932"))
-    (folder / "hoshu.html").write_bytes(menu_file(pages).encode("cp932"))
+def write_web(groups, pages, commands, pages_path, commands_path, root):
+    folder = Path(commands_path).parent
+    catalogue = page_files.Catalogue(
+        groups, pages, commands, ROWS, page_files.load_checks(folder / "settings.txt"),
+        page_files.load_small_values(ENGINE / "group_options.cc"),
+        page_files.load_meanings(pages_path))
+    page_files.write_pages(catalogue, root)
 
 
 def main(argv):
@@ -394,7 +360,7 @@ def main(argv):
     if mode == "table":
         write_table(groups, pages, argv[4], argv[5])
     elif mode == "web":
-        write_web(pages, commands, argv[4])
+        write_web(groups, pages, commands, pages_path, commands_path, argv[4])
     else:
         sys.exit(f"unknown mode {mode!r}: table or web")
 

@@ -5,12 +5,19 @@
 // ASCII only: the page texts are written as \u escapes, the pages themselves are Shift_JIS.
 var z7Ready = false;
 var z7Sentinel = "999999";  // stands for the selector in the names of selector pages
+var z7FirstExtension = 101;
+// The extension numbers: first number and count of each hundred.
+var z7ExtensionBlocks = [[101, 60], [201, 56], [301, 56], [401, 56]];
+
+function z7HasClass(element, name) {
+  return (" " + element.className + " ").indexOf(" " + name + " ") >= 0;
+}
 
 function z7Fields() {
   var all = document.getElementsByTagName("*");
   var out = [];
   for (var i = 0; i < all.length; i++) {
-    if ((" " + all[i].className + " ").indexOf(" z7v ") >= 0) out.push(all[i]);
+    if (z7HasClass(all[i], "z7v") && all[i].tagName != "TEXTAREA") out.push(all[i]);
   }
   return out;
 }
@@ -39,9 +46,70 @@ function z7Format(format, values) {
   });
 }
 
+// A submitted form is answered with its page: keep the selector or slice in the address.
+function z7KeepQuery() {
+  var form = document.forms["z7form"];
+  if (!form || !location.search) return;
+  var action = form.getAttribute("action");
+  if (action && action.indexOf("?") < 0) form.setAttribute("action", action + location.search);
+}
+
+function z7SetValue(field, value) {
+  if (field.tagName == "SPAN") {
+    field.appendChild(document.createTextNode(value));
+    if (value === "") field.className += " z7none";
+  } else {
+    field.value = value;
+  }
+}
+
+// The check box or list beside a posted text box: each shows the other's changes.
+function z7Companion(box, field) {
+  var show = function () {
+    if (box.type == "checkbox") {
+      box.checked = field.value == "1";
+      return;
+    }
+    var found = false;
+    for (var i = 0; i < box.options.length; i++) {
+      if (box.options[i].value == field.value) found = true;
+    }
+    if (!found) {
+      // A value outside the listed ones (or none) is listed too, so that it stays as it is.
+      var option = document.createElement("option");
+      option.value = field.value;
+      option.text = field.value;
+      box.insertBefore(option, box.firstChild);
+    }
+    box.value = field.value;
+  };
+  box.onchange = function () {
+    field.value = box.type == "checkbox" ? (box.checked ? "1" : "0") : box.value;
+  };
+  field.oninput = show;
+  field.onchange = show;
+  show();
+}
+
+function z7Companions() {
+  var all = document.getElementsByTagName("*");
+  var boxes = [];
+  for (var i = 0; i < all.length; i++) {
+    if (z7HasClass(all[i], "z7box") || z7HasClass(all[i], "z7pick")) boxes.push(all[i]);
+  }
+  for (var j = 0; j < boxes.length; j++) {
+    var field = document.getElementsByName(boxes[j].getAttribute("data-for"))[0];
+    if (field) z7Companion(boxes[j], field);
+  }
+}
+
 function z7Fill() {
   var fields = z7Fields();
   var selector = z7Selector();
+  z7KeepQuery();
+  z7ExtensionChooser(selector);
+  z7References();
+  z7NameFields();
   for (var i = 0; i < fields.length; i++) {
     var width = fields[i].getAttribute("data-fixed");
     if (width === null) continue;
@@ -63,13 +131,21 @@ function z7Fill() {
     if (pad > 0 && value.length > 0 && value.length < pad && /^\d+$/.test(value)) {
       value = z7Pad(value, pad);
     }
-    if (fields[j].tagName == "SPAN") {
-      fields[j].appendChild(document.createTextNode(value));
-    } else {
-      fields[j].value = value;
-    }
+    z7SetValue(fields[j], value);
   }
+  z7Companions();
   z7Ready = true;
+  var memory = 0, empty = 0;
+  for (var k = 0; k < fields.length; k++) {
+    if (!z7HasClass(fields[k], "z7memory")) continue;
+    memory++;
+    if (arVals[k] === "") empty++;
+  }
+  if (memory > 0 && memory == empty) {
+    // "The memory items of this page have no values."
+    z7Message("\u3053\u306e\u30da\u30fc\u30b8\u306e\u30e1\u30e2\u30ea\u9805\u76ee\u306b" +
+              "\u306f\u5024\u304c\u3042\u308a\u307e\u305b\u3093\u3002");
+  }
 }
 
 function z7Check() {
@@ -80,6 +156,96 @@ function z7Check() {
     return false;
   }
   return true;
+}
+
+// Extension names (kind t): the page cannot read them, so an entry is posted only once its name
+// was typed; untouched entries post nothing and keep their names.
+function z7NameFields() {
+  var all = document.getElementsByTagName("input");
+  for (var i = 0; i < all.length; i++) {
+    if (!all[i].getAttribute("data-entry")) continue;
+    all[i].oninput = function () {
+      var prefix = this.getAttribute("data-entry");
+      var inputs = document.getElementsByTagName("input");
+      for (var k = 0; k < inputs.length; k++) {
+        var name = inputs[k].getAttribute("data-name");
+        if (name && name.indexOf(prefix) == 0) inputs[k].setAttribute("name", name);
+      }
+    };
+  }
+}
+
+// Selector pages (buttons): the extension is chosen here and carried in the address ("?101").
+function z7ExtensionChooser(selector) {
+  var chooser = document.getElementById("z7extension");
+  if (!chooser) return;
+  for (var b = 0; b < z7ExtensionBlocks.length; b++) {
+    for (var n = 0; n < z7ExtensionBlocks[b][1]; n++) {
+      var number = String(z7ExtensionBlocks[b][0] + n);
+      var option = document.createElement("option");
+      option.value = number;
+      option.text = number;
+      chooser.appendChild(option);
+    }
+  }
+  chooser.value = String(selector || z7FirstExtension);
+}
+
+function z7ChooseExtension(chooser) {
+  location.search = "?" + chooser.value;
+}
+
+// Reference tables of the page-filled notes: extension numbers with their index and position,
+// and plain number lists.
+function z7References() {
+  var tables = document.getElementsByTagName("table");
+  for (var t = 0; t < tables.length; t++) {
+    var kind = tables[t].getAttribute("data-ref");
+    if (kind == "extensions") z7ExtensionTable(tables[t]);
+    if (kind == "numbers") z7NumberTable(tables[t]);
+  }
+}
+
+function z7Row(table, cells, header) {
+  var row = table.insertRow(-1);
+  for (var i = 0; i < cells.length; i++) {
+    var cell = document.createElement(header ? "th" : "td");
+    cell.appendChild(document.createTextNode(cells[i]));
+    row.appendChild(cell);
+  }
+}
+
+function z7ExtensionTable(table) {
+  var first = parseInt(table.getAttribute("data-first"), 10);
+  var count = parseInt(table.getAttribute("data-count"), 10);
+  var offsets = {1: 0, 2: 60, 3: 116, 4: 172};
+  // "Extension", "Index", "Position"
+  z7Row(table, ["\u5185\u7dda\u756a\u53f7", "\u5185\u7dda\u30a4\u30f3\u30c7\u30c3\u30af\u30b9",
+                "\u30dd\u30fc\u30c8"], true);
+  for (var n = 0; n < count; n++) {
+    var number = first + n;
+    var index = offsets[Math.floor(number / 100)] + number % 100;
+    var position = index <= 60 ? index : index + 24;
+    z7Row(table, [String(number), String(index), String(position)], false);
+  }
+}
+
+function z7NumberTable(table) {
+  var first = parseInt(table.getAttribute("data-first"), 10);
+  var last = parseInt(table.getAttribute("data-last"), 10);
+  var width = parseInt(table.getAttribute("data-width"), 10);
+  var step = parseInt(table.getAttribute("data-step") || "1", 10);
+  var cells = [];
+  for (var n = first; n <= last; n += step) {
+    var text = z7Pad(String(n), width);
+    if (step > 1) text += "-" + z7Pad(String(Math.min(n + step - 1, last)), width);
+    cells.push(text);
+    if (cells.length == 8) {
+      z7Row(table, cells, false);
+      cells = [];
+    }
+  }
+  if (cells.length) z7Row(table, cells, false);
 }
 
 // The sliced page: one row per entry, the fields of the slice that arParam names (the first
@@ -93,9 +259,18 @@ function z7BuildSlice() {
   var seq = typeof arSeq != "undefined" ? arSeq : [1, 0, 0, 0, 0];
   var widths = table.getAttribute("data-widths").split(",");
   var slices = parseInt(place.getAttribute("data-slices"), 10);
+  var size = parseInt(place.getAttribute("data-size") || "0", 10);
+  var current = z7Selector() || 1;
   var links = "";
-  for (var s = 1; s <= slices; s++) links += '<a href="?' + s + '">' + s + "</a> ";
+  for (var s = 1; s <= slices; s++) {
+    var label = size > 0 ? z7Pad(String((s - 1) * size), 4) + "-" +
+        z7Pad(String(s * size - 1), 4) : String(s);
+    links += s == current ? "<b>" + label + "</b> " :
+        '<a href="?' + s + '">' + label + "</a> ";
+  }
   place.innerHTML = links;
+  var columns = table.getAttribute("data-columns").split(",");
+  z7Row(table, columns, true);
   var dims = params.length / 2;
   var values = [];
   for (var d = 0; d < dims; d++) values.push(params[2 * d]);

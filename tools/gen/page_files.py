@@ -1,0 +1,512 @@
+"""The page files of the settings pages, made from the page catalogue (page_table.load).
+
+Every page is plain HTML in Shift_JIS that works without a framework: the group's title and the
+page's place in the group, navigation inside the group and back to the menu, and one form
+(form[name=z7form]) whose fields of class "z7v" carry the names of the page's data script in the
+script's order. The shared script common/page.js fills them from arVals, refuses to submit a page
+whose values did not arrive, and builds the rows of the sliced phone book. Each field is labelled
+with its command, address and field, the command's name where the table below gives one, and the
+values it takes; the control fits the values: a check box for 0/1 and a list for a short range,
+each beside the text box that is posted (kept in step by page.js), and the text box as wide as
+the field's digits."""
+
+import html
+import re
+from pathlib import Path
+
+MENU = "hoshu.html"
+LARGEST_SELECT = 16  # a range of more values than this gets a text box
+CHECK_BOX = (0, 1)
+SPEED_DIAL_COLUMNS = "番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G"
+SPEED_DIAL_WIDTHS = "24,20,20,3,2,1"
+EXTENSION_NAME_BYTES = 10  # name and reading of an extension directory entry
+SPEED_DIAL_SLICE = 500  # entries per slice of the phone book page
+
+# Groups of commands that share one meaning, by the group column of data/commands.txt.
+GROUP_MEANINGS = {
+    "0": "ビット設定",
+    "94": "番号設定",
+    "160": "ボタン機能",
+    "228": "内線キー",
+    "195": "IPアドレス",
+    "196": "ポート番号",
+    "198": "IPアドレス",
+    "199": "ポート番号",
+    "22": "状態表示", "34": "状態表示", "67": "状態表示", "96": "状態表示", "98": "状態表示",
+    "100": "状態表示", "107": "状態表示", "197": "状態表示",
+}
+# Show-only groups: their fields are shown read-only (posting one back runs a show).
+SHOW_ONLY_GROUPS = {"22", "34", "67", "96", "98", "100", "107", "197"}
+NETWORK_ADDRESS_GROUPS = {"195", "198"}
+PORT_GROUPS = {"196", "199"}
+PORT_RANGE = "0-65535"
+ADDRESS_RANGE = "nnn.nnn.nnn.nnn (12桁)"
+SMALL_VALUE_GROUPS = {"4", "8", "10", "16", "17"}
+
+# The page-filled kinds v and w: a heading and a paragraph (HTML) each, by group and name.
+NOTES = {
+    (20, "w01"): ("このページについて",
+                  "詳細設定のページは、主装置の設定をグループごとに並べたものです。"
+                  "メニューからグループとページを選び、値を変えて「設定」を押してください。"),
+    (20, "w02"): ("値の読み込み",
+                  "ページを開くと、そのときの設定値が各欄に入ります。値が読めなかったページは"
+                  "設定できません（メッセージが表示されます）。"),
+    (20, "w03"): ("欄の見方",
+                  "各行はコマンド番号、アドレス、項目、名称、値、範囲の順です。"
+                  "チェックボックスは 1（オン）/0（オフ）の設定です。"),
+    (20, "w04"): ("空欄", "値が空の欄は、送信しても設定を変えません。"),
+    (20, "w05"): ("ページの移動",
+                  "ページ上部の番号でグループ内のページへ、「メニュー」で一覧へ戻ります。"),
+    (20, "w06"): ("電話帳", "短縮ダイヤル電話帳は 500 件ずつの区切りで表示します。"),
+    (20, "w07"): ("ボタン", "ボタンのページは内線番号を選んでから表示します。"),
+    (20, "w08"): ("コマンド入力",
+                  "コマンド入力ページでは「コマンド番号*項目-データ.」の形で直接入力できます。"
+                  "例: 0082*101-202."),
+    (20, "w09"): ("エラー表示",
+                  "実行できなかったコマンドはコマンド入力ページに表示されます。"),
+    (22, "v01"): ("内線名称の入力",
+                  "名前を入力した内線だけが送信されます。現在の名前は内線電話帳のページで"
+                  "確認できます。"),
+    (28, "w11"): ("内線番号 101～160", "@extensions:101:60"),
+    (28, "w12"): ("内線番号 201～256", "@extensions:201:56"),
+    (28, "w21"): ("内線番号 301～356", "@extensions:301:56"),
+    (28, "w22"): ("内線番号 401～456", "@extensions:401:56"),
+    (28, "w31"): ("外線番号", "@numbers:1:48:2"),
+    (28, "w41"): ("グループ番号", "@numbers:601:616:3"),
+    (28, "w51"): ("短縮番号", "@numbers:0:9999:4:500"),
+    (29, "w11"): ("ボタンの機能文字",
+                  "A なし / B 機能コード(16進2桁) / C 機能コード(16進3桁) / E ダイヤルキー / "
+                  "F 内線ワンタッチ(101～108) / G 機能(9NN) / H ボックス(101～108) / "
+                  "I,J,K,L 番号(2桁) / 0,1 電話帳(4桁)"),
+    (29, "w12"): ("内線ボタンの入力", "機能文字と引数を分けて入力します。例: B と 0A"),
+    (29, "w21"): ("レイヤーボタンの入力",
+                  "機能文字、区切り、引数の順に入力します。例: B_0A"),
+    (29, "w31"): ("ダイヤルキー (E)",
+                  "1～9、0、*、#、P、-、M、G、H、I、J、K"),
+    (29, "w41"): ("電話帳ボタン (0, 1)",
+                  "電話帳に登録があり、用途がその内線に合う番号だけが設定できます。"),
+    (29, "w51"): ("変更できないボタン",
+                  "「変更不可」のボタンは内線の種類で固定されており、変わりません。"),
+    (29, "w61"): ("機能コード",
+                  "0030 で使える機能コード: 000～048、701～707、710～725、731、732、734、"
+                  "741～755、761、769、801～815、820～825、831～846、850～858、861～888、"
+                  "899～915、920～923、927、932～952、961～969、972、973、975～979、"
+                  "981～990、992～996、998、999"),
+}
+
+
+def load_meanings(path):
+    """command -> its name, from the "meaning <command> <text>" lines of the catalogue."""
+    meanings = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            match = re.fullmatch(r"meaning\s+(\d{3,4})\s+(\S.*)", line.strip())
+            if match:
+                meanings[match.group(1)] = match.group(2)
+    return meanings
+
+
+def load_checks(path):
+    """command -> the check of every field (address fields first), from data/settings.txt."""
+    checks = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if words and not words[0].startswith("#") and re.fullmatch(r"\d{3,4}", words[0]):
+                checks[words[0]] = words[1:]
+    return checks
+
+
+def load_small_values(path):
+    """selector -> (lowest, highest) of the one-digit settings, from the engine's own table."""
+    text = Path(path).read_text(encoding="utf-8")
+    block = text[text.index("kSmallValueSelectors[]"):]
+    block = block[:block.index("};")]
+    out = {}
+    for row in re.findall(r"\{(\w+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", block):
+        selector = row[0]
+        if not selector.isdigit():
+            match = re.search(rf"{selector}\s*=\s*(\d+)", text)
+            selector = match.group(1)
+        out[int(selector)] = (int(row[5]), int(row[6]))
+    return out
+
+
+class Catalogue:
+    """What the page files need beside the pages: the command layouts and what each field takes."""
+
+    def __init__(self, groups, pages, commands, command_rows, checks, small_values, meanings):
+        self.groups, self.pages, self.commands = groups, pages, commands
+        self.rows, self.checks, self.small = command_rows, checks, small_values
+        self.meanings = meanings
+
+    def meaning(self, command):
+        if command in self.meanings:
+            return self.meanings[command]
+        return GROUP_MEANINGS.get(self.rows[command]["group"], "")
+
+    def field_values(self, command, field):
+        """(text for the range column, the list of values when they are few, or None)."""
+        row = self.rows[command]
+        _, address, data = self.commands[command]
+        fewest, most = divmod(data[field], 16)
+        most = most or 16
+        digits = f"{most}桁" if fewest == most else f"{fewest}-{most}桁"
+        group = row["group"]
+        low_high = None
+        if group == "0":
+            low_high = CHECK_BOX
+        elif group in SMALL_VALUE_GROUPS and row["p10"] in self.small:
+            low_high = self.small[row["p10"]]
+        elif group in PORT_GROUPS:
+            return PORT_RANGE, None
+        elif group in NETWORK_ADDRESS_GROUPS and most == 12:
+            return ADDRESS_RANGE, None
+        elif command in self.checks:
+            check = self.checks[command]
+            index = len(address) + field
+            if index < len(check):
+                return self.check_values(check[index], fewest, most, digits)
+        if low_high and fewest == most == 1:
+            values = [str(v) for v in range(low_high[0], low_high[1] + 1)]
+            return f"{low_high[0]}-{low_high[1]}", values
+        return digits, None
+
+    @staticmethod
+    def check_values(check, fewest, most, digits):
+        check = check.split("=")[0].rstrip("?")
+        values, texts = [], []
+        for alternative in check.split("|"):
+            match = re.fullmatch(r"(\d+)(?:-(\d+))?", alternative)
+            if not match:
+                return digits, None
+            low, high = int(match.group(1)), int(match.group(2) or match.group(1))
+            texts.append(f"{low}-{high}" if high != low else f"{low}")
+            width = most if fewest == most else 0
+            if len(values) + high - low < LARGEST_SELECT:
+                values += [str(v).zfill(width) for v in range(low, high + 1)]
+            else:
+                values.append(None)
+        if None in values or len(values) > LARGEST_SELECT or fewest != most:
+            return ", ".join(texts), None
+        return ", ".join(texts), values
+
+
+# ---- one field -------------------------------------------------------------------------------
+
+def command_of(name):
+    match = re.fullmatch(r"h(\d{4}|\d{3})((?:_\d+s?)*)(?:n(\d))?", name)
+    segments = re.findall(r"_(\d+)(s?)", match.group(2))
+    return match.group(1), segments, match.group(3)
+
+
+def h_row(catalogue, name):
+    command, segments, field = command_of(name)
+    _, _, data = catalogue.commands[command]
+    k = int(field or 1) - 1
+    address = "-".join(v + ("-" + v if s else "") for v, s in segments)
+    item = f"{k + 1}" if field else ""
+    range_text, values = catalogue.field_values(command, k) if data else ("", None)
+    group = catalogue.rows[command]["group"]
+    fewest, most = divmod(data[k], 16) if data else (0, 4)
+    most = most or 16
+    pad = most if fewest == most else 0
+    attributes = f'class="z7v" name="{name}"'
+    if group in SHOW_ONLY_GROUPS or not data:
+        # Shown, never posted: a status display takes no value.
+        control = f'<span class="z7v" data-name="{name}"></span>'
+        range_text = "表示のみ"
+    else:
+        # The posted field is always a text box (the one element a page posts for a name); a
+        # 0/1 setting gets a check box beside it and a short range a list, both kept in step
+        # with the box by page.js.
+        text = (f'<input {attributes} size="{most + 1}" maxlength="{most}" '
+                f'data-pad="{pad}">')
+        companion = ""
+        if values is not None and [str(v) for v in CHECK_BOX] == values:
+            companion = f'<input type="checkbox" class="z7box" data-for="{name}">'
+        elif values is not None:
+            options = "".join(f'<option value="{v}">{v}</option>' for v in values)
+            companion = f'<select class="z7pick" data-for="{name}">{options}</select>'
+        control = companion + text
+    return [command, address, item, catalogue.meaning(command), control, range_text]
+
+
+BUTTON_PARTS = {"i92": ["ラベル", "機能文字", "引数"], "i14": ["ラベル", "機能文字_引数"]}
+
+
+def i_row(name):
+    kind = name[:3]
+    part = int(name[-1])
+    pieces = re.findall(r"_(\d+)", name)
+    button = pieces[1]
+    where = f"ボタン {button}" + (f" レイヤー{pieces[2]}" if kind == "i14" else "")
+    label = BUTTON_PARTS[kind][part - 1]
+    if part == 1:
+        control = f'<span class="z7v" data-name="{name}"></span>'
+        values = ""
+    else:
+        width = 5 if kind == "i14" else (1 if part == 2 else 4)
+        control = (f'<input class="z7v" name="{name}" size="{width + 1}" maxlength="{width}" '
+                   'data-pad="0">')
+        values = "A-L, 0, 1" if part == 2 or kind == "i14" else "機能文字による"
+    return ["", where, label, "ボタン機能", control, values]
+
+
+def m_row(name):
+    subtype = name[3]
+    if subtype in "12":
+        number = name[5:8]
+        part = int(name[-1])
+        label = ["内線番号", "名前", "ヨミガナ"][part - 1]
+        if subtype == "1":
+            control = f'<span class="z7v" data-name="{name}"></span>'
+            values = ""
+        elif part == 1:
+            # Posted with the name and reading: an entry is taken only with all three fields.
+            control = (f'<input class="z7v" name="{name}" size="5" maxlength="4" readonly '
+                       'data-pad="0">')
+            values = "表示のみ"
+        else:
+            control = (f'<input class="z7v" name="{name}" size="{EXTENSION_NAME_BYTES + 1}" '
+                       f'maxlength="{EXTENSION_NAME_BYTES}" data-pad="0">')
+            values = f"{EXTENSION_NAME_BYTES}バイトまで"
+        return ["", number, label, "内線電話帳", control, values]
+    item = int(name[1:4])
+    indexes = " ".join(re.findall(r"_(\d+)", name))
+    control = f'<span class="z7v z7memory" data-name="{name}"></span>'
+    return ["", indexes, "", f"メモリ項目 {item}", control, "表示のみ"]
+
+
+def t_rows(name_prefix):
+    """The three fields of one extension name: posted only once its name was typed."""
+    number = name_prefix[1:4]
+    hidden = "".join(f'<input type="hidden" class="z7t" data-name="{name_prefix}{k}" value="">'
+                     for k in (1, 3))
+    control = (f'<input class="z7t" data-name="{name_prefix}2" size="{EXTENSION_NAME_BYTES + 1}" '
+               f'maxlength="{EXTENSION_NAME_BYTES}" data-entry="{name_prefix}">{hidden}')
+    return ["", number, "名前", "内線名称", control, f"{EXTENSION_NAME_BYTES}バイトまで"]
+
+
+# ---- whole pages -----------------------------------------------------------------------------
+
+def head(title, script_name=None):
+    lines = [
+        "<!DOCTYPE html>", "<html>", "<head>",
+        '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">',
+        f"<title>{html.escape(title)}</title>",
+        '<link rel="stylesheet" type="text/css" href="../common/page.css">',
+        '<script type="text/javascript" src="../common/page.js"></script>',
+    ]
+    if script_name:
+        lines += [
+            '<script type="text/javascript">',
+            f'document.write(\'<script type="text/javascript" src="{script_name}\' + '
+            "location.search + '\"><\\/script>');",
+            "</script>",
+        ]
+    return lines + ["</head>"]
+
+
+def group_nav(group, page):
+    pages = group["list"]
+    links = ['<a class="z7menu" href="hoshu.html">メニュー</a>']
+    index = pages.index(page)
+    if index > 0:
+        links.append(f'<a class="z7prev" href="{page_href(pages[index - 1])}">前へ</a>')
+    if len(pages) > 1:
+        for p in pages:
+            if p is page:
+                links.append(f"<b>{p.number}</b>")
+            else:
+                links.append(f'<a href="{page_href(p)}">{p.number}</a>')
+    if index + 1 < len(pages):
+        links.append(f'<a class="z7next" href="{page_href(pages[index + 1])}">次へ</a>')
+    return f'<div class="z7nav">{" ".join(links)}</div>'
+
+
+def is_selector_page(page):
+    return any(item.fixed is not None for item in page.items)
+
+
+def page_href(page):
+    return page.file_name + ("?101" if is_selector_page(page) else "")
+
+
+def page_summary(page):
+    """What a page holds, for the menu: its first and last command, or its kind of content."""
+    commands = [item.format[1:].split("_")[0].split("n")[0] for item in page.items
+                if item.format.startswith("h")]
+    if commands:
+        return commands[0] if commands[0] == commands[-1] else f"{commands[0]}～{commands[-1]}"
+    first = page.items[0].format
+    if first == "cmd":
+        return "コマンド入力"
+    if first.startswith("m07"):
+        return "電話帳"
+    if first.startswith("m"):
+        return "メモリ項目 " + ", ".join(str(int(i.format[1:4])) for i in page.items)
+    if first.startswith("i"):
+        return "ボタン"
+    if first.startswith("t"):
+        return "内線名称"
+    return ", ".join(NOTES.get((page.group, i.format), (i.format,))[0] for i in page.items)
+
+
+def note_html(group, name):
+    heading, text = NOTES.get((group, name), (name, ""))
+    body = f"<p>{html.escape(text)}</p>"
+    if text.startswith("@extensions:"):
+        _, first, count = text.split(":")
+        body = (f'<table class="z7ref" data-ref="extensions" data-first="{first}" '
+                f'data-count="{count}"></table>')
+    elif text.startswith("@numbers:"):
+        _, first, last, width, *step = text.split(":")
+        step_attribute = f' data-step="{step[0]}"' if step else ""
+        body = (f'<table class="z7ref" data-ref="numbers" data-first="{first}" '
+                f'data-last="{last}" data-width="{width}"{step_attribute}></table>')
+    return f'<div class="z7note" id="{name}"><h3>{html.escape(heading)}</h3>{body}</div>'
+
+
+def form_open(page, onsubmit=True):
+    check = ' onsubmit="return z7Check()"' if onsubmit else ""
+    return (f'<form name="z7form" method="POST" action="{page.file_name}" '
+            f'accept-charset="Shift_JIS"{check}>')
+
+
+COLUMNS = ["コマンド", "アドレス", "項目", "名称", "値", "範囲"]
+
+
+def field_table(catalogue, page):
+    rows = []
+    for item in page.items:
+        fixed_width = None
+        if item.fixed is not None:
+            # The selector picks the extension: the names hold a stand-in that the page's
+            # script replaces with S, printed as wide as the format asks.
+            width = re.findall(r"%(0?\d*)d", item.format)[item.fixed]
+            fixed_width = int(width) if width.startswith("0") else 0
+        if item.format[0] in "vw":
+            continue
+        names = item.names(selector=SENTINEL if fixed_width is not None else 0)
+        for name in names:
+            kind = name[0]
+            if kind == "h":
+                cells = h_row(catalogue, name)
+            elif kind == "i":
+                cells = i_row(name)
+            elif kind == "m":
+                cells = m_row(name)
+            elif kind == "t":
+                if not name.endswith("n2"):
+                    continue
+                cells = t_rows(name[:-1])
+            else:
+                continue
+            if fixed_width is not None:
+                cells[4] = cells[4].replace('class="z7v"',
+                                            f'class="z7v" data-fixed="{fixed_width}"')
+            rows.append("<tr>" + "".join(
+                f"<td>{c if i == 4 else html.escape(c)}</td>" for i, c in enumerate(cells)) +
+                "</tr>")
+    if not rows:
+        return []
+    header = "<tr>" + "".join(f"<th>{c}</th>" for c in COLUMNS) + "</tr>"
+    return ['<table class="z7fields">', header, *rows, "</table>"]
+
+
+SENTINEL = 999999
+
+
+def settings_page(catalogue, group, page):
+    title = f"{group['title']} ({page.number}/{len(group['list'])})"
+    out = head(title, page.script_name)
+    out += ['<body onload="z7Fill()">', group_nav(group, page), f"<h1>{html.escape(group['title'])}</h1>",
+            f"<h2>ページ {page.number} / {len(group['list'])}</h2>"]
+    if is_selector_page(page):
+        out.append('<p class="z7select">内線番号 <select id="z7extension" '
+                   'onchange="z7ChooseExtension(this)"></select></p>')
+    for item in page.items:
+        if item.format[0] in "vw":
+            out.append(note_html(page.group, item.format))
+    table = field_table(catalogue, page)
+    if table or not all(item.format[0] in "vw" for item in page.items):
+        out += [form_open(page), *table, '<p id="z7message"></p>',
+                '<input type="submit" value="設定">', "</form>"]
+    else:
+        # A page of notes only: nothing to post, but the form keeps the contract of every page.
+        out += [form_open(page), '<p id="z7message"></p>', "</form>"]
+    out += [group_nav(group, page), "</body>", "</html>"]
+    return out
+
+
+def book_page(group, page):
+    item = page.items[0]
+    title = f"{group['title']} ({page.number}/{len(group['list'])})"
+    params = ",".join(f"{lo},{hi}" for lo, hi in item.sets[0])
+    out = head(title, page.script_name)
+    out += [
+        '<body onload="z7BuildSlice()">', group_nav(group, page),
+        f"<h1>{html.escape(group['title'])}</h1>",
+        form_open(page),
+        f'<p id="z7slices" data-slices="{item.slices}" data-format="{item.format}" '
+        f'data-size="{SPEED_DIAL_SLICE}" data-params="{params}"></p>',
+        '<p id="z7message"></p>',
+        f'<table id="z7rows" class="z7fields" data-columns="{SPEED_DIAL_COLUMNS}" '
+        f'data-widths="{SPEED_DIAL_WIDTHS}"></table>',
+        '<input type="submit" value="設定">', "</form>", group_nav(group, page),
+        "</body>", "</html>",
+    ]
+    return out
+
+
+def command_page(group, page):
+    out = head(group["title"], None)
+    out += [
+        '<body onload="z7ShowErrors()">', group_nav(group, page),
+        f"<h1>{html.escape(group['title'])}</h1>",
+        f'<form name="z7form" method="POST" action="{page.file_name}" '
+        'accept-charset="Shift_JIS">',
+        "<p>コマンド番号*項目-データ. の形で、続けて入力できます (例 0082*101-202.)</p>",
+        '<textarea class="z7v" name="cmd" rows="8" cols="64"></textarea>',
+        '<p id="z7message"><span id="z7errors"></span></p>',
+        '<input type="submit" value="実行">', "</form>", "</body>", "</html>",
+    ]
+    return out
+
+
+def menu_page(groups):
+    out = head("詳細設定")
+    out += ["<body>", "<h1>詳細設定</h1>", '<table class="z7menu">']
+    for g in groups:
+        links = " ".join(f'<a href="{page_href(p)}">'
+                         + (f"{p.number}:" if len(g["list"]) > 1 else "")
+                         + f"{html.escape(page_summary(p))}</a>" for p in g["list"])
+        out.append(f'<tr><th>{g["number"]}</th><td>{html.escape(g["title"])}</td>'
+                   f"<td>{links}</td></tr>")
+    out += ["</table>", "</body>", "</html>"]
+    return out
+
+
+def page_lines(catalogue, group, page):
+    if any(item.format == "cmd" for item in page.items):
+        return command_page(group, page)
+    if any(item.slices > 1 for item in page.items):
+        return book_page(group, page)
+    return settings_page(catalogue, group, page)
+
+
+def write_pages(catalogue, root):
+    folder = Path(root) / "hoshu"
+    folder.mkdir(parents=True, exist_ok=True)
+    for group in catalogue.groups:
+        for page in group["list"]:
+            text = "\r\n".join(page_lines(catalogue, group, page)) + "\r\n"
+            write_bytes(folder / page.file_name, text.encode("cp932"))
+    text = "\r\n".join(menu_page(catalogue.groups)) + "\r\n"
+    write_bytes(folder / MENU, text.encode("cp932"))
+
+
+def write_bytes(path, data):
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
