@@ -1,9 +1,11 @@
 // z7: the command line of the maintenance tool. A malformed command line ends with a message and
-// exit status 2; a subcommand's own failures use the statuses it documents.
+// exit status 2; a subcommand's own failures use the statuses it documents. Without a subcommand
+// on a desktop, z7 opens the main dialog (z7 gui).
 #include <iostream>
 
 #include "cli/command_line.h"
 #include "cli/subcommands.h"
+#include "gui/desktop.h"
 
 int main(int argc, char** argv) {
   z7::cli::CommandLine command_line;
@@ -23,5 +25,10 @@ int main(int argc, char** argv) {
   z7::cli::AddSubmitCommand(command_line);
   z7::cli::AddButtonsCommand(command_line);
   z7::cli::AddPrintCommand(command_line);
+  z7::cli::AddGuiCommand(command_line);
+  if (argc == 1 && z7::gui::DesktopAvailable()) {
+    const char* const desktop[] = {argv[0], "gui", nullptr};
+    return command_line.Run(2, desktop, std::cout, std::cerr);
+  }
   return command_line.Run(argc, argv, std::cout, std::cerr);
 }

@@ -23,5 +23,7 @@ void AddSubmitCommand(CommandLine& command_line);
 void AddPageCommand(CommandLine& command_line);
 void AddButtonsCommand(CommandLine& command_line);
 void AddPrintCommand(CommandLine& command_line);
+// The desktop application.
+void AddGuiCommand(CommandLine& command_line);
 
 }  // namespace z7::cli
