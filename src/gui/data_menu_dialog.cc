@@ -33,13 +33,12 @@ CFileSelectDlg::CFileSelectDlg(GuiContext& context, FileSelectMode mode, QWidget
   auto* layout = new QVBoxLayout(this);
   for (const KindButton& row : kKindButtons) {
     QPushButton* button = MakeButton(row.caption, row.id, this);
-    button->setMinimumHeight(button->sizeHint().height() *
-                             (row.caption.find('\n') == std::string_view::npos ? 1 : 2));
     FileKind kind = row.kind;
     connect(button, &QPushButton::clicked, this, [this, kind] { RunKind(kind); });
     layout->addWidget(button);
     buttons_.push_back(button);
   }
+  EvenHeights(buttons_);
   QPushButton* cancel = MakeButton(texts::kCancelButton, 2, this);
   connect(cancel, &QPushButton::clicked, this, &CFileSelectDlg::reject);
   layout->addSpacing(8);

@@ -42,7 +42,9 @@ void UseJapaneseFont() {
 
 int RunDesktopApplication(ToolState& state, std::string& error) {
   if (!DesktopAvailable()) {
-    error = "no display to open the dialogs on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    error =
+        "no display to open the dialogs on (DISPLAY and WAYLAND_DISPLAY are not set); the "
+        "command-line subcommands work without one: z7 --help";
     return 1;
   }
   static int argc = 1;

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 #include "gui/qt_text.h"
 
@@ -15,6 +16,13 @@ QPushButton* MakeButton(std::string_view caption, int id, QWidget* parent) {
   button->setObjectName(ControlName(id));
   button->setAutoDefault(false);
   return button;
+}
+
+void EvenHeights(const std::vector<QPushButton*>& buttons) {
+  int tallest = 0;
+  for (QPushButton* button : buttons) tallest = std::max(tallest, button->sizeHint().height());
+  int room = buttons.empty() ? 0 : buttons.front()->fontMetrics().height() / 2;
+  for (QPushButton* button : buttons) button->setMinimumHeight(tallest + room);
 }
 
 QIcon ToolIcon() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "app/browser_editing.h"
 #include "app/menu_session.h"
@@ -32,6 +33,10 @@ QString ControlName(int id);
 
 // A push button with a CP932 caption, named after its resource number.
 QPushButton* MakeButton(std::string_view caption, int id, QWidget* parent);
+
+// Gives every button the height of the tallest (a caption of two lines), with room around the
+// text.
+void EvenHeights(const std::vector<QPushButton*>& buttons);
 
 // The tool's window icon (the installed icon, drawn when none is installed).
 QIcon ToolIcon();

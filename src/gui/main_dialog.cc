@@ -41,6 +41,8 @@ CMainDlg::CMainDlg(GuiContext& context, QWidget* parent) : QDialog(parent), cont
   layout->addSpacing(8);
   layout->addWidget(exit);
   main_unit->setFocus();
+  // Room beside the version lines, as the dialog's fixed layout had.
+  setMinimumWidth(version->sizeHint().width() * 3 / 2);
 }
 
 void CMainDlg::RunMenu(MenuMode mode) {

@@ -41,10 +41,6 @@ MessageIcon IconOf(PrintIcon icon) {
   return icon == PrintIcon::kInformation ? MessageIcon::kInformation : MessageIcon::kWarning;
 }
 
-int LineCount(std::string_view caption) {
-  return 1 + static_cast<int>(std::count(caption.begin(), caption.end(), '\n'));
-}
-
 }  // namespace
 
 CPrintWRDlg::CPrintWRDlg(GuiContext& context, ReportKind kind, QWidget* parent)
@@ -108,15 +104,16 @@ CPrintDlg::CPrintDlg(GuiContext& context, QWidget* parent) : QDialog(parent), co
   setObjectName(QStringLiteral("CPrintDlg"));
   setWindowTitle(FromCp932(texts::kPrintSelectCaption));
   auto* layout = new QVBoxLayout(this);
+  std::vector<QPushButton*> kinds;
   for (const KindButton& row : kKindButtons) {
     QPushButton* button = MakeButton(row.caption, row.id, this);
-    button->setMinimumHeight(button->sizeHint().height() * (LineCount(row.caption) + 1) / 2 +
-                             button->sizeHint().height() / 2);
     ReportKind kind = row.kind;
     connect(button, &QPushButton::clicked, this,
             [this, kind] { CPrintWRDlg(context_, kind, this).exec(); });
     layout->addWidget(button);
+    kinds.push_back(button);
   }
+  EvenHeights(kinds);
   QPushButton* cancel = MakeButton(texts::kCancelButton, 2, this);
   connect(cancel, &QPushButton::clicked, this, &CPrintDlg::reject);
   layout->addSpacing(8);

@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "gui/qt_text.h"
+#include "gui/small_dialogs.h"
+#include "texts.h"
 
 namespace z7::gui {
 namespace {
@@ -92,8 +94,12 @@ void QtUi::Notify(std::string_view text, std::string_view caption, MessageIcon i
           answer(Asked{text, caption, icon, Buttons::kOk});
           return;
         }
-        auto* box = new QMessageBox(QtIconOf(icon), FromCp932(caption), FromCp932(text),
-                                    QMessageBox::Ok, QApplication::activeWindow());
+        // The web server's error reports come in the tool's error box.
+        QDialog* box =
+            caption == texts::kErrorCaption
+                ? static_cast<QDialog*>(new CNumErrDlg(text, QApplication::activeWindow()))
+                : new QMessageBox(QtIconOf(icon), FromCp932(caption), FromCp932(text),
+                                  QMessageBox::Ok, QApplication::activeWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();

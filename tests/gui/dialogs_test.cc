@@ -9,9 +9,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <thread>
 
 #include "gui/address_dialog.h"
 #include "gui/data_menu_dialog.h"
+#include "gui/desktop.h"
 #include "gui/main_dialog.h"
 #include "gui/menu_dialog.h"
 #include "gui/print_dialogs.h"
@@ -361,6 +363,72 @@ TEST_F(GuiTest, SmallBoxesShowTheirTexts) {
   EXPECT_EQ(about.windowTitle(), Q("Vorsaのﾊﾞｰｼﾞｮﾝ情報"));
   EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("aboutText"))->text(), Q("Vorsa Version 1.0"));
   Screenshot(&about, "CAboutDlg");
+}
+
+TEST_F(GuiTest, NotifiedErrorsComeInTheErrorBoxWithoutWaiting) {
+  QtUi::SetAnswerer(nullptr);
+  std::thread reporter([this] {
+    ui.Notify(Cp932("\n入力値エラーです。\n"), texts::kErrorCaption, MessageIcon::kWarning);
+  });
+  reporter.join();
+  QApplication::processEvents();
+  CNumErrDlg* box = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* found = dynamic_cast<CNumErrDlg*>(window); found && found->isVisible()) box = found;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isModal());
+  EXPECT_EQ(Control<QLabel>(box, 2568)->text(), Q("\n入力値エラーです。\n"));
+  box->close();
+}
+
+TEST(Desktop, OpensOnlyWhereAPersonCanSeeTheWindow) {
+  struct Case {
+    const char* name;
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    bool available;
+  };
+  const Case cases[] = {
+      {"X11", ":0", nullptr, nullptr, true},
+      {"Wayland", nullptr, "wayland-0", nullptr, true},
+      {"a chosen platform with a screen", nullptr, nullptr, "xcb", true},
+      {"offscreen only", nullptr, nullptr, "offscreen", false},
+      {"minimal only", nullptr, nullptr, "minimal", false},
+      {"nothing", nullptr, nullptr, nullptr, false},
+      {"an empty display", "", nullptr, nullptr, false},
+  };
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const Case& c : cases) {
+    const char* values[] = {c.display, c.wayland, c.platform};
+    for (size_t i = 0; i < std::size(names); ++i) {
+      if (values[i] != nullptr) {
+        setenv(names[i], values[i], 1);
+      } else {
+        unsetenv(names[i]);
+      }
+    }
+    EXPECT_EQ(DesktopAvailable(), c.available) << c.name;
+    if (!c.available) {
+      ToolState state;
+      std::string error;
+      EXPECT_EQ(RunDesktopApplication(state, error), 1) << c.name;
+      EXPECT_NE(error.find("no display"), std::string::npos) << c.name;
+    }
+  }
+  for (size_t i = 0; i < std::size(names); ++i) {
+    if (saved[i]) {
+      setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
 }
 
 }  // namespace
