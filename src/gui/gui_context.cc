@@ -20,9 +20,16 @@ QPushButton* MakeButton(std::string_view caption, int id, QWidget* parent) {
 
 void EvenHeights(const std::vector<QPushButton*>& buttons) {
   int tallest = 0;
-  for (QPushButton* button : buttons) tallest = std::max(tallest, button->sizeHint().height());
-  int room = buttons.empty() ? 0 : buttons.front()->fontMetrics().height() / 2;
-  for (QPushButton* button : buttons) button->setMinimumHeight(tallest + room);
+  int widest = 0;
+  for (QPushButton* button : buttons) {
+    tallest = std::max(tallest, button->sizeHint().height());
+    widest = std::max(widest, button->sizeHint().width());
+  }
+  int room = buttons.empty() ? 0 : buttons.front()->fontMetrics().height();
+  for (QPushButton* button : buttons) {
+    button->setMinimumHeight(tallest + room / 2);
+    button->setMinimumWidth(widest + room);
+  }
 }
 
 QIcon ToolIcon() {

@@ -34,8 +34,7 @@ QString ControlName(int id);
 // A push button with a CP932 caption, named after its resource number.
 QPushButton* MakeButton(std::string_view caption, int id, QWidget* parent);
 
-// Gives every button the height of the tallest (a caption of two lines), with room around the
-// text.
+// Gives every button the size of the largest (a caption of two lines), with room around the text.
 void EvenHeights(const std::vector<QPushButton*>& buttons);
 
 // The tool's window icon (the installed icon, drawn when none is installed).
