@@ -1,8 +1,15 @@
 #include "app/load_notes.h"
 
 #include "platform/text.h"
+#include "texts.h"
 
 namespace z7 {
+namespace {
+
+// At most this many lines of what a load left out are shown; the count says how many more.
+constexpr size_t kShownNotes = 20;
+
+}  // namespace
 
 std::string DescribeReadingNote(const ReadingNote& note) {
   std::string line;
@@ -35,6 +42,18 @@ std::vector<std::string> TakeLoadNotes(ToolState& state) {
   state.reading().notes.clear();
   state.phone_book().notes.clear();
   return lines;
+}
+
+void ShowLoadNotes(Ui& ui, ToolState& state, std::string_view what) {
+  std::vector<std::string> notes = TakeLoadNotes(state);
+  if (notes.empty()) return;
+  std::string text =
+      std::string(what) + ": " + std::to_string(notes.size()) + " item(s) were not loaded:";
+  for (size_t i = 0; i < notes.size() && i < kShownNotes; ++i) text += "\n" + notes[i];
+  if (notes.size() > kShownNotes) {
+    text += "\n... and " + std::to_string(notes.size() - kShownNotes) + " more";
+  }
+  ui.ShowMessage(text, texts::kErrorCaption, MessageIcon::kWarning);
 }
 
 }  // namespace z7

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tool_state.h"
+#include "platform/ui.h"
 
 namespace z7 {
 
@@ -16,5 +17,9 @@ std::string DescribeReadingNote(const ReadingNote& note);
 
 // Every note of the last load (reading notes, then phone-book notes), and clears them.
 std::vector<std::string> TakeLoadNotes(ToolState& state);
+
+// Shows what the last load left out, if anything, in one box headed by `what` (the file or the
+// transfer), at most the first twenty lines and a count of the rest; and clears the notes.
+void ShowLoadNotes(Ui& ui, ToolState& state, std::string_view what);
 
 }  // namespace z7

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/load_notes.h"
 #include "app/progress_window.h"
 #include "app/unit_workflows.h"
 #include "texts.h"
@@ -64,6 +65,7 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& sess
     reports.clear();
   };
 
+  TakeLoadNotes(state);  // what the run leaves out is shown after it, nothing older
   int result = 0;
   if (kind == TransferKind::kWriteUnit) {
     result = frame.RunFileMaking([&] { return MakeMainUnitWriteFiles(state, transfer, folder); });
@@ -94,6 +96,7 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& sess
     });
   }
   show_reports();
+  if (result == 0) ShowLoadNotes(ui, state, words.done_caption);
   if (result != 0) {
     ui.ShowMessage(texts::kCommunicationError, texts::kErrorCaption, MessageIcon::kWarning);
     return TransferOutcome::kFailed;

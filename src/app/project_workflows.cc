@@ -12,13 +12,11 @@
 #include "app/load_notes.h"
 #include "app/phone_book_files.h"
 #include "app/project_file_kinds.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
 namespace {
-
-// At most this many lines of what a load left out are shown; the count says how many more.
-constexpr size_t kShownNotes = 20;
 
 struct KindRow {
   std::string_view filter;
@@ -76,18 +74,6 @@ bool Locked(ToolState& state, Work work) {
   return work();
 }
 
-void ShowLoadNotes(Ui& ui, ToolState& state, const std::filesystem::path& path) {
-  std::vector<std::string> notes = TakeLoadNotes(state);
-  if (notes.empty()) return;
-  std::string text =
-      path.filename().string() + ": " + std::to_string(notes.size()) + " item(s) were not loaded:";
-  for (size_t i = 0; i < notes.size() && i < kShownNotes; ++i) text += "\n" + notes[i];
-  if (notes.size() > kShownNotes) {
-    text += "\n... and " + std::to_string(notes.size() - kShownNotes) + " more";
-  }
-  ui.ShowMessage(text, texts::kErrorCaption, MessageIcon::kWarning);
-}
-
 }  // namespace
 
 std::string_view FilterOf(FileKind kind) { return RowOf(kind).filter; }
@@ -143,7 +129,7 @@ FileOutcome LoadProjectWorkflow(Ui& ui, ToolState& state, FileKind kind,
     TakeLoadNotes(state);
     return FileOutcome::kFailed;
   }
-  ShowLoadNotes(ui, state, path);
+  ShowLoadNotes(ui, state, Utf8ToCp932(path.filename().string()).value_or("the file"));
   return FileOutcome::kDone;
 }
 
