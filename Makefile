@@ -1,15 +1,19 @@
-# make run    installs what is missing, builds the tool and runs it: make run ARGS="label 3 --lang en"
+# make run    installs what is missing, builds the tool and runs it: the main dialog on a desktop
+#             (the command-line help where there is no display), or make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
+# make install  builds and installs z7, its report templates, desktop entry and icon under PREFIX
+#             (default /usr/local): make install PREFIX=$$HOME/.local
 # make bench  installs what is missing, builds and runs the benchmarks
 # make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
 #             runs each for FUZZ_SECONDS; fails on a finding
 BUILD ?= build
 JOBS ?= $(shell nproc)
-ARGS ?= --help
+ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench test-asan test-tsan fuzz format format-check clean
+.PHONY: all deps configure build run install test bench test-asan test-tsan fuzz format format-check clean
 
 all: build
 
@@ -26,7 +30,11 @@ build: configure
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target z7 >$(BUILD)/run-build.log 2>&1 || \
 		{ cat $(BUILD)/run-build.log; exit 1; }
-	@./$(BUILD)/z7 $(ARGS)
+	@if [ -z "$(ARGS)" ] && [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./$(BUILD)/z7 --help; \
+	else ./$(BUILD)/z7 $(ARGS); fi
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

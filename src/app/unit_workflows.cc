@@ -107,7 +107,8 @@ int RunMainUnitRead(ToolState& /*state*/, CTCPFileTransfer& transfer, const std:
   return transfer.ReadMainUnit();
 }
 
-int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+int MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer,
+                           const std::string& folder) {
   std::string error;
   if (!MakePhoneBookTransferFiles(state, folder, error)) {
     transfer.Notify("the phone-book files of the writing were not made: " + error);
@@ -118,6 +119,10 @@ int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::st
     for (const std::string& why : not_made) transfer.Notify("data-set file not made: " + why);
     return -1;
   }
+  return 0;
+}
+
+int ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
   transfer.set_prepare_served([&state, folder](const std::string& name, std::string& why) {
     return name != kNandemoSendName || WriteLinkButtonFiles(state, folder, why);
@@ -125,6 +130,11 @@ int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::st
   int result = transfer.WriteMainUnit();
   transfer.set_prepare_served(nullptr);
   return result;
+}
+
+int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+  if (MakeMainUnitWriteFiles(state, transfer, folder) != 0) return -1;
+  return ServeMainUnitWrite(state, transfer, folder);
 }
 
 int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {

@@ -25,8 +25,14 @@ std::string CheckPassword(std::string_view password);
 
 // Reads the main unit and applies what it holds to SystemData.
 int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
-// Makes the files of a writing in `folder`, then serves them to the main unit.
+// Makes the files of a writing in `folder`, then serves them to the main unit: the two halves
+// below, which a front end may run under two progress windows.
 int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+// The phone-book work files with their splits and the data-set files of a writing; -1 (reported)
+// when any could not be made, so that nothing stale is served.
+int MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+// Serves the files made in `folder` (and the button files, made when the unit asks for them).
+int ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // Reads both phone books of the main unit into SystemData.
 int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // Makes the phone-book work files and splits in `folder` and serves the selected ranges.

@@ -90,13 +90,6 @@ std::optional<std::vector<uint16_t>> ParseKeyString(std::string_view text, std::
   return keys;
 }
 
-void StartMenuRun(ToolState& state) {
-  SetModelCode(state.data(), 0);
-  SystemInitialise(state.data());
-  ClearLayerButtons(state.data());
-  RebuildPersonalIndex(state.data(), state.phone_book().personal);
-}
-
 void TypeKeys(ToolState& state, int terminal, const std::vector<uint16_t>& keys) {
   for (uint16_t key : keys) {
     state.engine().PressKey(terminal, key);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/menu_session.h"  // StartMenuRun
 #include "engine/tool_state.h"
 
 namespace z7::cli {
@@ -17,9 +18,6 @@ namespace z7::cli {
 // the text and the character.
 std::optional<std::vector<uint16_t>> ParseKeyString(std::string_view text,
                                                     std::string* error = nullptr);
-
-// Puts the state where an engineer's-menu run starts: a freshly initialised main unit.
-void StartMenuRun(ToolState& state);
 
 // Types the keys on the terminal (1-253). As the main unit does, an accepted button assignment is
 // stored at once.

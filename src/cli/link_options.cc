@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/progress_window.h"
 #include "app/unit_workflows.h"
 #include "cli/command_line.h"
 #include "platform/text.h"
@@ -19,10 +20,9 @@ namespace z7::cli {
 namespace {
 
 constexpr int kBarWidth = 30;
-constexpr int kPercentMax = 100;
 
 // The transfer's progress window as a bar on the terminal (stderr, when it is one): the position
-// follows the set and step messages as the progress window computes them.
+// follows the progress messages by the progress window's own rules.
 class TerminalProgress : public ProgressSink {
  public:
   TerminalProgress(std::string_view status, bool shown) : status_(OneLine(status)), shown_(shown) {}
@@ -31,33 +31,14 @@ class TerminalProgress : public ProgressSink {
   }
 
   void OnProgress(ProgressMessage message, int value) override {
-    switch (message) {
-      case ProgressMessage::kSet:
-        Update(value);
-        break;
-      case ProgressMessage::kStart:
-        start_ = value;
-        break;
-      case ProgressMessage::kEnd:
-        end_ = value;
-        break;
-      case ProgressMessage::kRange:
-        range_ = value;
-        break;
-      case ProgressMessage::kStep:
-        UpDateByStep(value);
-        break;
-    }
+    if (window_.OnProgress(message, value)) Draw(window_.position());
   }
 
  private:
-  void UpDateByStep(int count) { Update(ProgressPositionByStep(start_, end_, range_, count)); }
-
-  void Update(int position) {
-    if (position > kPercentMax) position = kPercentMax;
+  void Draw(int position) {
     if (!shown_ || position == drawn_) return;
     drawn_ = position;
-    int filled = std::max(0, position) * kBarWidth / kPercentMax;
+    int filled = position * kBarWidth / kProgressFull;
     std::cerr << "\r[" << std::string(static_cast<size_t>(filled), '#')
               << std::string(static_cast<size_t>(kBarWidth - filled), ' ') << "] " << position
               << "% " << status_ << std::flush;
@@ -66,9 +47,7 @@ class TerminalProgress : public ProgressSink {
   std::string status_;
   bool shown_;
   int drawn_ = -1;
-  int start_ = 0;
-  int end_ = 0;
-  int range_ = 0;
+  ProgressWindowModel window_;
 };
 
 // The password: Z7_PASSWORD, or typed on the terminal without echo. Nothing when neither.

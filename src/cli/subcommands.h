@@ -25,5 +25,7 @@ void AddButtonsCommand(CommandLine& command_line);
 void AddPrintCommand(CommandLine& command_line);
 // The browser editor.
 void AddEditCommand(CommandLine& command_line);
+// The desktop application.
+void AddGuiCommand(CommandLine& command_line);
 
 }  // namespace z7::cli

@@ -32,6 +32,12 @@ class Ui {
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 
+  // A confirmation with OK and Cancel; true for OK. A front end without the two buttons asks
+  // Yes/No.
+  virtual bool AskOkCancel(std::string_view text, std::string_view caption, MessageIcon icon) {
+    return AskYesNo(text, caption, icon);
+  }
+
   // A message shown without waiting for the user (thread-safe; see above).
   virtual void Notify(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 

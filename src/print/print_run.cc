@@ -50,17 +50,16 @@ std::optional<PrintMessage> MessageOf(PrintError error) {
     case PrintError::kDialogCancelled:
       return std::nullopt;
     case PrintError::kTemplateMissing:
-      return PrintMessage{texts::kReportFileMissing, texts::kErrorCaption,
-                          MessageIcon::kExclamation};
+      return PrintMessage{texts::kReportFileMissing, texts::kErrorCaption, PrintIcon::kExclamation};
     case PrintError::kCancelled:
-      return PrintMessage{texts::kPrintCancelled, texts::kToolCaption, MessageIcon::kInformation};
+      return PrintMessage{texts::kPrintCancelled, texts::kToolCaption, PrintIcon::kInformation};
     case PrintError::kPreviewOpen:
       return PrintMessage{texts::kPreviewAlreadyShown, texts::kToolCaption,
-                          MessageIcon::kInformation};
+                          PrintIcon::kInformation};
     case PrintError::kFailed:
       break;
   }
-  return PrintMessage{texts::kPrintFailed, texts::kErrorCaption, MessageIcon::kExclamation};
+  return PrintMessage{texts::kPrintFailed, texts::kErrorCaption, PrintIcon::kExclamation};
 }
 
 std::vector<std::filesystem::path> ReportFolders(const std::filesystem::path& start_folder,
@@ -134,7 +133,7 @@ PrintOutcome PrintSession::Run(PrintMode mode, int category, const PrintTarget& 
 
 std::optional<PrintMessage> PrintSession::LeaveCheck() const {
   if (!devices_.PreviewOpen()) return std::nullopt;
-  return PrintMessage{texts::kPreviewShowing, texts::kToolCaption, MessageIcon::kInformation};
+  return PrintMessage{texts::kPreviewShowing, texts::kToolCaption, PrintIcon::kInformation};
 }
 
 }  // namespace z7

@@ -25,12 +25,12 @@ enum class PrintMode {
   kPdf = 5,          // a PDF file
 };
 
-enum class MessageIcon { kInformation, kExclamation };
+enum class PrintIcon { kInformation, kExclamation };
 
 struct PrintMessage {
   std::string_view text;  // CP932
   std::string_view caption;
-  MessageIcon icon = MessageIcon::kExclamation;
+  PrintIcon icon = PrintIcon::kExclamation;
 };
 
 struct PrintTarget {

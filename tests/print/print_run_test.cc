@@ -112,7 +112,7 @@ TEST_F(PrintRunTest, MissingTemplateFolderReportsTheReportFileForEveryKindAndMod
       ASSERT_TRUE(outcome.message.has_value());
       EXPECT_EQ(outcome.message->text, texts::kReportFileMissing);
       EXPECT_EQ(outcome.message->caption, texts::kErrorCaption);
-      EXPECT_EQ(outcome.message->icon, MessageIcon::kExclamation);
+      EXPECT_EQ(outcome.message->icon, PrintIcon::kExclamation);
       EXPECT_NE(outcome.detail.find((start_ / "Z7Report").string()), std::string::npos)
           << outcome.detail;
     }
@@ -157,14 +157,13 @@ TEST_F(PrintRunTest, FailuresOfTheOutputShowTheirMessages) {
     PrintError begin_error;
     int fail_at_page;
     std::string_view text, caption;  // empty: no message
-    MessageIcon icon;
+    PrintIcon icon;
   } cases[] = {
-      {PrintError::kFailed, -1, texts::kPrintFailed, texts::kErrorCaption,
-       MessageIcon::kExclamation},
-      {PrintError::kNone, 1, texts::kPrintFailed, texts::kErrorCaption, MessageIcon::kExclamation},
+      {PrintError::kFailed, -1, texts::kPrintFailed, texts::kErrorCaption, PrintIcon::kExclamation},
+      {PrintError::kNone, 1, texts::kPrintFailed, texts::kErrorCaption, PrintIcon::kExclamation},
       {PrintError::kCancelled, -1, texts::kPrintCancelled, texts::kToolCaption,
-       MessageIcon::kInformation},
-      {PrintError::kDialogCancelled, -1, "", "", MessageIcon::kInformation},
+       PrintIcon::kInformation},
+      {PrintError::kDialogCancelled, -1, "", "", PrintIcon::kInformation},
   };
   for (const Case& c : cases) {
     devices_.begin_error = c.begin_error;
@@ -195,7 +194,7 @@ TEST_F(PrintRunTest, PreviewStaysOpenAndRefusesASecondOneUntilClosed) {
   ASSERT_TRUE(second.message.has_value());
   EXPECT_EQ(second.message->text, texts::kPreviewAlreadyShown);
   EXPECT_EQ(second.message->caption, texts::kToolCaption);
-  EXPECT_EQ(second.message->icon, MessageIcon::kInformation);
+  EXPECT_EQ(second.message->icon, PrintIcon::kInformation);
   EXPECT_EQ(devices_.modes.size(), 1u) << "the second preview opened no output";
 
   std::optional<PrintMessage> leave = session.LeaveCheck();

@@ -1,7 +1,7 @@
 """data/texts.txt -> texts.h: the tool's own texts as CP932 string constants.
 
 Each line is `Name "text"`; the text is UTF-8 in the file and CP932 in the constant kName. Inside
-the quotes, \\n is a line break, \\" a quote and \\\\ a backslash."""
+the quotes, \\n is a line break, \\t a tab, \\" a quote and \\\\ a backslash."""
 
 import re
 import sys
@@ -21,7 +21,7 @@ for number, line in data_lines(source):
     if not match:
         fail(source, number, 'expected: Name "text"')
     name, text = match.groups()
-    escapes = {"n": "\n", '"': '"', "\\": "\\"}
+    escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
     bad = [e for e in re.findall(r"\\(.)", text) if e not in escapes]
     if bad:
         fail(source, number, f"unknown escape \\{bad[0]}")

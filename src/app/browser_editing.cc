@@ -1,0 +1,66 @@
+#include "app/browser_editing.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "texts.h"
+
+extern char** environ;
+
+namespace z7 {
+
+bool NoBrowserEditing::Start(std::string& /*address*/, std::string& error) {
+  error = "the browser editing is not available in this build of the tool";
+  return false;
+}
+
+bool LaunchBrowser(const std::string& address, std::string& error) {
+  const char* program = "xdg-open";
+  std::string copy = address;
+  char* argv[] = {const_cast<char*>(program), copy.data(), nullptr};
+  pid_t child = 0;
+  int failed = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+  if (failed != 0) {
+    error = std::string("xdg-open could not be started: ") + std::strerror(failed);
+    return false;
+  }
+  // xdg-open hands the address to the browser and ends; reap it without holding up the caller.
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+bool StartBrowserEditing(Ui& ui, BrowserEditing& editing,
+                         const std::function<bool(const std::string&, std::string&)>& launch) {
+  std::string address;
+  std::string error;
+  if (!editing.Start(address, error)) {
+    ui.ShowMessage(error, texts::kErrorCaption, MessageIcon::kWarning);
+    return false;
+  }
+  if (!launch(address, error)) {
+    ui.ShowMessage(error + "\nOpen " + address + " in a browser.", texts::kErrorCaption,
+                   MessageIcon::kWarning);
+  }
+  return true;
+}
+
+void CommitPhoneBookEdits(ToolState& state) {
+  if (state.bridge().duplicate_check_enabled) SnapshotPhoneBook(state.data(), 1);
+}
+
+void LeaveDataSettingMenu(ToolState& state, BrowserEditing& editing) {
+  std::lock_guard lock(state.app_lock());
+  editing.Stop();
+  CommitPhoneBookEdits(state);
+}
+
+}  // namespace z7

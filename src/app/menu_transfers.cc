@@ -1,0 +1,108 @@
+#include "app/menu_transfers.h"
+
+#include <string>
+#include <vector>
+
+#include "app/load_notes.h"
+#include "app/progress_window.h"
+#include "app/unit_workflows.h"
+#include "texts.h"
+
+namespace z7 {
+
+const TransferTexts& TextsOf(TransferKind kind) {
+  static const TransferTexts kReadUnit{texts::kLinkStatusReadUnit, texts::kReadUnitConfirmCaption,
+                                       texts::kReadUnitConfirm, texts::kReadUnitDoneCaption,
+                                       texts::kReadUnitDone};
+  static const TransferTexts kWriteUnit{texts::kLinkStatusWriteUnit,
+                                        texts::kWriteUnitConfirmCaption, texts::kWriteUnitConfirm,
+                                        texts::kWriteUnitDoneCaption, texts::kWriteUnitDone};
+  static const TransferTexts kReadPhoneBook{
+      texts::kLinkStatusReadPhoneBook, texts::kReadPhoneBookConfirmCaption,
+      texts::kReadPhoneBookConfirm, texts::kReadPhoneBookDoneCaption, texts::kReadPhoneBookDone};
+  static const TransferTexts kWritePhoneBook{texts::kLinkStatusWritePhoneBook, "", "",
+                                             texts::kWritePhoneBookDoneCaption,
+                                             texts::kWritePhoneBookDone};
+  switch (kind) {
+    case TransferKind::kReadUnit:
+      return kReadUnit;
+    case TransferKind::kWriteUnit:
+      return kWriteUnit;
+    case TransferKind::kReadPhoneBook:
+      return kReadPhoneBook;
+    case TransferKind::kWritePhoneBook:
+      break;
+  }
+  return kWritePhoneBook;
+}
+
+TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& session,
+                                TransferKind kind, TransferFrame& frame) {
+  const TransferTexts& words = TextsOf(kind);
+  PhoneBookWriteSelection selection{};
+  if (kind == TransferKind::kWritePhoneBook) {
+    std::optional<PhoneBookWriteSelection> chosen = frame.ChooseRanges();
+    if (!chosen) return TransferOutcome::kCancelled;
+    selection = *chosen;
+  } else if (!ui.AskOkCancel(words.confirm, words.confirm_caption, MessageIcon::kQuestion)) {
+    return TransferOutcome::kCancelled;
+  }
+
+  // The link reports from wherever the front end runs the work; the reports are shown once the
+  // work has ended, on the engine thread.
+  std::vector<std::string> reports;
+  CTCPFileTransfer transfer(state);
+  transfer.SetUnit(session.host, session.unit_port);
+  transfer.set_listen_port(session.listen_port);
+  transfer.set_password(session.password);
+  transfer.set_report([&reports](std::string_view message) { reports.emplace_back(message); });
+  const std::string folder = session.start_directory.string();
+  auto show_reports = [&] {
+    if (reports.empty()) return;
+    std::string all;
+    for (const std::string& report : reports) all += (all.empty() ? "" : "\n") + report;
+    ui.ShowMessage(all, texts::kErrorCaption, MessageIcon::kWarning);
+    reports.clear();
+  };
+
+  TakeLoadNotes(state);  // what the run leaves out is shown after it, nothing older
+  int result = 0;
+  if (kind == TransferKind::kWriteUnit) {
+    result = frame.RunFileMaking([&] { return MakeMainUnitWriteFiles(state, transfer, folder); });
+  }
+  if (result == 0) {
+    result = frame.RunTransfer(kind, [&]() -> int {
+      ProgressRegistry& progress = state.progress();
+      if (kind != TransferKind::kWriteUnit) {
+        progress.Post(texts::kLinkProgressTitle, ProgressMessage::kSet, 0);
+      }
+      int done = -1;
+      switch (kind) {
+        case TransferKind::kReadUnit:
+          done = RunMainUnitRead(state, transfer, folder);
+          break;
+        case TransferKind::kWriteUnit:
+          done = ServeMainUnitWrite(state, transfer, folder);
+          break;
+        case TransferKind::kReadPhoneBook:
+          done = RunPhoneBookRead(state, transfer, folder);
+          break;
+        case TransferKind::kWritePhoneBook:
+          done = RunPhoneBookWrite(state, transfer, folder, selection);
+          break;
+      }
+      if (done == 0) progress.Post(texts::kLinkProgressTitle, ProgressMessage::kSet, kProgressFull);
+      return done;
+    });
+  }
+  show_reports();
+  if (result == 0) ShowLoadNotes(ui, state, words.done_caption);
+  if (result != 0) {
+    ui.ShowMessage(texts::kCommunicationError, texts::kErrorCaption, MessageIcon::kWarning);
+    return TransferOutcome::kFailed;
+  }
+  ui.ShowMessage(words.done, words.done_caption, MessageIcon::kInformation);
+  return TransferOutcome::kDone;
+}
+
+}  // namespace z7

@@ -1,0 +1,485 @@
+// The menus' workflows against a recording Ui: the progress window's rules, the exit questions,
+// the menu runs' fresh state, the transfers' confirmations and messages (with a simulated main
+// unit), the user entries, the file-kind save and load, and the browser editing's start and stop.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/browser_editing.h"
+#include "app/menu_session.h"
+#include "app/menu_transfers.h"
+#include "app/phone_book_file.h"
+#include "app/progress_window.h"
+#include "app/project_workflows.h"
+#include "app/user_entry.h"
+#include "platform/socket.h"
+#include "platform/text.h"
+#include "recording_ui.h"
+#include "texts.h"
+#include "unit_simulator.h"
+
+namespace z7 {
+namespace {
+
+std::string Cp932(std::string_view utf8) { return Utf8ToCp932(utf8).value(); }
+
+// The configuration part of SystemData (everything before the engine's working state).
+// Stores phone-book rows ("0001,0312345678,ABC,,1,05,1" lines) as a loaded work file would.
+void StorePhoneBook(ToolState& state, std::string_view rows) {
+  ReadWorkFile(state, PhoneBookKind::kSpeedDial,
+               std::string(texts::kSpeedDialHeader) + "\r\n" + std::string(rows), false);
+  SnapshotPhoneBook(state.data(), 0);
+}
+
+constexpr std::string_view kTwoEntries =
+    "0007,0312345678,ABC,,1,05,1\r\n0600,0399998888,DEF,,1,05,1\r\n";
+
+// The phone book as its work-file lines.
+std::vector<std::string> SpeedDialLines(ToolState& state) {
+  ExportSpeedDial(state.data());
+  return StagingLines(state.data(), PhoneBookKind::kSpeedDial);
+}
+
+bool SameConfiguration(const SystemData& a, const SystemData& b) {
+  return std::memcmp(&a, &b, offsetof(SystemData, terminals)) == 0;
+}
+
+class MenuWorkflowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "z7-menu-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    StartMenuRun(*state);
+    state->pacing() = Pacing::NoWait();
+    session.start_directory = folder;
+  }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+
+  std::unique_ptr<ToolState> state = std::make_unique<ToolState>();
+  AppSession session;
+  RecordingUi ui;
+  std::filesystem::path folder;
+};
+
+TEST(ProgressWindow, PositionFollowsSetAndStepWithinTheBar) {
+  struct Case {
+    const char* name;
+    int start, end, range;
+    bool by_step;
+    int value;
+    int shown;
+  };
+  const Case cases[] = {
+      {"set past the end shows full", 0, 0, 0, false, 150, 100},
+      {"set below nothing shows empty", 0, 0, 0, false, -5, 0},
+      {"set in range", 0, 0, 0, false, 42, 42},
+      {"no range shows the stage's end", 10, 70, 0, true, 3, 70},
+      {"a quarter of the way", 0, 100, 4, true, 1, 25},
+      {"steps past the range stop at the end", 0, 100, 4, true, 9, 100},
+      {"a negative count shows the start", 30, 60, 5, true, -1, 30},
+      {"truncated toward zero", 20, 60, 3, true, 2, 46},
+      {"an end past the bar is held at full", 90, 200, 1, true, 1, 100},
+  };
+  for (const Case& c : cases) {
+    ProgressWindowModel model;
+    model.OnProgress(ProgressMessage::kStart, c.start);
+    model.OnProgress(ProgressMessage::kEnd, c.end);
+    model.OnProgress(ProgressMessage::kRange, c.range);
+    EXPECT_TRUE(
+        model.OnProgress(c.by_step ? ProgressMessage::kStep : ProgressMessage::kSet, c.value));
+    EXPECT_EQ(model.position(), c.shown) << c.name;
+  }
+}
+
+TEST_F(MenuWorkflowTest, ExitQuestionsAskWithTheirTextsAndAnswer) {
+  ui.answers = {false, true, false};
+  EXPECT_FALSE(ConfirmApplicationExit(ui));
+  EXPECT_TRUE(ConfirmApplicationExit(ui));
+  EXPECT_FALSE(ConfirmMenuExit(ui));
+  ASSERT_EQ(ui.shown.size(), 3u);
+  EXPECT_EQ(ui.shown[0].kind, "yes-no");
+  EXPECT_EQ(ui.shown[0].text, Cp932("　データ設定プログラム（Z7）を終了しますか？"));
+  EXPECT_EQ(ui.shown[0].caption, Cp932("終了確認"));
+  EXPECT_EQ(ui.shown[0].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(ui.shown[2].caption, Cp932("工事者用メニュー終了確認"));
+}
+
+TEST_F(MenuWorkflowTest, EveryMenuRunStartsFromTheSameFactoryState) {
+  auto fresh = std::make_unique<ToolState>();
+  StartMenuRun(*fresh);
+  BeginMenuRun(*state, session, MenuMode::kMainUnit);
+  session.host = "10.0.0.1";
+  session.password = "abcd";
+  state->data().phone_book[0] ^= 0x5A;
+  StoreUserField(state->data().defaults.user_information, UserField::kUserName, "site");
+  SetModelCode(state->data(), 1);
+  EndMenuRun(*state, session);
+  EXPECT_TRUE(SameConfiguration(state->data(), fresh->data()));
+  EXPECT_TRUE(session.host.empty());
+  EXPECT_TRUE(session.password.empty());
+  BeginMenuRun(*state, session, MenuMode::kFileCreation);
+  EXPECT_TRUE(SameConfiguration(state->data(), fresh->data()));
+  EXPECT_EQ(session.mode, MenuMode::kFileCreation);
+}
+
+TEST_F(MenuWorkflowTest, StartUpTakesTheWorkingFolderAndTurnsTheDuplicateCheckOn) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  state->bridge().duplicate_check_enabled = false;
+  AppSession started;
+  StartApplication(*state, started);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(std::filesystem::canonical(started.start_directory),
+            std::filesystem::canonical(folder));
+  EXPECT_TRUE(state->bridge().duplicate_check_enabled);
+}
+
+TEST_F(MenuWorkflowTest, UserEntriesAreStoredInOrderUntilARefusedNumber) {
+  struct Case {
+    const char* name;
+    UserEntries entries;
+    bool refused;
+    const char* stored_area;  // the area code as stored (10 bytes)
+  };
+  const Case cases[] = {
+      {"all accepted", {"user", "person", "03", "1234", "2026", "memo"}, false, "03        "},
+      {"empty numbers accepted", {"user", "person", "", "", "", ""}, false, "          "},
+      {"a dash in the telephone number",
+       {"user", "person", "06", "12-34", "", ""},
+       true,
+       "06        "},
+      {"a letter in the area code", {"user", "person", "0a", "1234", "", ""}, true, "          "},
+  };
+  for (const Case& c : cases) {
+    UserInformation information;
+    for (UserField field : kUserFields) StoreUserField(information, field, "");
+    std::optional<std::string> refusal = StoreUserEntries(information, c.entries);
+    EXPECT_EQ(refusal.has_value(), c.refused) << c.name;
+    if (refusal) {
+      EXPECT_EQ(*refusal, texts::kInputValueError) << c.name;
+    }
+    // The user name is stored before either check; the area code only once it passed.
+    EXPECT_EQ(ShownUserField(information, UserField::kUserName), "user") << c.name;
+    EXPECT_EQ(std::string(information.area_code, 10), c.stored_area) << c.name;
+  }
+}
+
+TEST_F(MenuWorkflowTest, AValueBeginningWithASpaceIsShownEmpty) {
+  UserInformation information;
+  for (UserField field : kUserFields) StoreUserField(information, field, "");
+  StoreUserField(information, UserField::kPersonInCharge, " leading");
+  StoreUserField(information, UserField::kUserName, "name  ");
+  UserEntries shown = ShownUserEntries(information);
+  EXPECT_EQ(shown[0], "name");
+  EXPECT_EQ(shown[1], "");
+}
+
+// A main unit on the loopback address, served on its own thread.
+class TransferWorkflowTest : public MenuWorkflowTest {
+ protected:
+  void SetUp() override {
+    MenuWorkflowTest::SetUp();
+    StartMenuRun(*unit);
+    session.host = "127.0.0.1";
+    session.password = "abcd";
+    SocketHandle probe;
+    std::string error;
+    ASSERT_TRUE(probe.Listen("127.0.0.1", 0, 1, error)) << error;
+    session.listen_port = probe.LocalPort();
+  }
+  void TearDown() override {
+    if (simulator) {
+      simulator->Stop();
+      server.join();
+    }
+    MenuWorkflowTest::TearDown();
+  }
+  void StartUnit() {
+    sim::SimulatorOptions options;
+    options.port = 0;
+    options.callback_port = session.listen_port;
+    simulator = std::make_unique<sim::UnitSimulator>(*unit, options);
+    std::string error;
+    ASSERT_TRUE(simulator->Start(error)) << error;
+    session.unit_port = simulator->port();
+    server = std::thread([this] { simulator->Serve(); });
+  }
+
+  std::unique_ptr<ToolState> unit = std::make_unique<ToolState>();
+  std::unique_ptr<sim::UnitSimulator> simulator;
+  std::thread server;
+};
+
+TEST_F(TransferWorkflowTest, CancellingTheConfirmationTransfersNothing) {
+  for (TransferKind kind :
+       {TransferKind::kReadUnit, TransferKind::kWriteUnit, TransferKind::kReadPhoneBook}) {
+    ui.shown.clear();
+    ui.answers = {false};
+    DirectTransferFrame frame;
+    EXPECT_EQ(RunMenuTransfer(ui, *state, session, kind, frame), TransferOutcome::kCancelled);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].kind, "ok-cancel");
+    EXPECT_EQ(ui.shown[0].caption, TextsOf(kind).confirm_caption);
+    EXPECT_EQ(ui.shown[0].icon, MessageIcon::kQuestion);
+  }
+  // The phone-book writing's confirmation is its range choice.
+  ui.shown.clear();
+  DirectTransferFrame no_ranges([] { return std::nullopt; });
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWritePhoneBook, no_ranges),
+            TransferOutcome::kCancelled);
+  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "sys-tan.txt"));
+}
+
+TEST_F(TransferWorkflowTest, AFailedPhoneBookReadReportsAndChangesNothing) {
+  // Nobody listens on the unit port.
+  auto before = std::make_unique<ToolState>();
+  StartMenuRun(*before);
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kReadPhoneBook, frame),
+            TransferOutcome::kFailed);
+  ASSERT_GE(ui.shown.size(), 3u);
+  EXPECT_EQ(ui.shown[1].kind, "message");  // the link's own report first
+  EXPECT_EQ(ui.shown[1].caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
+  EXPECT_EQ(ui.shown.back().caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown.back().icon, MessageIcon::kWarning);
+  EXPECT_TRUE(SameConfiguration(state->data(), before->data()));
+}
+
+TEST_F(TransferWorkflowTest, APhoneBookReadLeavesTheBookAndItsPageCopiesEqual) {
+  StorePhoneBook(*unit, kTwoEntries);
+  StartUnit();
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kReadPhoneBook, frame),
+            TransferOutcome::kDone);
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, texts::kReadPhoneBookDone);
+  EXPECT_EQ(ui.shown.back().caption, texts::kReadPhoneBookDoneCaption);
+  EXPECT_EQ(ui.shown.back().icon, MessageIcon::kInformation);
+  const SystemData& data = state->data();
+  EXPECT_EQ(SpeedDialLines(*state), SpeedDialLines(*unit));
+  EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes), 0);
+  EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_base_copy, kPhoneBookBytes), 0);
+}
+
+TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
+  StoreUserField(state->data().defaults.user_information, UserField::kUserName, "written");
+  StartUnit();
+  int file_making = 0;
+  int transfers = 0;
+  struct CountingFrame : DirectTransferFrame {
+    int* making;
+    int* transfers;
+    int RunFileMaking(const std::function<int()>& work) override {
+      ++*making;
+      return work();
+    }
+    int RunTransfer(TransferKind kind, const std::function<int()>& body) override {
+      ++*transfers;
+      EXPECT_EQ(kind, TransferKind::kWriteUnit);
+      return body();
+    }
+  } frame;
+  frame.making = &file_making;
+  frame.transfers = &transfers;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kDone);
+  EXPECT_EQ(file_making, 1);
+  EXPECT_EQ(transfers, 1);
+  EXPECT_EQ(ui.shown.front().text, texts::kWriteUnitConfirm);
+  EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "sys-tan0000.txt"));
+}
+
+TEST_F(MenuWorkflowTest, FileKindsOfferTheirFiltersAndDefaultExtensions) {
+  struct Case {
+    FileKind kind;
+    const char* filter;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {FileKind::kDataSettings, " z7d1ﾌｧｲﾙ(*.z7d1)|*.z7d1|", "z7d1"},
+      {FileKind::kButtonSettings, " z7d2ﾌｧｲﾙ(*.z7d2)|*.z7d2|", "z7d2"},
+      {FileKind::kPhoneBook, " qxd3ﾌｧｲﾙ(*.qxd3)|*.qxd3|csvﾌｧｲﾙ(*.csv)|*.csv|", "qxd3"},
+      {FileKind::kExtensionBook, " qxd4ﾌｧｲﾙ(*.qxd4)|*.qxd4|csvﾌｧｲﾙ(*.csv)|*.csv|", "qxd4"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FilterOf(c.kind), Cp932(c.filter));
+    EXPECT_EQ(DefaultExtensionOf(c.kind), c.extension);
+  }
+}
+
+TEST_F(MenuWorkflowTest, SaveAndLoadAskForAFileAndReportWhatWentWrong) {
+  struct Case {
+    const char* name;
+    bool save;
+    FileKind kind;
+    const char* file;  // empty: the chooser is cancelled
+    FileOutcome outcome;
+    std::string_view caption;
+    std::string_view text_start;
+  };
+  std::ofstream(folder / "broken.z7d1") << "not a project file";
+  const Case cases[] = {
+      {"save cancelled", true, FileKind::kDataSettings, "", FileOutcome::kCancelled, "", ""},
+      {"load cancelled", false, FileKind::kPhoneBook, "", FileOutcome::kCancelled, "", ""},
+      {"load of a missing file", false, FileKind::kDataSettings, "missing.z7d1",
+       FileOutcome::kFailed, texts::kChosenFileMissingCaption, texts::kChosenFileMissing},
+      {"load of a folder", false, FileKind::kButtonSettings, ".", FileOutcome::kFailed,
+       texts::kChosenFileMissingCaption, texts::kChosenFileMissing},
+      {"load of a broken file", false, FileKind::kDataSettings, "broken.z7d1", FileOutcome::kFailed,
+       texts::kErrorCaption, texts::kReadFailed},
+      {"data settings have no csv form", true, FileKind::kDataSettings, "settings.csv",
+       FileOutcome::kFailed, texts::kErrorCaption, texts::kSaveFailed},
+      {"button settings have no csv form", true, FileKind::kButtonSettings, "buttons.csv",
+       FileOutcome::kFailed, texts::kErrorCaption, texts::kSaveFailed},
+      {"save into a missing folder", true, FileKind::kPhoneBook, "no/such/book.qxd3",
+       FileOutcome::kFailed, texts::kErrorCaption, ""},
+  };
+  for (const Case& c : cases) {
+    ui.shown.clear();
+    ui.files.clear();
+    if (*c.file != '\0') ui.files.push_back(folder / c.file);
+    FileOutcome outcome = c.save ? SaveProjectWorkflow(ui, *state, c.kind, folder)
+                                 : LoadProjectWorkflow(ui, *state, c.kind, folder);
+    EXPECT_EQ(outcome, c.outcome) << c.name;
+    ASSERT_FALSE(ui.shown.empty()) << c.name;
+    EXPECT_EQ(ui.shown[0].caption, Cp932(c.save ? "ファイルの保存" : "ファイルの選択")) << c.name;
+    EXPECT_EQ(ui.shown[0].text, FilterOf(c.kind)) << c.name;
+    if (c.outcome == FileOutcome::kCancelled) {
+      EXPECT_EQ(ui.shown.size(), 1u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(ui.shown.size(), 2u) << c.name;
+    EXPECT_EQ(ui.shown[1].caption, c.caption) << c.name;
+    EXPECT_TRUE(ui.shown[1].text.starts_with(c.text_start)) << c.name;
+    EXPECT_EQ(ui.shown[1].icon, MessageIcon::kWarning) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "settings.csv"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "buttons.csv"));
+}
+
+TEST_F(MenuWorkflowTest, APhoneBookSavedAsCsvLoadsBackWithItsUserInformation) {
+  StorePhoneBook(*state, kTwoEntries);
+  UserInformation& information = state->data().defaults.user_information;
+  StoreUserField(information, UserField::kUserName, "customer");
+  StoreUserField(information, UserField::kAreaCode, "03");
+  std::vector<std::string> saved = SpeedDialLines(*state);
+
+  ui.files = {folder / "book"};  // typed without an extension: the kind's is added
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kPhoneBook, folder), FileOutcome::kDone);
+  ASSERT_TRUE(std::filesystem::exists(folder / "book.qxd3"));
+  ui.files = {folder / "book.csv"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kPhoneBook, folder), FileOutcome::kDone);
+
+  for (const char* name : {"book.qxd3", "book.csv"}) {
+    StartMenuRun(*state);
+    ui.shown.clear();
+    ui.files = {folder / name};
+    EXPECT_EQ(LoadProjectWorkflow(ui, *state, FileKind::kPhoneBook, folder), FileOutcome::kDone)
+        << name;
+    EXPECT_EQ(ui.shown.size(), 1u) << name;  // only the chooser: nothing left out
+    EXPECT_EQ(SpeedDialLines(*state), saved) << name;
+    EXPECT_EQ(ShownUserField(information, UserField::kUserName), "customer") << name;
+    EXPECT_EQ(ShownUserField(information, UserField::kAreaCode), "03") << name;
+  }
+}
+
+TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
+  state->data().phone_book_edit_copy[4] = '9';
+  ui.files = {folder / "edited.qxd3"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kPhoneBook, folder), FileOutcome::kDone);
+  EXPECT_EQ(state->data().phone_book[4], '9');
+}
+
+class FakeEditing : public BrowserEditing {
+ public:
+  FakeEditing(ToolState& state) : state_(state) {}
+  bool Start(std::string& address, std::string& error) override {
+    if (!start_result) {
+      error = "port taken";
+      return false;
+    }
+    running = true;
+    address = "http://127.0.0.1:18500/hoshu/hoshu.html";
+    return true;
+  }
+  void Stop() override {
+    // Stopped under AppLock, so no request runs against the state meanwhile.
+    lock_held_at_stop = !state_.app_lock().try_lock();
+    if (!lock_held_at_stop) state_.app_lock().unlock();
+    running = false;
+  }
+  bool Running() const override { return running; }
+
+  bool start_result = true;
+  bool running = false;
+  bool lock_held_at_stop = false;
+
+ private:
+  ToolState& state_;
+};
+
+TEST_F(MenuWorkflowTest, BrowserEditingStartsOpensTheBrowserAndStopsUnderTheLock) {
+  FakeEditing editing(*state);
+  std::string opened;
+  auto launch = [&opened](const std::string& address, std::string&) {
+    opened = address;
+    return true;
+  };
+  EXPECT_TRUE(StartBrowserEditing(ui, editing, launch));
+  EXPECT_TRUE(editing.running);
+  EXPECT_EQ(opened, "http://127.0.0.1:18500/hoshu/hoshu.html");
+  EXPECT_TRUE(ui.shown.empty());
+
+  state->data().phone_book_edit_copy[4] = '7';
+  LeaveDataSettingMenu(*state, editing);
+  EXPECT_FALSE(editing.running);
+  EXPECT_TRUE(editing.lock_held_at_stop);
+  EXPECT_EQ(state->data().phone_book[4], '7');
+  // The lock is free again.
+  EXPECT_TRUE(state->app_lock().try_lock());
+  state->app_lock().unlock();
+}
+
+TEST_F(MenuWorkflowTest, BrowserEditingFailuresAreShown) {
+  FakeEditing editing(*state);
+  editing.start_result = false;
+  EXPECT_FALSE(StartBrowserEditing(ui, editing, [](const std::string&, std::string&) {
+    ADD_FAILURE() << "no browser without a server";
+    return true;
+  }));
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].text, "port taken");
+  EXPECT_EQ(ui.shown[0].caption, texts::kErrorCaption);
+
+  ui.shown.clear();
+  editing.start_result = true;
+  EXPECT_TRUE(StartBrowserEditing(ui, editing, [](const std::string&, std::string& error) {
+    error = "xdg-open could not be started";
+    return false;
+  }));
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_NE(ui.shown[0].text.find("http://127.0.0.1:18500/hoshu/hoshu.html"), std::string::npos);
+
+  // Without a server in the build, the menu says so.
+  NoBrowserEditing none;
+  ui.shown.clear();
+  EXPECT_FALSE(StartBrowserEditing(ui, none));
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_NE(ui.shown[0].text.find("not available"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace z7
