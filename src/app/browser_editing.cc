@@ -1,5 +1,6 @@
 #include "app/browser_editing.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "texts.h"
+#include "webserver/submission.h"
 
 extern char** environ;
 
@@ -24,7 +26,16 @@ bool LaunchBrowser(const std::string& address, std::string& error) {
   std::string copy = address;
   char* argv[] = {const_cast<char*>(program), copy.data(), nullptr};
   pid_t child = 0;
-  int failed = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+  // The opener starts with no signal blocked, whatever the caller blocks for itself (z7 edit
+  // takes its stop signals with sigwait).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  int failed = posix_spawnp(&child, program, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   if (failed != 0) {
     error = std::string("xdg-open could not be started: ") + std::strerror(failed);
     return false;
@@ -43,7 +54,8 @@ bool StartBrowserEditing(Ui& ui, BrowserEditing& editing,
   std::string address;
   std::string error;
   if (!editing.Start(address, error)) {
-    ui.ShowMessage(error, texts::kErrorCaption, MessageIcon::kWarning);
+    // An empty reason: the editing has already shown its own message.
+    if (!error.empty()) ui.ShowMessage(error, texts::kErrorCaption, MessageIcon::kWarning);
     return false;
   }
   if (!launch(address, error)) {
@@ -53,14 +65,14 @@ bool StartBrowserEditing(Ui& ui, BrowserEditing& editing,
   return true;
 }
 
-void CommitPhoneBookEdits(ToolState& state) {
-  if (state.bridge().duplicate_check_enabled) SnapshotPhoneBook(state.data(), 1);
+void CommitPhoneBookPageEdits(ToolState& state) {
+  if (state.bridge().duplicate_check_enabled) CommitPhoneBookEdits(state);
 }
 
 void LeaveDataSettingMenu(ToolState& state, BrowserEditing& editing) {
-  std::lock_guard lock(state.app_lock());
   editing.Stop();
-  CommitPhoneBookEdits(state);
+  std::lock_guard lock(state.app_lock());
+  CommitPhoneBookPageEdits(state);
 }
 
 }  // namespace z7

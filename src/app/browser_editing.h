@@ -18,8 +18,8 @@ class BrowserEditing {
   // Starts serving (a second Start while running is a no-op that succeeds). On success `address`
   // is the page address the browser is to open; on failure `error` says why (CP932 or ASCII).
   virtual bool Start(std::string& address, std::string& error) = 0;
-  // Stops serving. Called with AppLock held: it must not wait for a request that waits for the
-  // lock (requests only try the lock and give up).
+  // Stops serving and lets the requests in flight finish. Called without AppLock, which those
+  // requests take for themselves.
   virtual void Stop() = 0;
   virtual bool Running() const = 0;
 };
@@ -42,10 +42,11 @@ bool StartBrowserEditing(
     const std::function<bool(const std::string&, std::string&)>& launch = LaunchBrowser);
 
 // The page edits of the phone book become the phone book, when the duplicate check is on (before
-// a save, and when the menu is left). The caller holds AppLock while the editing may run.
-void CommitPhoneBookEdits(ToolState& state);
+// a save, and when the menu is left); entries the submission checks flagged stay out. The caller
+// holds AppLock while the editing may run.
+void CommitPhoneBookPageEdits(ToolState& state);
 
-// "戻る" of the data-setting menu: under AppLock, stops the editing and commits the page edits.
+// "戻る" of the data-setting menu: stops the editing, then commits the page edits under AppLock.
 void LeaveDataSettingMenu(ToolState& state, BrowserEditing& editing);
 
 }  // namespace z7

@@ -82,7 +82,7 @@ std::string_view DefaultExtensionOf(FileKind kind) { return RowOf(kind).extensio
 FileOutcome SaveProjectWorkflow(Ui& ui, ToolState& state, FileKind kind,
                                 const std::filesystem::path& start_folder) {
   Locked(state, [&] {
-    CommitPhoneBookEdits(state);
+    CommitPhoneBookPageEdits(state);
     return true;
   });
   std::optional<std::filesystem::path> chosen =

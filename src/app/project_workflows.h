@@ -21,9 +21,9 @@ std::string_view DefaultExtensionOf(FileKind kind);  // "z7d1" ...
 
 enum class FileOutcome { kCancelled, kDone, kFailed };
 
-// "ファイルデータ保存" with a kind: the page edits are committed first (see CommitPhoneBookEdits).
-// A phone book saved under a .csv name is the work-file layout; the data and button settings
-// have no .csv form and are refused with a message.
+// "ファイルデータ保存" with a kind: the page edits are committed first (see
+// CommitPhoneBookPageEdits). A phone book saved under a .csv name is the work-file layout; the data
+// and button settings have no .csv form and are refused with a message.
 FileOutcome SaveProjectWorkflow(Ui& ui, ToolState& state, FileKind kind,
                                 const std::filesystem::path& start_folder);
 // "ファイルデータ読込" with a kind. What a load refused or skipped is shown after it.

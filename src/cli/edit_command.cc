@@ -3,56 +3,23 @@
 // then stops the server under AppLock, which commits the phone-book edits, and returns, so the
 // shared --save options write what the pages changed.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/browser_editing.h"
+#include "app/server_browser_editing.h"
 #include "cli/subcommands.h"
 #include "cli/terminal_ui.h"
+#include "platform/program_folder.h"
 #include "webserver/http_server.h"
-
-extern char** environ;
 
 namespace z7::cli {
 namespace {
 
-constexpr char kBrowserOpener[] = "xdg-open";
 constexpr char kStartPage[] = "/hoshu/";
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path();
-}
-
-// The page folder beside the program: HTMLFiles/ where it is installed, web/ in a build tree.
-std::filesystem::path DefaultRoot() {
-  std::filesystem::path folder = ProgramFolder();
-  std::error_code error;
-  if (std::filesystem::is_directory(folder / "HTMLFiles", error)) return folder / "HTMLFiles";
-  return folder / "web";
-}
-
-// Starts the opener without waiting for it; false when it cannot be started.
-bool OpenBrowser(const std::string& address) {
-  pid_t child = 0;
-  const char* argv[] = {kBrowserOpener, address.c_str(), nullptr};
-  // The opener must not inherit the blocked stop signals.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  bool started = posix_spawnp(&child, kBrowserOpener, nullptr, &attributes,
-                              const_cast<char**>(argv), environ) == 0;
-  posix_spawnattr_destroy(&attributes);
-  return started;
-}
 
 }  // namespace
 
@@ -70,8 +37,8 @@ void AddEditCommand(CommandLine& command_line) {
       "and run until Ctrl-C; then the phone-book edits are committed and --save writes the result",
       {"[--port N] [--no-browser] [--root DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
-        std::filesystem::path root =
-            options->root.empty() ? DefaultRoot() : std::filesystem::path(options->root);
+        std::filesystem::path root = options->root.empty() ? PageFolderBeside(ProgramFolder())
+                                                           : std::filesystem::path(options->root);
         std::error_code error;
         if (!std::filesystem::is_directory(root, error)) {
           err << "z7 edit: the page folder " << root.string()
@@ -97,9 +64,10 @@ void AddEditCommand(CommandLine& command_line) {
         std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + kStartPage;
         out << address << std::endl;
         err << "z7 edit: serving " << root.string() << "; Ctrl-C stops and saves" << std::endl;
-        if (!options->no_browser && !OpenBrowser(address)) {
-          err << "z7 edit: " << kBrowserOpener << " could not be started; open " << address
-              << " in a browser" << std::endl;
+        std::string launch_error;
+        if (!options->no_browser && !LaunchBrowser(address, launch_error)) {
+          err << "z7 edit: " << launch_error << "; open " << address << " in a browser"
+              << std::endl;
         }
         int signal_number = 0;
         sigwait(&stop_signals, &signal_number);

@@ -10,6 +10,7 @@
 
 #include "cli/decimal.h"
 #include "cli/subcommands.h"
+#include "platform/program_folder.h"
 #include "platform/text.h"
 #include "print/print_run.h"
 #include "print/qt_devices.h"
@@ -33,12 +34,6 @@ const std::map<std::string, ReportKind> kKinds = {
     {"extensions", ReportKind::kExtensionBook},
     {"buttons", ReportKind::kButtons},
 };
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path();
-}
 
 // The category as given: 0-11 or "all"; false with a message otherwise.
 bool CategoryOf(const Options& options, int& category, std::string& message) {

@@ -6,16 +6,12 @@
 #include <filesystem>
 
 #include "app/browser_editing.h"
+#include "app/server_browser_editing.h"
 #include "gui/main_dialog.h"
+#include "platform/program_folder.h"
 
 namespace z7::gui {
 namespace {
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path();
-}
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
@@ -57,7 +53,7 @@ int RunDesktopApplication(ToolState& state, std::string& error) {
   AppSession session;
   StartApplication(state, session);
   QtUi ui(state.progress());
-  NoBrowserEditing editing;
+  ServerBrowserEditing editing(state, &ui, PageFolderBeside(ProgramFolder()));
   GuiContext context{state, session, ui, editing, ProgramFolder()};
   CMainDlg dialog(context);
   dialog.exec();

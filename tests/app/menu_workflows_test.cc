@@ -416,7 +416,8 @@ class FakeEditing : public BrowserEditing {
     return true;
   }
   void Stop() override {
-    // Stopped under AppLock, so no request runs against the state meanwhile.
+    // A real server lets its requests finish, and they take AppLock: stopping under the lock
+    // would wait for them for ever.
     lock_held_at_stop = !state_.app_lock().try_lock();
     if (!lock_held_at_stop) state_.app_lock().unlock();
     running = false;
@@ -446,7 +447,7 @@ TEST_F(MenuWorkflowTest, BrowserEditingStartsOpensTheBrowserAndStopsUnderTheLock
   state->data().phone_book_edit_copy[4] = '7';
   LeaveDataSettingMenu(*state, editing);
   EXPECT_FALSE(editing.running);
-  EXPECT_TRUE(editing.lock_held_at_stop);
+  EXPECT_FALSE(editing.lock_held_at_stop);
   EXPECT_EQ(state->data().phone_book[4], '7');
   // The lock is free again.
   EXPECT_TRUE(state->app_lock().try_lock());

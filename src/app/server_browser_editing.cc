@@ -1,0 +1,47 @@
+#include "app/server_browser_editing.h"
+
+#include <system_error>
+#include <utility>
+
+namespace z7 {
+namespace {
+
+constexpr char kStartPage[] = "/hoshu/";
+
+ServerConfig PagesAt(std::filesystem::path page_folder) {
+  ServerConfig config;
+  config.document_root = std::move(page_folder);
+  return config;
+}
+
+}  // namespace
+
+std::filesystem::path PageFolderBeside(const std::filesystem::path& program_folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(program_folder / "HTMLFiles", error)) {
+    return program_folder / "HTMLFiles";
+  }
+  return program_folder / "web";
+}
+
+ServerBrowserEditing::ServerBrowserEditing(ToolState& state, Ui* ui,
+                                           std::filesystem::path page_folder)
+    : page_folder_(page_folder), server_(state, ui, PagesAt(std::move(page_folder))) {}
+
+bool ServerBrowserEditing::Start(std::string& address, std::string& error) {
+  if (!server_.IsRunning()) {
+    std::error_code missing;
+    if (!std::filesystem::is_directory(page_folder_, missing)) {
+      error = "the page folder " + page_folder_.string() + " is missing";
+      return false;
+    }
+    if (!server_.Start()) {
+      error.clear();
+      return false;
+    }
+  }
+  address = "http://127.0.0.1:" + std::to_string(server_.Port()) + kStartPage;
+  return true;
+}
+
+}  // namespace z7

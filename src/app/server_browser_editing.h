@@ -1,0 +1,33 @@
+// The browser editing served by the local web server: what the desktop application's
+// data-setting menu starts and stops.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/browser_editing.h"
+#include "webserver/http_server.h"
+
+namespace z7 {
+
+// The page folder installed beside the program (HTMLFiles/), or the one a build tree makes (web/).
+std::filesystem::path PageFolderBeside(const std::filesystem::path& program_folder);
+
+class ServerBrowserEditing : public BrowserEditing {
+ public:
+  // `ui` shows the server's start-up failures and the messages of submissions (may be null).
+  ServerBrowserEditing(ToolState& state, Ui* ui, std::filesystem::path page_folder);
+
+  // Serves on 80-84 or 8080-8084; the address is the menu page on 127.0.0.1. A failure to bind
+  // has been shown by the server, so its `error` is empty; a missing page folder is named.
+  bool Start(std::string& address, std::string& error) override;
+  // Stops the server, which commits the phone-book page edits under AppLock.
+  void Stop() override { server_.Stop(); }
+  bool Running() const override { return server_.IsRunning(); }
+
+ private:
+  std::filesystem::path page_folder_;
+  HttpServer server_;
+};
+
+}  // namespace z7
