@@ -50,13 +50,15 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
   std::vector<std::string> lines;
   auto found = synopses_.find(app);
   if (found != synopses_.end()) {
-    for (const std::string& synopsis : found->second) lines.push_back(name + " " + synopsis);
+    for (const std::string& synopsis : found->second)
+      lines.push_back(synopsis.empty() ? name : name + " " + synopsis);
   } else {
     for (const CLI::App* subcommand : app->get_subcommands({})) {
       auto own = synopses_.find(subcommand);
       if (own == synopses_.end()) continue;
       for (const std::string& synopsis : own->second) {
-        lines.push_back(name + " " + subcommand->get_name() + " " + synopsis);
+        std::string usage = name + " " + subcommand->get_name();
+        lines.push_back(synopsis.empty() ? usage : usage + " " + synopsis);
       }
     }
     lines.push_back(name + " SUBCOMMAND --help");
