@@ -25,8 +25,10 @@ std::filesystem::path PageFolderBeside(const std::filesystem::path& program_fold
 }
 
 ServerBrowserEditing::ServerBrowserEditing(ToolState& state, Ui* ui,
-                                           std::filesystem::path page_folder)
-    : page_folder_(page_folder), server_(state, ui, PagesAt(std::move(page_folder))) {}
+                                           std::filesystem::path page_folder, int first_port)
+    : page_folder_(page_folder),
+      first_port_(first_port),
+      server_(state, ui, PagesAt(std::move(page_folder))) {}
 
 bool ServerBrowserEditing::Start(std::string& address, std::string& error) {
   if (!server_.IsRunning()) {
@@ -35,7 +37,7 @@ bool ServerBrowserEditing::Start(std::string& address, std::string& error) {
       error = "the page folder " + page_folder_.string() + " is missing";
       return false;
     }
-    if (!server_.Start()) {
+    if (!server_.Start(first_port_)) {
       error.clear();
       return false;
     }

@@ -16,9 +16,11 @@ std::filesystem::path PageFolderBeside(const std::filesystem::path& program_fold
 class ServerBrowserEditing : public BrowserEditing {
  public:
   // `ui` shows the server's start-up failures and the messages of submissions (may be null).
-  ServerBrowserEditing(ToolState& state, Ui* ui, std::filesystem::path page_folder);
+  // `first_port` 0 tries 80-84, then 8080-8084; another port tries it and the four after it.
+  ServerBrowserEditing(ToolState& state, Ui* ui, std::filesystem::path page_folder,
+                       int first_port = 0);
 
-  // Serves on 80-84 or 8080-8084; the address is the menu page on 127.0.0.1. A failure to bind
+  // Serves on the ports above; the address is the menu page on 127.0.0.1. A failure to bind
   // has been shown by the server, so its `error` is empty; a missing page folder is named.
   bool Start(std::string& address, std::string& error) override;
   // Stops the server, which commits the phone-book page edits under AppLock.
@@ -27,6 +29,7 @@ class ServerBrowserEditing : public BrowserEditing {
 
  private:
   std::filesystem::path page_folder_;
+  int first_port_;
   HttpServer server_;
 };
 

@@ -16,6 +16,7 @@
 #include "app/phone_book_file.h"
 #include "app/progress_window.h"
 #include "app/project_workflows.h"
+#include "app/server_browser_editing.h"
 #include "app/user_entry.h"
 #include "platform/socket.h"
 #include "platform/text.h"
@@ -452,6 +453,32 @@ TEST_F(MenuWorkflowTest, BrowserEditingStartsOpensTheBrowserAndStopsUnderTheLock
   // The lock is free again.
   EXPECT_TRUE(state->app_lock().try_lock());
   state->app_lock().unlock();
+}
+
+// The real server behind the menu: a request in flight holds AppLock, so leaving the menu must
+// stop the server without holding the lock, and still commit what the pages changed.
+TEST_F(MenuWorkflowTest, LeavingTheMenuStopsTheRealServerAndCommitsThePageEdits) {
+  std::filesystem::create_directories(folder / "pages" / "hoshu");
+  ServerBrowserEditing editing(*state, &ui, folder / "pages", 18650);
+  std::string opened;
+  ASSERT_TRUE(StartBrowserEditing(ui, editing, [&opened](const std::string& address, std::string&) {
+    opened = address;
+    return true;
+  })) << (ui.shown.empty() ? "" : ui.shown[0].text);
+  EXPECT_TRUE(editing.Running());
+  EXPECT_EQ(opened.rfind("http://127.0.0.1:1865", 0), 0u) << opened;
+
+  state->data().phone_book_edit_copy[4] = '6';
+  std::thread leave([&] { LeaveDataSettingMenu(*state, editing); });
+  leave.join();
+  EXPECT_FALSE(editing.Running());
+  EXPECT_EQ(state->data().phone_book[4], '6');
+
+  ServerBrowserEditing missing(*state, &ui, folder / "no-pages", 18655);
+  std::string address;
+  std::string error;
+  EXPECT_FALSE(missing.Start(address, error));
+  EXPECT_NE(error.find("no-pages"), std::string::npos) << error;
 }
 
 TEST_F(MenuWorkflowTest, BrowserEditingFailuresAreShown) {

@@ -303,7 +303,7 @@ TEST_F(GuiTest, DataSettingMenuStartsAndStopsTheBrowserEditing) {
   Control<QPushButton>(&menu, 2)->click();
   EXPECT_FALSE(menu.isVisible());
   EXPECT_FALSE(editing.running);
-  EXPECT_TRUE(editing.lock_held_at_stop);
+  EXPECT_FALSE(editing.lock_held_at_stop);
   EXPECT_EQ(state->data().phone_book[4], '5');
 }
 

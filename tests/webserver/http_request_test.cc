@@ -2,10 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 namespace z7 {
 namespace {
+
+// A readable test name from a case's description: letters and digits, the rest dropped.
+std::string TestName(const std::string& text) {
+  std::string name;
+  bool upper = true;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
 
 struct LineCase {
   const char* line;
@@ -14,6 +31,9 @@ struct LineCase {
   const char* query;  // nullptr: none
   bool refused;
 };
+
+// The case as test listings and failures show it.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.line; }
 
 class RequestLineTest : public testing::TestWithParam<LineCase> {};
 
@@ -65,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"GET http://127.0.0.1/x HTTP/1.0", HttpMethod::kGet, "http:\\\\127.0.0.1\\x",
                  nullptr, true},
         // ".." only as a whole segment.
-        LineCase{"GET /a..b/..c HTTP/1.0", HttpMethod::kGet, "\\a..b\\..c", nullptr, false}));
+        LineCase{"GET /a..b/..c HTTP/1.0", HttpMethod::kGet, "\\a..b\\..c", nullptr, false}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+      return "Line" + std::to_string(info.index);
+    });
 
 TEST(RequestLine, WithoutTwoSpacesIsRefusedWithAReason) {
   for (const char* line : {"", "GET", "GET /x", "GET/x HTTP/1.0"}) {
@@ -96,6 +119,8 @@ struct HeadCase {
   long content_length;  // -1: none
   const char* content_type;
 };
+
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
 
 class RequestHeadTest : public testing::TestWithParam<HeadCase> {};
 
@@ -147,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"header line too long", kLine + "X: " + std::string(kRequestLineLimit - 2, 'a'),
                  false, 0, ""},
         HeadCase{"request line too long",
-                 "GET /" + std::string(kRequestLineLimit, 'a') + " HTTP/1.0", false, 0, ""}));
+                 "GET /" + std::string(kRequestLineLimit, 'a') + " HTTP/1.0", false, 0, ""}),
+    [](const testing::TestParamInfo<HeadCase>& info) { return TestName(info.param.name); });
 
 TEST(RequestHead, TooManyLinesAreRefused) {
   std::string head = "GET / HTTP/1.0";
