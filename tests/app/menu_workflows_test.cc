@@ -18,6 +18,7 @@
 #include "app/project_workflows.h"
 #include "app/server_browser_editing.h"
 #include "app/user_entry.h"
+#include "fake_editing.h"
 #include "platform/socket.h"
 #include "platform/text.h"
 #include "recording_ui.h"
@@ -403,35 +404,6 @@ TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
   EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kPhoneBook, folder), FileOutcome::kDone);
   EXPECT_EQ(state->data().phone_book[4], '9');
 }
-
-class FakeEditing : public BrowserEditing {
- public:
-  FakeEditing(ToolState& state) : state_(state) {}
-  bool Start(std::string& address, std::string& error) override {
-    if (!start_result) {
-      error = "port taken";
-      return false;
-    }
-    running = true;
-    address = "http://127.0.0.1:18500/hoshu/hoshu.html";
-    return true;
-  }
-  void Stop() override {
-    // A real server lets its requests finish, and they take AppLock: stopping under the lock
-    // would wait for them for ever.
-    lock_held_at_stop = !state_.app_lock().try_lock();
-    if (!lock_held_at_stop) state_.app_lock().unlock();
-    running = false;
-  }
-  bool Running() const override { return running; }
-
-  bool start_result = true;
-  bool running = false;
-  bool lock_held_at_stop = false;
-
- private:
-  ToolState& state_;
-};
 
 TEST_F(MenuWorkflowTest, BrowserEditingStartsOpensTheBrowserAndStopsUnderTheLock) {
   FakeEditing editing(*state);

@@ -84,4 +84,18 @@ function startEditor({ z7, root, port, args = [], folder, env = {} }) {
   });
 }
 
-module.exports = { startEditor, launchBrowser, chromiumPath };
+// Submits the page's form (the contract every page keeps) and waits for the answered page.
+async function submitForm(page) {
+  await Promise.all([
+    page.waitForNavigation({ waitUntil: "load" }),
+    page.click("form[name=z7form] input[type=submit]"),
+  ]);
+}
+
+// Keeps a screenshot of the page under `folder` for a person to look at.
+async function screenshot(page, folder, name, fullPage) {
+  fs.mkdirSync(folder, { recursive: true });
+  await page.screenshot({ path: path.join(folder, `${name}.png`), fullPage });
+}
+
+module.exports = { startEditor, launchBrowser, chromiumPath, submitForm, screenshot };

@@ -9,7 +9,7 @@ const assert = require("node:assert/strict");
 const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
-const { startEditor, launchBrowser } = require("./editor");
+const { startEditor, launchBrowser, submitForm, screenshot } = require("./editor");
 
 const z7 = process.env.Z7_BINARY;
 const root = process.env.Z7_WEB_ROOT;
@@ -28,15 +28,11 @@ async function open(target) {
 }
 
 async function submit() {
-  await Promise.all([
-    page.waitForNavigation({ waitUntil: "load" }),
-    page.click("form[name=z7form] input[type=submit]"),
-  ]);
+  await submitForm(page);
 }
 
 async function shoot(name) {
-  fs.mkdirSync(artefacts, { recursive: true });
-  await page.screenshot({ path: path.join(artefacts, `${name}.png`), fullPage: false });
+  await screenshot(page, artefacts, name, false);
 }
 
 // The commands that the data-set files capture: the ones z7 diff can see.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/fake_editing.h"
 #include "app/browser_editing.h"
 #include "app/menu_session.h"
 #include "gui/gui_context.h"
@@ -44,31 +45,6 @@ inline void Screenshot(QWidget* widget, const std::string& name) {
   EXPECT_TRUE(widget->grab().save(QString::fromStdString((folder / (name + ".png")).string())))
       << name;
 }
-
-// Browser editing without a server: records its starts and stops.
-class FakeEditing : public BrowserEditing {
- public:
-  explicit FakeEditing(ToolState& state) : state_(state) {}
-  bool Start(std::string& address, std::string&) override {
-    ++starts;
-    running = true;
-    address = "http://127.0.0.1:18500/hoshu/hoshu.html";
-    return true;
-  }
-  void Stop() override {
-    lock_held_at_stop = !state_.app_lock().try_lock();
-    if (!lock_held_at_stop) state_.app_lock().unlock();
-    running = false;
-  }
-  bool Running() const override { return running; }
-
-  int starts = 0;
-  bool running = false;
-  bool lock_held_at_stop = false;
-
- private:
-  ToolState& state_;
-};
 
 class GuiTest : public ::testing::Test {
  protected:
