@@ -246,7 +246,7 @@ TEST_F(PageDataTest, OneReadServesEveryFieldOfAnEntry) {
   // The page of group 1 that holds the entries of 0070, wherever command order puts it.
   std::string page;
   for (int number = 1; page.empty() && number <= kGroupPageCounts[0]; ++number) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "01hosyu_%02dm.js", number);
     std::optional<std::vector<std::string>> names = EnumeratePageNames(name);
     if (names && std::find(names->begin(), names->end(), "h0070_1n1") != names->end()) page = name;
