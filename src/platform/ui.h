@@ -41,7 +41,7 @@ class Ui {
   // A message shown without waiting for the user (thread-safe; see above).
   virtual void Notify(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 
-  // A file chooser. `filter` is the description's filter form ("説明|*.ext||"), `suggested` the
+  // A file chooser. `filter` is a file dialog's filter ("説明|*.ext||"), `suggested` the
   // file name or folder to start from. Empty when the user cancelled.
   virtual std::optional<std::filesystem::path> ChooseFile(
       FileChoice choice, std::string_view title, std::string_view filter,
