@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/button_files.h"
+#include "app/project_save.h"
 #include "app/user_information.h"
 #include "platform/file_write.h"
 #include "platform/xml_access.h"
@@ -83,20 +84,10 @@ std::optional<std::string> MakeButtonSettingsText(ToolState& state, const std::t
 }
 
 bool SaveButtonSettingsFile(ToolState& state, const std::string& path, std::string& error) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  std::optional<uint64_t> free_bytes = FreeBytesOf(folder.empty() ? "." : folder);
-  if (free_bytes && *free_bytes < kButtonSettingsFreeBytes) {
-    error = std::string(texts::kFreeSpaceShort);
-    return false;
-  }
+  if (!HasRoomFor(path, kButtonSettingsFreeBytes, error)) return false;
   std::optional<std::string> text = MakeButtonSettingsText(state, LocalNow(), error);
   if (!text) return false;
-  std::string reason;
-  if (!SaveFileReplacing(path, *text, reason)) {
-    error = std::string(texts::kSaveFailed) + reason;
-    return false;
-  }
-  return true;
+  return SaveProjectBytes(path, *text, error);
 }
 
 bool LoadButtonSettingsFile(ToolState& state, const std::string& path, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/project_save.h"
 #include "app/user_information.h"
 #include "datafiles/capture.h"
 #include "datafiles/key_tables.h"
@@ -68,20 +69,10 @@ std::optional<std::string> MakeDataSettingsText(ToolState& state, const std::tm&
 }
 
 bool SaveDataSettingsFile(ToolState& state, const std::string& path, std::string& error) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  std::optional<uint64_t> free_bytes = FreeBytesOf(folder.empty() ? "." : folder);
-  if (free_bytes && *free_bytes < kDataSettingsFreeBytes) {
-    error = std::string(texts::kFreeSpaceShort);
-    return false;
-  }
+  if (!HasRoomFor(path, kDataSettingsFreeBytes, error)) return false;
   std::optional<std::string> text = MakeDataSettingsText(state, LocalNow(), error);
   if (!text) return false;
-  std::string reason;
-  if (!SaveFileReplacing(path, *text, reason)) {
-    error = std::string(texts::kSaveFailed) + reason;
-    return false;
-  }
-  return true;
+  return SaveProjectBytes(path, *text, error);
 }
 
 }  // namespace z7

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/phone_book_project.h"
+#include "app/project_save.h"
 #include "app/user_information.h"
 #include "datafiles/phone_book_entry.h"
 #include "platform/file_write.h"
@@ -26,12 +27,7 @@ uint64_t FreeBytesFor(ToolState& state, PhoneBookKind kind) {
 
 bool Save(ToolState& state, PhoneBookKind kind, bool project, const std::string& path,
           std::string& error) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  std::optional<uint64_t> free_bytes = FreeBytesOf(folder.empty() ? "." : folder);
-  if (free_bytes && *free_bytes < FreeBytesFor(state, kind)) {
-    error = std::string(texts::kFreeSpaceShort);
-    return false;
-  }
+  if (!HasRoomFor(path, FreeBytesFor(state, kind), error)) return false;
   std::tm now = LocalNow();
   std::string record = MakeUserRecord(state.data().defaults.user_information, now);
   std::string bytes;
@@ -42,12 +38,7 @@ bool Save(ToolState& state, PhoneBookKind kind, bool project, const std::string&
   } else {
     bytes = MakeWorkFile(state, kind, record);
   }
-  std::string reason;
-  if (!SaveFileReplacing(path, bytes, reason)) {
-    error = std::string(texts::kSaveFailed) + reason;
-    return false;
-  }
-  return true;
+  return SaveProjectBytes(path, bytes, error);
 }
 
 std::optional<std::string> ReadWhole(const std::string& path, std::string& error) {
