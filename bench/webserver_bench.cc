@@ -77,9 +77,7 @@ struct Servers {
     ServerConfig config;
     config.document_root = root;
     server = std::make_unique<HttpServer>(state, nullptr, config);
-    for (int first = kFirstBenchPort; first < kFirstBenchPort + 20; first += kPortsTried) {
-      if (server->Start(first)) break;
-    }
+    server->Start(kAnyFreePort);
     StartNginx();
   }
   ~Servers() {

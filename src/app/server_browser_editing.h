@@ -16,7 +16,8 @@ std::filesystem::path PageFolderBeside(const std::filesystem::path& program_fold
 class ServerBrowserEditing : public BrowserEditing {
  public:
   // `ui` shows the server's start-up failures and the messages of submissions (may be null).
-  // `first_port` 0 tries 80-84, then 8080-8084; another port tries it and the four after it.
+  // `first_port` 0 tries 80-84, then 8080-8084; another port tries it and the four after it;
+  // kAnyFreePort takes one the system chooses.
   ServerBrowserEditing(ToolState& state, Ui* ui, std::filesystem::path page_folder,
                        int first_port = 0);
 
@@ -26,6 +27,7 @@ class ServerBrowserEditing : public BrowserEditing {
   // Stops the server, which commits the phone-book page edits under AppLock.
   void Stop() override { server_.Stop(); }
   bool Running() const override { return server_.IsRunning(); }
+  int Port() const { return server_.Port(); }
 
  private:
   std::filesystem::path page_folder_;

@@ -26,7 +26,6 @@ namespace z7 {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kPointsPerInch = 72;
 constexpr int kPdfResolution = 600;  // dots per inch of the PDF's coordinates
 
 QString FromCp932(std::string_view cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }

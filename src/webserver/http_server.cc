@@ -36,7 +36,11 @@ void HttpServer::ShowError(std::string_view text) {
 bool HttpServer::Start(int port) {
   if (running_.load() || acceptor_.joinable()) return false;
   std::vector<int> firsts;
-  if (port > 0) {
+  int tries = kPortsTried;
+  if (port == kAnyFreePort) {
+    firsts.push_back(0);
+    tries = 1;
+  } else if (port > 0) {
     firsts.push_back(port);
   } else {
     firsts.assign(std::begin(kFirstPorts), std::end(kFirstPorts));
@@ -45,7 +49,7 @@ bool HttpServer::Start(int port) {
   std::string_view failure;  // the message of the last failed try
   int last_error = 0;
   for (int first : firsts) {
-    for (int candidate = first; candidate < first + kPortsTried && !bound; ++candidate) {
+    for (int candidate = first; candidate < first + tries && !bound; ++candidate) {
       if (candidate > 65535) break;
       std::string error;
       bound = listener_.Listen(kLoopback, candidate, config_.backlog, error);

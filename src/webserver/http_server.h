@@ -44,6 +44,9 @@ struct ServerConfig {
 // refused to an ordinary user).
 inline constexpr int kFirstPorts[] = {80, 8080};
 inline constexpr int kPortsTried = 5;  // the given port and the four after it
+// Start(kAnyFreePort) binds a port the system chooses, read back with Port(): for tests, which
+// run side by side, and for callers that show the address they got.
+inline constexpr int kAnyFreePort = -1;
 
 class HttpServer {
  public:
@@ -53,8 +56,9 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds 127.0.0.1 at `port` or one of the four after it (port 0: 80-84, then 8080-8084),
-  // starts the accepting thread and refreshes the phone-book page copies. False, with the
-  // message shown, when already running or nothing could be bound.
+  // (kAnyFreePort: one the system chooses), starts the accepting thread and refreshes the
+  // phone-book page copies. False, with the message shown, when already running or nothing
+  // could be bound.
   bool Start(int port = 0);
   // Stops accepting, lets the workers finish (requests not yet answered are closed), then takes
   // AppLock and commits the phone-book edit copy. Nothing when not running.

@@ -431,14 +431,14 @@ TEST_F(MenuWorkflowTest, BrowserEditingStartsOpensTheBrowserAndStopsUnderTheLock
 // stop the server without holding the lock, and still commit what the pages changed.
 TEST_F(MenuWorkflowTest, LeavingTheMenuStopsTheRealServerAndCommitsThePageEdits) {
   std::filesystem::create_directories(folder / "pages" / "hoshu");
-  ServerBrowserEditing editing(*state, &ui, folder / "pages", 18650);
+  ServerBrowserEditing editing(*state, &ui, folder / "pages", kAnyFreePort);
   std::string opened;
   ASSERT_TRUE(StartBrowserEditing(ui, editing, [&opened](const std::string& address, std::string&) {
     opened = address;
     return true;
   })) << (ui.shown.empty() ? "" : ui.shown[0].text);
   EXPECT_TRUE(editing.Running());
-  EXPECT_EQ(opened.rfind("http://127.0.0.1:1865", 0), 0u) << opened;
+  EXPECT_EQ(opened, "http://127.0.0.1:" + std::to_string(editing.Port()) + "/hoshu/");
 
   state->data().phone_book_edit_copy[4] = '6';
   std::thread leave([&] { LeaveDataSettingMenu(*state, editing); });
@@ -446,7 +446,7 @@ TEST_F(MenuWorkflowTest, LeavingTheMenuStopsTheRealServerAndCommitsThePageEdits)
   EXPECT_FALSE(editing.Running());
   EXPECT_EQ(state->data().phone_book[4], '6');
 
-  ServerBrowserEditing missing(*state, &ui, folder / "no-pages", 18655);
+  ServerBrowserEditing missing(*state, &ui, folder / "no-pages", kAnyFreePort);
   std::string address;
   std::string error;
   EXPECT_FALSE(missing.Start(address, error));

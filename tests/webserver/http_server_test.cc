@@ -328,23 +328,21 @@ TEST_F(HttpServerTest, StopClosesWaitingConnectionsAndTheListener) {
 class ServerStartTest : public ServerTest {};
 
 TEST_F(ServerStartTest, TakenPortMovesToTheNextAndFiveTakenFail) {
-  StartServer();
-  int taken = port;
+  // Ports this test holds itself: `taken`, then the five after it.
+  std::vector<SocketHandle> held = HoldPortRun(1 + kPortsTried);
+  ASSERT_EQ(held.size(), 1u + kPortsTried) << "no run of free ports below 32000";
+  int taken = held[0].LocalPort();
+  held[1].Close();
   HttpServer second(state, &ui, config);
   ASSERT_TRUE(second.Start(taken));
   EXPECT_EQ(second.Port(), taken + 1);
   EXPECT_FALSE(second.Start(taken)) << "already running";
   second.Stop();
-  std::vector<std::unique_ptr<HttpServer>> blockers;
-  int first = taken + 1;
-  for (int p = first; p < first + kPortsTried; ++p) {
-    auto blocker = std::make_unique<HttpServer>(state, nullptr, config);
-    if (!blocker->Start(p) || blocker->Port() != p) GTEST_SKIP() << "port " << p << " in use";
-    blockers.push_back(std::move(blocker));
-  }
+  std::string error;
+  ASSERT_TRUE(held[1].Listen("127.0.0.1", taken + 1, 1, error)) << error;
   size_t before = ui.shown().size();
   HttpServer third(state, &ui, config);
-  EXPECT_FALSE(third.Start(first));
+  EXPECT_FALSE(third.Start(taken + 1));
   std::vector<std::string> shown = ui.shown();
   ASSERT_EQ(shown.size(), before + 2);
   EXPECT_EQ(Cp932ToUtf8(shown[before]).find("\nバインドに失敗しました。\nerr:"), 0u);

@@ -8,9 +8,6 @@ namespace z7 {
 
 namespace fs = std::filesystem;
 
-constexpr int kFirstTestPort = 18100;
-constexpr int kLastTestPort = 18295;
-
 std::string Reply::Header(std::string_view name) const {
   std::string key = "\r\n" + std::string(name) + ": ";
   size_t at = head.find(key);
@@ -66,13 +63,25 @@ void ServerTest::TearDown() {
 
 void ServerTest::StartServer() {
   server = std::make_unique<HttpServer>(state, &ui, config);
-  for (int first = kFirstTestPort; first <= kLastTestPort; first += kPortsTried) {
-    if (server->Start(first)) {
-      port = server->Port();
-      return;
+  ASSERT_TRUE(server->Start(kAnyFreePort)) << "no port from the system";
+  port = server->Port();
+}
+
+std::vector<SocketHandle> HoldPortRun(int count) {
+  // Below the system's range of ports for bind(0) and outgoing connections, so that only a test
+  // that names its ports could take these; none does. A run that is not free is skipped.
+  constexpr int kLowest = 20000;
+  constexpr int kHighest = 32000;
+  for (int first = kLowest + (getpid() % 400) * 20; first + count <= kHighest; first += count) {
+    std::vector<SocketHandle> held(count);
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) {
+      std::string error;
+      all = held[i].Listen("127.0.0.1", first + i, 1, error);
     }
+    if (all) return held;
   }
-  FAIL() << "no free port in " << kFirstTestPort << "-" << kLastTestPort;
+  return {};
 }
 
 std::string ServerTest::HostLine() const {

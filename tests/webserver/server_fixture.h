@@ -1,4 +1,4 @@
-// A fixture with a running HttpServer on 127.0.0.1 (a free port of the test range), serving a
+// A fixture with a running HttpServer on 127.0.0.1 (a port the system chooses), serving a
 // private copy of the seed pages with the pauses off, and a client that sends raw bytes and
 // reads the whole answer.
 #pragma once
@@ -64,12 +64,16 @@ Reply ParseReply(const std::string& raw);
 Reply Exchange(int port, const std::string& request,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// Listens on `count` consecutive ports of 127.0.0.1, kept while the handles live: ports a test
+// holds itself, so no test running beside it can take them. Empty when no such run is free.
+std::vector<SocketHandle> HoldPortRun(int count);
+
 class ServerTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the server on the first free group of ports in the test range.
+  // Starts the server on a port the system chooses.
   void StartServer();
   std::string Get(const std::string& target) const;
   std::string Post(const std::string& target, const std::string& body,
