@@ -5,7 +5,10 @@
 #             (default /usr/local): make install PREFIX=$$HOME/.local
 # make bench  installs what is missing, builds and runs the benchmarks
 # make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
-#             runs each for FUZZ_SECONDS; fails on a finding
+#             runs each for FUZZ_SECONDS (corpora and findings under FUZZ_DIR, default fuzz/);
+#             fails on a finding
+# make clang-check  compiles every translation unit of the build with clang 14 (syntax and
+#             warnings only), so that the tree keeps building with both compilers
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # A compiler cache, when one is installed, makes rebuilds in other folders of the tree cheap.
@@ -13,9 +16,11 @@ LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAU
 ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
+FUZZ_DIR ?= fuzz
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run install test bench test-asan test-tsan fuzz format format-check clean
+.PHONY: all deps configure build run install test bench test-asan test-tsan fuzz clang-check format \
+	format-check clean
 
 all: build
 
@@ -47,14 +52,16 @@ bench: configure
 	@./$(BUILD)/z7_bench
 
 test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7_SANITIZE=ON $(LAUNCHER) >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7_SANITIZE=ON -DZ7_WERROR=ON $(LAUNCHER) \
+	  >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The tests that run threads (the link and its simulated unit, the sockets, the web server and
 # its workers) under ThreadSanitizer.
 test-tsan: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ7_TSAN=ON $(LAUNCHER) >/dev/null
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ7_TSAN=ON -DZ7_WERROR=ON \
+	  $(LAUNCHER) >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target link_test platform_test webserver_test
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
 	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults|Scripts|Timeouts|HttpServer|ServerStart|ServerTest|Submission)'
@@ -62,9 +69,13 @@ test-tsan: deps
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
-	  -DZ7_FUZZ=ON >/dev/null
+	  -DZ7_FUZZ=ON -DZ7_WERROR=ON $(LAUNCHER) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+	@FUZZ_DIR=$(FUZZ_DIR) bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+clang-check: build
+	@bash scripts/install-deps.sh fuzz
+	@python3 scripts/clang-syntax-check.py $(BUILD)
 
 format:
 	@git ls-files '*.cc' '*.h' | xargs -r clang-format -i

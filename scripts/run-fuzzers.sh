@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target built in BUILD/fuzz for SECONDS each and fails when any of them finds a
-# crash, a leak or a hang. Each target keeps its corpus in fuzz/corpus/<name>/ (grown from run to
-# run) and writes what it finds to fuzz/artifacts/<name>/; neither is tracked by git.
-# Reproduce a finding with: BUILD/fuzz/<name>_fuzz fuzz/artifacts/<name>/<file>
+# crash, a leak or a hang. Each target keeps its corpus in FUZZ_DIR/corpus/<name>/ (grown from run
+# to run) and writes what it finds to FUZZ_DIR/artifacts/<name>/; FUZZ_DIR is fuzz/ unless set
+# (CI sets a folder of its build), and neither folder is tracked by git.
+# Reproduce a finding with: BUILD/fuzz/<name>_fuzz FUZZ_DIR/artifacts/<name>/<file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,8 @@ fi
 failed=()
 for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer" _fuzz)
-  corpus=fuzz/corpus/$name
-  artifacts=fuzz/artifacts/$name
+  corpus=${FUZZ_DIR:-fuzz}/corpus/$name
+  artifacts=${FUZZ_DIR:-fuzz}/artifacts/$name
   mkdir -p "$corpus" "$artifacts"
   options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -artifact_prefix="$artifacts/"
            -print_final_stats=1)

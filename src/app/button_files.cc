@@ -309,7 +309,9 @@ std::string OneTouchButtonString(std::string_view piece) {
   std::string token;
   int fields = 0;
   for (char c : piece) {
-    if (c == 'Z' || c == '-') continue;
+    // "-" is dropped, except as the argument: there it is the key character of the speed-dial /
+    // phone-book key (code 14), which the writer puts there and nothing else does.
+    if (c == 'Z' || (c == '-' && fields != 2)) continue;
     if (c == '_') {
       string += token;
       token.clear();

@@ -94,7 +94,7 @@ void AddUserCommand(CommandLine& command_line) {
         ->type_name("T")
         ->option_text("T");
   }
-  command->callback([command, options] {
+  command->callback([options] {
     if (options->action == "show") {
       for (const auto& [field, value] : options->entries) {
         if (value)

@@ -156,8 +156,10 @@ CVorsaDlg::CVorsaDlg(GuiContext& context, QWidget* parent) : QDialog(parent), co
       {kReadPhoneBookId, TransferKind::kReadPhoneBook},
       {kWritePhoneBookId, TransferKind::kWritePhoneBook},
   };
-  for (auto [id, kind] : transfers) {
-    connect(buttons_[id], &QPushButton::clicked, this, [this, kind] { RunTransfer(kind); });
+  for (const auto& transfer : transfers) {
+    TransferKind kind = transfer.second;
+    connect(buttons_[transfer.first], &QPushButton::clicked, this,
+            [this, kind] { RunTransfer(kind); });
   }
   connect(buttons_[kMenuExitId], &QPushButton::clicked, this, &CVorsaDlg::reject);
   EnableMenuButtons(true);

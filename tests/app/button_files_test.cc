@@ -355,7 +355,7 @@ TEST_F(ButtonFilesTest, ReadersTakeTheFirstElementsTrimmedPieces) {
   std::vector<ButtonNote> notes = ReadOneTouchButtons(data, document.ElementsByTagName("i92"));
   EXPECT_EQ(Button(data, 101, 1).argument, 0x0F);
   EXPECT_EQ(Button(data, 101, 2).type, 0x0F);
-  EXPECT_EQ(Button(data, 101, 2).argument, 0);  // the reader drops "-": key code 0
+  EXPECT_EQ(Button(data, 101, 2).argument, 14);  // "-" as the argument: the key of code 14
   EXPECT_EQ(Button(data, 101, 3).type, 0x0C);   // A reads back as B 00
   EXPECT_EQ(Button(data, 101, 3).argument, 0x00);
   EXPECT_EQ(Button(data, 101, 5).argument, 0x0E);  // the piece after the last comma
@@ -386,7 +386,8 @@ TEST(ButtonStringsTest, PiecesBecomeButtonStrings) {
   constexpr Case kCases[] = {
       {false, "101_01@B@0F@label", "i92_101_01-B,0F"},
       {false, "101_01@Z@Z@label", "i92_101_01"},
-      {false, "101_01@E@-@<x>", "i92_101_01-E"},
+      {false, "101_01@E@-@<x>", "i92_101_01-E,-"},
+      {false, "1-01_0-1@E-@Z@x", "i92_101_01-E"},  // "-" elsewhere is dropped
       {false, "101_01@E@ @x@y", "i92_101_01-E, "},
       {false, "101_01@", "i92_101_01"},
       {true, "101_01_1@B_0F@label", "i14_101_01_1nB_0F"},

@@ -117,6 +117,35 @@ TEST_F(ButtonProjectTest, SaveLoadSaveGivesTheSameFile) {
   EXPECT_EQ(Text(other), first);
 }
 
+// Every function key (letter E, key codes 0-20), on a one-touch button and on a layer button,
+// comes back from the file as it was set: the key characters include the file's own markers.
+TEST_F(ButtonProjectTest, EveryFunctionKeyComesBackFromTheFile) {
+  SystemData& data = state.data();
+  for (int code = 0; code <= 20; ++code) {
+    Set(data, 101, code + 1, {kTypeFunctionKey, static_cast<uint8_t>(code)});
+    uint8_t* layer = data.layer_buttons[PositionOfExtension(102) - 1][code / 16][code % 16];
+    layer[0] = kTypeFunctionKey;
+    layer[1] = static_cast<uint8_t>(code);
+  }
+  const std::string first = Text(state);
+  std::string error;
+  ASSERT_TRUE(SaveButtonSettingsFile(state, Path("keys.z7d2"), error)) << error;
+
+  ToolState other;
+  Initialise(other);
+  ASSERT_TRUE(LoadButtonSettingsFile(other, Path("keys.z7d2"), error)) << error;
+  for (const ReadingNote& note : other.reading().notes) ADD_FAILURE() << Cp932ToUtf8(note.item);
+  for (int code = 0; code <= 20; ++code) {
+    const uint8_t* b = other.data().extension_table[PositionOfExtension(101) - 1].buttons[code];
+    EXPECT_EQ(b[0], kTypeFunctionKey) << "key code " << code;
+    EXPECT_EQ(b[1], code) << "key code " << code;
+    const uint8_t* layer =
+        other.data().layer_buttons[PositionOfExtension(102) - 1][code / 16][code % 16];
+    EXPECT_EQ(layer[1], code) << "layer, key code " << code;
+  }
+  EXPECT_EQ(Text(other), first);
+}
+
 TEST_F(ButtonProjectTest, ALoadNamesEveryButtonItCouldNotApply) {
   Write("b.z7d2",
         "<root><i92>101_01@1@0042@x,101_02@F@201@x,101_03@1@0043@x,101_04@B@0G@x,"

@@ -89,7 +89,7 @@ class GuiTest : public ::testing::Test {
     auto* timer = new QTimer;
     timers_.push_back(timer);
     auto polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, name, step, polls] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, step, polls] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog != nullptr && dialog->objectName() == name) {
         timer->stop();
