@@ -56,25 +56,6 @@ std::string ParameterDigits(std::string_view command, std::string_view number) {
   return digits;
 }
 
-// Where the value of a command string begins: after its address fields as the engine takes
-// them, each closed by its last digit or by a "#". npos when the string ends before that.
-size_t ValueStart(std::string_view command, std::string_view number) {
-  const CommandAttributes& attributes = kCommandAttributeTable[LookupCommandNumber(number)];
-  size_t position = kNumberStart + number.size();
-  for (int field = 1; field <= attributes.AddressFields(); ++field) {
-    int digits = 0;
-    while (digits < attributes.MostDigits(field) && position < command.size() &&
-           IsDigit(command[position])) {
-      ++digits;
-      ++position;
-    }
-    if (digits == attributes.MostDigits(field)) continue;
-    if (position >= command.size() || command[position] != '#') return std::string_view::npos;
-    ++position;
-  }
-  return position;
-}
-
 int AddressFieldsOf(std::string_view number) {
   return kCommandAttributeTable[LookupCommandNumber(number)].AddressFields();
 }
@@ -504,11 +485,10 @@ std::string FillEmptyValue(std::string_view command) {
   for (int i = 0; i < kRecordFillCount; ++i) {
     const RecordFill& fill = kRecordFills[i];
     if (number != fill.number) continue;
-    // The "#" tested must be the one that closes an empty value: where the table's position
-    // falls elsewhere in this engine's layout, a fill would overwrite a typed value or an
-    // address.
-    if (fill.tested < command.size() && command[fill.tested] == '#' &&
-        ValueStart(command, number) == fill.tested) {
+    // A "#" at the tested position is filled over from the written position, even where that
+    // replaces characters before it: the unit's files rely on these defaults (165 and 166 store
+    // "10" over the value digit a record of theirs carries).
+    if (fill.tested < command.size() && command[fill.tested] == '#') {
       return std::string(command.substr(0, fill.written_at)) + fill.fill;
     }
     break;

@@ -108,7 +108,7 @@ TEST(FillEmptyValueTest, EmptyValuesGetTheirDefaultBeforeTheCommandRuns) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"*361011#", "*36101100000#"},
       {"*6150101#", "*61501010#"},
-      {"*6170101#", "*6170101#"},  // 617 is a one-digit setting here: "0101" is its value
+      {"*6171#", "*6171#"},  // 617 shares 615's row: its one-digit value ends before the "#"
       {"*14201#", "*1420100000#"},
       {"*2540102#", "*254010200000#"},  // 254 with its last line given: the value starts at 8
       {"*164#", "*16400000#"},
@@ -116,13 +116,14 @@ TEST(FillEmptyValueTest, EmptyValuesGetTheirDefaultBeforeTheCommandRuns) {
       {"*945201#", "*94520100000#"},
       {"*9113011#", "*91130110#"},
       {"*361011123#", "*361011123#"},  // a value: nothing to fill
-      // Where the position tested is not where this engine's layout begins the value, a fill
-      // would overwrite what was typed: a one-digit value of 0083, 165 or 254, an empty address.
-      {"*00835#", "*00835#"},
-      {"*165010#", "*165010#"},
-      {"*25401#0#", "*25401#0#"},
-      {"*0085#", "*0085#"},
-      {"*731#", "*731#"},
+      // The fill goes on from its written position whatever stands before the tested "#": the
+      // first digit a record of 0083 carries, the value digit of 165 and 166, 254's line.
+      {"*00831#", "*0083100#"},
+      {"*165012#", "*1650110#"},
+      {"*166012#", "*1660110#"},
+      {"*25401#1#", "*25401#100000#"},
+      {"*0085#", "*008500#"},
+      {"*731#", "*731000#"},
       {"*0002#", "*0002#"},  // a command without a fill
       {"*361", "*361"},      // shorter than the position tested
       {"", ""},
