@@ -356,7 +356,7 @@ TEST_F(ButtonFilesTest, ReadersTakeTheFirstElementsTrimmedPieces) {
   EXPECT_EQ(Button(data, 101, 1).argument, 0x0F);
   EXPECT_EQ(Button(data, 101, 2).type, 0x0F);
   EXPECT_EQ(Button(data, 101, 2).argument, 14);  // "-" as the argument: the key of code 14
-  EXPECT_EQ(Button(data, 101, 3).type, 0x0C);   // A reads back as B 00
+  EXPECT_EQ(Button(data, 101, 3).type, 0x0C);    // A reads back as B 00
   EXPECT_EQ(Button(data, 101, 3).argument, 0x00);
   EXPECT_EQ(Button(data, 101, 5).argument, 0x0E);  // the piece after the last comma
   EXPECT_EQ(Button(data, 101, 6).argument, 0x09);  // only the first element is read
