@@ -444,7 +444,18 @@ PhoneBookLoad ReadWorkFile(ToolState& state, PhoneBookKind kind, std::string_vie
     bytes.remove_prefix(kWorkUserRecordBytes);
   }
   std::vector<CsvRecord> records = ParseCsv(bytes, first_line);
-  if (!records.empty()) records.erase(records.begin());  // the column header
+  if (!records.empty()) {
+    // The first line is the column header whatever it holds; one that reads as an entry (its
+    // first field a number) is named, since that entry is not loaded.
+    const CsvRecord& header = records.front();
+    const std::string& first = header.fields.front();
+    if (!first.empty() && first.find_first_not_of("0123456789") == std::string::npos) {
+      load.notes.push_back("line " + std::to_string(header.line) +
+                           ": taken as the column header, but it reads as an entry ('" +
+                           JoinCsv(header.fields) + "'); that entry is not loaded");
+    }
+    records.erase(records.begin());
+  }
   if (kind == PhoneBookKind::kSpeedDial) {
     ReadSpeedDial(state, records, own_work_file, load);
   } else {

@@ -61,6 +61,12 @@ bool ReadPlainLayout(PhoneBookKind kind, std::string_view bytes, PhoneBookContai
     text += lines[i];
     text += '\n';
   }
+  if (i == lines.size()) {
+    // The rows run to the end of the file: a file cut short, whose entries after the cut would
+    // be lost on the next save.
+    error = "the " + open + " section never ends with " + close + " (is the file cut short?)";
+    return false;
+  }
   out.work_text = kind == PhoneBookKind::kSpeedDial
                       ? ConvertSectionSpeedDial(text, kSectionLineMode)
                       : ConvertSectionExtensions(text, kSectionLineMode);

@@ -16,4 +16,7 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // UTF-8 to CP932; nothing when the input is not valid UTF-8 or holds a character CP932 lacks.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
+// Whether `bytes` are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
 }  // namespace z7

@@ -114,4 +114,59 @@ TEST_F(PhonebookCliTest, FailuresNameTheFileAndNeverFallBackToAnotherFolder) {
   EXPECT_EQ(split_without_folder.status, 2);
 }
 
+// A file that cannot be a phone book, or one cut short, loads nothing and saves nothing: the
+// book a --save would overwrite is kept.
+TEST_F(PhonebookCliTest, FilesThatAreNotPhoneBooksAreRefusedAndNothingIsSaved) {
+  Run("phonebook list --count 1 --save whole.qxd3");
+  const std::string whole = Read("whole.qxd3");
+  ASSERT_GT(whole.size(), 3000u);
+  struct Case {
+    std::string name, bytes, reason;
+  } cases[] = {
+      {"workbook.csv", std::string("PK\x03\x04", 4) + "xl/workbook.xml", "a ZIP archive"},
+      {"old.csv", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", "an old-format office document"},
+      {"nul.csv", kHeader + std::string("\r\n1,0311,A\0B,,1,01,0\r\n", 23), "a NUL byte"},
+      {"empty.csv", "", "the file is empty"},
+      {"quote.csv", kHeader + "\r\n1,0311,\"AB", "line 2 opens a quote"},
+      {"cut.qxd3", whole.substr(0, 3000), "never ends with </systan>"},
+  };
+  for (const Case& c : cases) {
+    Write("book.qxd3", "kept");
+    Write(c.name, c.bytes);
+    Result result = Run("phonebook list --count 1 --load " + c.name + " --save book.qxd3");
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find("nothing saved"), std::string::npos) << result.err;
+    EXPECT_EQ(Read("book.qxd3"), "kept") << c.name;
+  }
+  std::filesystem::create_directory(folder_ / "folder.csv");
+  Result folder = Run("phonebook list --load folder.csv");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("folder.csv: a folder, not a file"), std::string::npos) << folder.err;
+}
+
+// A CSV file saved as UTF-8 loads as the same names; a character CP932 lacks skips its line
+// with the column named, and a first line that is an entry is named as the header it was taken
+// for.
+TEST_F(PhonebookCliTest, Utf8CsvIsConvertedAndWhatIsLeftOutIsNamed) {
+  const std::string header = "短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n";
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    Write("u.csv", mark + header + "1,0311,山田,ﾔﾏﾀﾞ,1,01,0\r\n2,0312,\"A😀\",,1,01,0\r\n");
+    Result result = Run("phonebook list --load u.csv --from 1 --count 2");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "0001,0311,山田,ﾔﾏﾀﾞ,1,01,0\n0002,,,,0,01,0\n");
+    EXPECT_EQ(result.err,
+              "z7: u.csv: read as UTF-8 text and converted to CP932\n"
+              "z7: u.csv: line 3 column 3: the character U+1F600 has no CP932 form; line "
+              "skipped\n");
+  }
+  Write("h.csv", "1,0311,A,,1,01,0\r\n2,0312,B,,1,01,0\r\n");
+  Result headless = Run("phonebook list --load h.csv --from 1 --count 2");
+  EXPECT_EQ(headless.status, 0);
+  EXPECT_EQ(headless.err,
+            "z7: h.csv: line 1: taken as the column header, but it reads as an entry "
+            "('1,0311,A,,1,01,0'); that entry is not loaded\n");
+  EXPECT_EQ(headless.out, "0001,,,,0,01,0\n0002,0312,B,,1,01,0\n");
+}
+
 }  // namespace
