@@ -403,6 +403,14 @@ std::string DecodeFormValue(std::string_view raw, StopSet stop_set) {
       i += 2;
       ++pieces;
       in_run = false;
+      // "%", "+", "&" and "=" that a browser escaped are characters of the value (a name such
+      // as "A&B" or "=ABC" loaded from a CSV file), not the form's own syntax: posting a page
+      // back as it was shown must not cut them. Command data still ends there.
+      if (stop_set != StopSet::kCommandData &&
+          (byte == '%' || byte == '+' || byte == '&' || byte == '=')) {
+        value += static_cast<char>(byte);
+        continue;
+      }
     } else if (c == '+') {
       byte = ' ';
       ++pieces;

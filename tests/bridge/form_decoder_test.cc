@@ -28,14 +28,25 @@ TEST(FormValueTest, DecodesUpToTheStopSetOfItsKind) {
     StopSet stop_set;
     std::string_view decoded;
   } cases[] = {
-      {"12%33", StopSet::kCommandData, "123"}, {"1+2", StopSet::kCommandData, "1 2"},
-      {"1%2B2", StopSet::kGeneral, "1"},    // a decoded "+" ends the value
-      {"1%252", StopSet::kGeneral, "1"},    // so does a decoded "%"
+      {"12%33", StopSet::kCommandData, "123"},
+      {"1+2", StopSet::kCommandData, "1 2"},
+      {"1%2B2", StopSet::kCommandData, "1"},  // a decoded "+" ends command data
+      {"1%252", StopSet::kCommandData, "1"},  // so does a decoded "%"
+      // In names and other values they are characters: a page posted back as it was shown
+      // keeps "=ABC", "AB=1" and "A&B%+ C".
+      {"%3DABC", StopSet::kName, "=ABC"},
+      {"AB%3D1", StopSet::kName, "AB=1"},
+      {"A%26B%25%2B+C", StopSet::kName, "A&B%+ C"},
+      {"1%2B2", StopSet::kGeneral, "1+2"},
+      {"a=b", StopSet::kName, "a"},         // an "=" the browser did not escape is not a value's
       {"1%2", StopSet::kGeneral, "1"},      // a "%" without two hex digits
       {"a@b", StopSet::kCommandData, "a"},  // "@" ends command data only
-      {"a@b", StopSet::kGeneral, "a@b"},       {"a,b", StopSet::kName, "a"},
-      {"a,b", StopSet::kGeneral, "a,b"},       {"a%09b", StopSet::kGeneral, "a\tb"},
-      {"a%09b", StopSet::kName, "a"},          {"a%00b", StopSet::kGeneral, "a"},
+      {"a@b", StopSet::kGeneral, "a@b"},
+      {"a,b", StopSet::kName, "a"},
+      {"a,b", StopSet::kGeneral, "a,b"},
+      {"a%09b", StopSet::kGeneral, "a\tb"},
+      {"a%09b", StopSet::kName, "a"},
+      {"a%00b", StopSet::kGeneral, "a"},
       {"%83%5C", StopSet::kName, "\x83\x5C"},  // the trail byte 0x5C stays
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli_folder_test.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -66,6 +67,85 @@ TEST_F(BridgeCliTest, PageScriptRawAndReadable) {
     EXPECT_EQ(empty.out, "") << arguments;
     EXPECT_NE(empty.err.find("no script"), std::string::npos) << arguments;
   }
+}
+
+// A value as a browser posts it: CP932 bytes, a space as "+", everything but letters, digits
+// and "*-._" escaped.
+std::string FormEncoded(std::string_view utf8) {
+  std::string out;
+  const std::string bytes = z7::Utf8ToCp932(utf8).value();
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out += c;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", byte);
+      out += escape;
+    }
+  }
+  return out;
+}
+
+// The phone-book pages posted back exactly as they were shown change no name or reading, for
+// every byte a name may hold: the form's own "=", "&", "%" and "+", spaces, double-byte text.
+TEST_F(BridgeCliTest, PhoneBookPagesPostedBackUnchangedKeepEveryName) {
+  struct Entry {
+    std::string name, reading;
+  };
+  const Entry speed_dial[] = {{"=ABC", "ｱ=ｲ"},           {"AB=1", ""},
+                              {"A&B%+ C", "ｶ&ｷ"},        {"50%+", "%41"},
+                              {"山田 花子", "ﾔﾏﾀﾞ ﾊﾅｺ"}, {"a+b=c&d", "+ "}};
+  std::string csv = "短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n";
+  std::string body;
+  for (size_t n = 0; n < std::size(speed_dial); ++n) {
+    const std::string entry = std::to_string(n + 1);
+    csv += entry + ",031" + entry + "," + speed_dial[n].name + "," + speed_dial[n].reading +
+           ",1,01,0\r\n";
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "m070_%04zun", n + 1);
+    const std::string p = prefix;
+    body += (n ? "&" : "") + p + "1=031" + entry + "&" + p +
+            "2=" + FormEncoded(speed_dial[n].name) + "&" + p +
+            "3=" + FormEncoded(speed_dial[n].reading) + "&" + p + "4=1&" + p + "5=01&" + p + "6=0";
+  }
+  Write("names.csv", z7::Utf8ToCp932(csv).value());
+  const Entry extensions[] = {{"A&B=1", "ﾔ=ﾏ"}, {"%+ x", ""}, {"内線 =", "+%"}};
+  std::string extension_csv = "収容位置,内線番号,内線名称,ヨミガナ\r\n";
+  std::string extension_body;
+  for (size_t n = 0; n < std::size(extensions); ++n) {
+    const std::string number = std::to_string(101 + n);
+    extension_csv +=
+        number + "," + number + "," + extensions[n].name + "," + extensions[n].reading + "\r\n";
+    const std::string p = "m072_" + number + "n";
+    extension_body += (n ? "&" : "") + p + "1=" + number + "&" + p +
+                      "2=" + FormEncoded(extensions[n].name) + "&" + p +
+                      "3=" + FormEncoded(extensions[n].reading);
+  }
+  Write("extensions.csv", z7::Utf8ToCp932(extension_csv).value());
+
+  // After the USER record line, which carries the time of the save.
+  auto rows = [this](const std::string& name) {
+    std::string bytes = Read(name);
+    return bytes.substr(bytes.find('\n') + 1);
+  };
+  const std::string loads = " --load names.csv --load extensions.csv";
+  ASSERT_EQ(Run("phonebook list --count 1" + loads + " --save shown.csv" +
+                " --save-extensions shown-extensions.csv")
+                .status,
+            0);
+  ASSERT_NE(rows("shown.csv").find(z7::Utf8ToCp932("0005,0315,山田 花子").value()),
+            std::string::npos);
+  Result posted =
+      Run("submit '" + body + "' --path /hoshu/16tansyuku_01m.html" + loads + " --save posted.csv");
+  EXPECT_EQ(posted.out, "mask 0\ncheck none\n") << posted.err;
+  EXPECT_EQ(rows("posted.csv"), rows("shown.csv"));
+  Result posted_extensions = Run("submit '" + extension_body + "' --path /hoshu/17tel_14m.html" +
+                                 loads + " --save-extensions posted-extensions.csv");
+  EXPECT_EQ(posted_extensions.out, "mask 0\ncheck none\n") << posted_extensions.err;
+  EXPECT_EQ(rows("posted-extensions.csv"), rows("shown-extensions.csv"));
 }
 
 }  // namespace
