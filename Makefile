@@ -1,6 +1,8 @@
 # make run    installs what is missing, builds the tool and runs it: the main dialog on a desktop
 #             (the command-line help where there is no display), or make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
+# make test-fast  builds only the unit-test executables and runs the tests labelled unit
+#             (in-process, no z7 binary, server or browser): under a minute on a warm build
 # make install  builds and installs z7, its report templates, desktop entry and icon under PREFIX
 #             (default /usr/local): make install PREFIX=$$HOME/.local
 # make bench  installs what is missing, builds and runs the benchmarks
@@ -19,8 +21,8 @@ FUZZ_CXX ?= clang++-14
 FUZZ_DIR ?= fuzz
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run install test bench test-asan test-tsan fuzz clang-check format \
-	format-check clean
+.PHONY: all deps configure build run install test test-fast bench test-asan test-tsan fuzz \
+	clang-check format format-check clean
 
 all: build
 
@@ -45,6 +47,10 @@ install: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-fast: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target unit_tests
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^unit$$'
 
 bench: configure
 	@bash scripts/install-deps.sh bench

@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr char kScript[] = "/hoshu/01hosyu_01m.js";
 constexpr char kPage[] = "/hoshu/01hosyu_01m.html";
-constexpr int kFirstBenchPort = 18250;
 constexpr char kNginx[] = "/usr/sbin/nginx";
 
 // One request over its own connection; the bytes of the answer, or 0 when it failed.
@@ -50,13 +49,11 @@ size_t Fetch(int port, const std::string& target) {
   return answer.rfind("HTTP/1.", 0) == 0 && answer.find(" 200 ") == 8 ? answer.size() : 0;
 }
 
-int FreePort(int from) {
-  for (int port = from; port < from + 40; ++port) {
-    SocketHandle probe;
-    std::string error;
-    if (probe.Listen("127.0.0.1", port, 1, error)) return port;
-  }
-  return 0;
+// A loopback port the system chooses and nobody listens on right now (0 when none comes).
+int FreePort() {
+  SocketHandle probe;
+  std::string error;
+  return probe.Listen("127.0.0.1", 0, 1, error) ? probe.LocalPort() : 0;
 }
 
 // The page folder (a copy of the seed pages, with the script as a file for nginx), our server
@@ -94,7 +91,7 @@ struct Servers {
       nginx_missing = "nginx is not installed (make bench installs it): the anchor is skipped";
       return;
     }
-    nginx_port = FreePort(kFirstBenchPort + 20);
+    nginx_port = FreePort();
     fs::create_directories(folder / "nginx" / "logs");
     fs::path conf = folder / "nginx" / "nginx.conf";
     std::ofstream(conf) << "daemon off;\nmaster_process off;\nworker_processes 1;\n"

@@ -9,6 +9,7 @@
 
 #include "app/button_project.h"
 #include "app/link_button_files.h"
+#include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
@@ -254,9 +255,7 @@ TEST_F(ButtonFilesTest, ButtonFilesAreLaidOutByteForByte) {
 // Files written, then read back as a reading brings them, give the same buttons.
 TEST_F(ButtonFilesTest, ButtonFilesReadBackIntoTheSameButtons) {
   SetEveryKind(state.data());
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("z7-buttons-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const z7test::TemporaryFolder folder("z7-buttons-");
   std::string error;
   ASSERT_EQ(WriteButtonFiles(state, folder.string(), error), 1) << error;
 
@@ -271,7 +270,6 @@ TEST_F(ButtonFilesTest, ButtonFilesReadBackIntoTheSameButtons) {
             : ReadNandemoButtons(other.data(), document.ElementsByTagName(name));
     for (const ButtonNote& note : notes) ADD_FAILURE() << Cp932ToUtf8(note.piece);
   }
-  std::filesystem::remove_all(folder);
 
   for (int section : {kOneTouchSection, kNandemoSection}) {
     std::vector<std::string> read = ExportedLines(other.data(), section);
@@ -287,9 +285,7 @@ TEST_F(ButtonFilesTest, ButtonFilesReadBackIntoTheSameButtons) {
 // that does not parse applies neither file.
 TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
   SetEveryKind(state.data());
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("z7-link-buttons-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const z7test::TemporaryFolder folder("z7-link-buttons-");
   std::string error;
   ASSERT_TRUE(WriteLinkButtonFiles(state, folder.string(), error)) << error;
   const std::string one_touch = (folder / kOneTouchSendName).string();
@@ -309,7 +305,6 @@ TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
             ExportedLines(state.data(), kOneTouchSection));
   EXPECT_EQ(ExportedLines(other.data(), kNandemoSection),
             ExportedLines(state.data(), kNandemoSection));
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ButtonFilesTest, FixedMarksThroughTheLines) {

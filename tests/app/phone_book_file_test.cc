@@ -10,6 +10,7 @@
 
 #include "app/phone_book_files.h"
 #include "app/phone_book_project.h"
+#include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/phone_book_split.h"
 #include "engine/system_initialise.h"
@@ -326,8 +327,8 @@ TEST_F(PhoneBookFileTest, ExtensionNamesAreCutWholeAndReadingsSingleByte) {
 
 TEST_F(PhoneBookFileTest, TransferWorkFilesRoundTripAndAMissingFolderGives30) {
   LoadCsv(SpeedDialCsv({"3,0311," + Sjis("山田") + ",ABC,4,02,5"}));
-  std::string folder = ::testing::TempDir() + "z7-work-" + std::to_string(getpid());
-  std::filesystem::create_directories(folder);
+  const z7test::TemporaryFolder temporary("z7-work-");
+  const std::string folder = temporary.string();
   EXPECT_EQ(WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt"), 0);
   EXPECT_EQ(WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/no/sys-tan.txt"),
             kWorkFileUnavailable);
@@ -340,7 +341,6 @@ TEST_F(PhoneBookFileTest, TransferWorkFilesRoundTripAndAMissingFolderGives30) {
   SpeedDialText entry = ReadSpeedDialEntry(second.data().phone_book + 3 * kPhoneBookEntrySize);
   EXPECT_EQ(entry.name, Sjis("山田"));
   EXPECT_EQ(entry.trunk, '5');
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

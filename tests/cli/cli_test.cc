@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.h"
+
 namespace {
+
+using z7test::TemporaryFolder;
 
 struct Result {
   std::string out;
@@ -30,11 +34,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs z7 with arguments (shell words) and input on its standard input.
 Result RunZ7(const std::string& arguments, const std::string& input = "") {
-  std::string folder_template =
-      (std::filesystem::temp_directory_path() / "z7-cli-test-XXXXXX").string();
+  TemporaryFolder folder("z7-cli-test-");
   Result result{"", "", -1};
-  if (mkdtemp(folder_template.data()) == nullptr) return result;
-  std::filesystem::path folder = folder_template;
   std::ofstream(folder / "in", std::ios::binary) << input;
   std::string command = std::string(Z7_BINARY) + " " + arguments + " <" + (folder / "in").string() +
                         " 2>" + (folder / "err").string();
@@ -46,7 +47,6 @@ Result RunZ7(const std::string& arguments, const std::string& input = "") {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   result.err = ReadFile(folder / "err");
-  std::filesystem::remove_all(folder);
   return result;
 }
 
@@ -259,9 +259,7 @@ TEST(CliTest, ConsoleAnswersEachLineOfAPipe) {
 // values typed before it, a later change does not reach it, and a name no kind has is refused
 // while the session goes on.
 TEST(CliTest, ConsoleSavesTheStateAsItStands) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "z7-cli-console-save";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  TemporaryFolder folder("z7-cli-console-save-");
   std::string saved = (folder / "a.z7d1").string();
   Result session = RunZ7("console", "*00020#\n:save " + saved + "\n*00021#\n:save " +
                                         (folder / "a.txt").string() + "\n:save\n*0002#\n");
@@ -274,7 +272,6 @@ TEST(CliTest, ConsoleSavesTheStateAsItStands) {
 
   Result loaded = RunZ7("keys --load " + saved + " '*0002#'");
   EXPECT_EQ(loaded.out, "0002=0c\n") << loaded.err;
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

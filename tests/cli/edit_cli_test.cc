@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli_folder_test.h"
+#include "common/free_port.h"
 #include "platform/socket.h"
 
 namespace z7test {
@@ -75,7 +76,10 @@ class EditCommandTest : public CliFolderTest {
 TEST_F(EditCommandTest, FormPostedThenStoppedIsSaved) {
   for (int signal_number : {SIGTERM, SIGINT}) {
     std::filesystem::remove(folder_ / "out.z7d1");
-    int port = Start({"--port", "18150", "--no-browser", "--save", "out.z7d1"});
+    // A port from the system; z7 edit falls back to the next ones if it is taken meanwhile.
+    int free_port = FreePort();
+    ASSERT_NE(free_port, 0) << "no free port from the system";
+    int port = Start({"--port", std::to_string(free_port), "--no-browser", "--save", "out.z7d1"});
     ASSERT_NE(port, 0) << Read("edit.err");
     std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
     std::string script = Send(port, "GET /hoshu/01hosyu_01m.js HTTP/1.0\r\n" + host + "\r\n");

@@ -13,7 +13,6 @@ const { startEditor, launchBrowser, submitForm, screenshot } = require("./editor
 const z7 = process.env.Z7_BINARY;
 const root = process.env.Z7_WEB_ROOT;
 const artefacts = process.env.Z7_ARTEFACTS || path.join(__dirname, "artefacts");
-const PORT = 18200;
 
 let editor;
 let browser;
@@ -34,7 +33,7 @@ async function shoot(name) {
 
 before(async () => {
   assert.ok(z7 && root, "Z7_BINARY and Z7_WEB_ROOT must be set (run through run.sh)");
-  editor = await startEditor({ z7, root, port: PORT, args: ["--save", "edited.z7d1", "--save", "edited.qxd3", "--save-extensions", "names.csv"] });
+  editor = await startEditor({ z7, root, args: ["--save", "edited.z7d1", "--save", "edited.qxd3", "--save-extensions", "names.csv"] });
   browser = await launchBrowser();
   page = await browser.newPage();
 });

@@ -2,13 +2,14 @@
 // and launches Debian's Chromium through playwright-core. Shared by every browser test of the
 // repository: require("./editor") and call startEditor / launchBrowser.
 //
-//   const editor = await startEditor({ z7, root, port, args: ["--save", "out.z7d1"] });
+//   const editor = await startEditor({ z7, root, args: ["--save", "out.z7d1"] });
 //   ... editor.url("/hoshu/01hosyu_01m.html") ...
 //   const { code, stdout, stderr } = await editor.stop();
 "use strict";
 
 const { spawn } = require("node:child_process");
 const fs = require("node:fs");
+const net = require("node:net");
 const os = require("node:os");
 const path = require("node:path");
 
@@ -33,14 +34,37 @@ async function launchBrowser() {
   });
 }
 
+// A loopback port nobody listens on right now, chosen by the system (listen on port 0, read the
+// port, close). z7 edit tries it and the four after it, which covers another process taking it
+// in between.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.unref();
+    probe.on("error", reject);
+    probe.listen({ host: "127.0.0.1", port: 0 }, () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
 // Runs `z7 edit --port PORT --no-browser --no-wait --root ROOT ARGS...` in a fresh temporary
-// folder (its `folder`), waits for the address it prints and resolves with the running editor.
-// The port is the first the server could bind (PORT or one of the four after it).
-function startEditor({ z7, root, port, args = [], folder, env = {} }) {
-  const cwd = folder || fs.mkdtempSync(path.join(os.tmpdir(), "z7-e2e-"));
+// folder (its `folder`, removed when the test process ends, whether its tests passed or not),
+// waits for the address it prints and resolves with the running editor. PORT is `port`, else a
+// free one from the system; the editor's port is the first the server could bind (PORT or one of
+// the four after it).
+async function startEditor({ z7, root, port, args = [], folder, env = {} }) {
+  const first = port || (await freePort());
+  let cwd = folder;
+  if (!cwd) {
+    cwd = fs.mkdtempSync(path.join(os.tmpdir(), "z7-e2e-"));
+    const made = cwd;
+    process.on("exit", () => fs.rmSync(made, { recursive: true, force: true }));
+  }
   const child = spawn(
     z7,
-    ["edit", "--port", String(port), "--no-browser", "--no-wait", "--root", root, ...args],
+    ["edit", "--port", String(first), "--no-browser", "--no-wait", "--root", root, ...args],
     { cwd, env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "pipe"] },
   );
   let stdout = "";

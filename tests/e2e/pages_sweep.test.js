@@ -14,7 +14,6 @@ const { startEditor, launchBrowser, submitForm, screenshot } = require("./editor
 const z7 = process.env.Z7_BINARY;
 const root = process.env.Z7_WEB_ROOT;
 const artefacts = process.env.Z7_ARTEFACTS || path.join(__dirname, "artefacts");
-const PORT = 18300;
 const KEY_TABLES = path.join(__dirname, "..", "..", "data", "keytables.txt");
 
 let editor;
@@ -53,7 +52,7 @@ function commandOf(name) {
 before(async () => {
   assert.ok(z7 && root, "Z7_BINARY and Z7_WEB_ROOT must be set (run through run.sh)");
   editor = await startEditor({
-    z7, root, port: PORT,
+    z7, root,
     args: ["--save", "swept.z7d1", "--save", "swept.qxd3", "--save-extensions", "names.csv"],
   });
   browser = await launchBrowser();

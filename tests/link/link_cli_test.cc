@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/socket.h"
+#include "common/free_port.h"
 
 namespace z7 {
 namespace {
@@ -35,20 +35,16 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-int FreePort() {
-  SocketHandle probe;
-  std::string error;
-  return probe.Listen("127.0.0.1", 0, 1, error) ? probe.LocalPort() : 0;
-}
-
 class LinkCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "z7-link-cli-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    port = FreePort();
-    listen_port = FreePort();
+    std::vector<int> ports = z7test::FreePorts(2);  // the unit's and the tool's, never the same
+    ASSERT_EQ(ports.size(), 2u) << "no free ports from the system";
+    port = ports[0];
+    listen_port = ports[1];
   }
 
   void TearDown() override {

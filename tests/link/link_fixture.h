@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/free_port.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
@@ -31,14 +32,6 @@ inline void InitialiseState(ToolState& state) {
   state.pacing() = Pacing::NoWait();
 }
 
-// A loopback port nobody listens on right now.
-inline int FreePort() {
-  SocketHandle probe;
-  std::string error;
-  if (!probe.Listen("127.0.0.1", 0, 1, error)) return 0;
-  return probe.LocalPort();
-}
-
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +40,8 @@ class LinkTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "z7-link-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    listen_port = FreePort();
+    listen_port = z7test::FreePort();
+    ASSERT_NE(listen_port, 0) << "no free port from the system";
   }
 
   void TearDown() override {
