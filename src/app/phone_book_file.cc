@@ -32,6 +32,17 @@ constexpr NumberRange kExtensionBookRanges[] = {
     {750, 754}, {761, 765}, {770, 774}, {781, 782}, {791, 791}, {821, 821}, {831, 846},
 };
 
+// "101-160, 201-256, ..., 831-846": the numbers the extension phone book holds.
+std::string ExtensionBookRangesText() {
+  std::string text;
+  for (const NumberRange& range : kExtensionBookRanges) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(range.first);
+    if (range.last != range.first) text += "-" + std::to_string(range.last);
+  }
+  return text;
+}
+
 std::string Note(int line, const std::string& text) {
   return "line " + std::to_string(line) + ": " + text;
 }
@@ -124,9 +135,55 @@ std::string GroupOf(std::string_view field) {
   return text;
 }
 
-// One phone-book line into an entry; false with the reason when the line is refused.
+// What a user's line becomes when it is stored differently from what it holds: one text per
+// field changed, naming the column, the value given and the value stored.
+void NoteChange(std::vector<std::string>& changes, int column, std::string_view title,
+                std::string_view given, std::string_view stored, std::string_view why) {
+  changes.push_back("column " + std::to_string(column) + " (" + std::string(title) + ") " +
+                    Quoted(given) + " is stored as " + Quoted(stored) + ": " + std::string(why));
+}
+
+// The changes a store made to the fields of a user's speed-dial line, read back from the entry
+// stored. An empty cell taking its default is no change.
+void NoteSpeedDialChanges(const std::vector<std::string>& f, const SpeedDialText& stored,
+                          std::vector<std::string>& changes) {
+  auto text_reason = [](std::string_view given) {
+    if (given.find(',') != std::string_view::npos) return "a comma becomes a space";
+    if (given.size() > kEntryTextLimit) return "cut to 20 bytes";
+    return "delimiters and control characters become blanks, bytes E0-FF are left out";
+  };
+  if (stored.name != f[2]) NoteChange(changes, 3, "name", f[2], stored.name, text_reason(f[2]));
+  // A reading holding double-byte characters keeps the previous one; that is noted on its own.
+  const bool double_byte = std::any_of(f[3].begin(), f[3].end(), [](char c) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    return byte >= 0x80 && byte <= 0xA0;
+  });
+  if (!double_byte && stored.reading != f[3]) {
+    NoteChange(changes, 4, "reading", f[3], stored.reading, text_reason(f[3]));
+  }
+  if (!f[4].empty() && stored.use != f[4]) {
+    NoteChange(changes, 5, "use", f[4], stored.use,
+               "a use is 1-8 or the extension of a personal entry; others are 1");
+  }
+  const bool personal = stored.use.size() == 3;
+  std::string_view digits = LeadingDigits(f[5], kEntryGroupCharacters);
+  if (!f[5].empty() &&
+      (digits.size() != f[5].size() || DecimalOf(digits) != DecimalOf(stored.group))) {
+    NoteChange(changes, 6, "group", f[5], stored.group,
+               personal ? "a personal entry is in group 01"
+                        : "a speed-dial group is 01-30; others are 01");
+  }
+  if (!f[6].empty() && f[6] != std::string(1, stored.trunk)) {
+    NoteChange(changes, 7, "trunk group", f[6], std::string(1, stored.trunk),
+               personal ? "a personal entry has trunk group 0"
+                        : "a trunk group is one digit; others are 0");
+  }
+}
+
+// One phone-book line into an entry; false with the reason when the line is refused. For a
+// user's file, `changes` names every field stored otherwise than it stands.
 bool ReadSpeedDialLine(ToolState& state, const CsvRecord& record, bool own_work_file,
-                       std::string& reason, int& index) {
+                       std::string& reason, int& index, std::vector<std::string>& changes) {
   const std::vector<std::string>& f = record.fields;
   if (f.size() < kSpeedDialFields) {
     reason = "7 fields expected, found " + std::to_string(f.size());
@@ -184,6 +241,10 @@ bool ReadSpeedDialLine(ToolState& state, const CsvRecord& record, bool own_work_
              " is left as it was";
     return false;
   }
+  if (!own_work_file && !(number.empty() && name.empty() && reading.empty())) {
+    NoteSpeedDialChanges(
+        f, ReadSpeedDialEntry(state.data().phone_book + index * kPhoneBookEntrySize), changes);
+  }
   return true;
 }
 
@@ -198,11 +259,16 @@ void ReadSpeedDial(ToolState& state, const std::vector<CsvRecord>& records, bool
     }
     std::string reason;
     int index = -1;
-    if (!ReadSpeedDialLine(state, record, own_work_file, reason, index)) {
+    std::vector<std::string> changes;
+    if (!ReadSpeedDialLine(state, record, own_work_file, reason, index, changes)) {
       load.notes.push_back(Note(record.line, reason + "; line skipped"));
       continue;
     }
     ++load.stored;
+    for (const std::string& change : changes) {
+      load.notes.push_back(Note(record.line, change));
+      ++load.changed;
+    }
     auto [earlier, inserted] = line_of.emplace(index, record.line);
     if (!inserted) {
       load.notes.push_back(Note(
@@ -257,15 +323,14 @@ bool ReadExtensionLine(ToolState& state, const CsvRecord& record, std::string& r
     reason = "4 fields expected, found " + std::to_string(f.size());
     return false;
   }
-  if (f[0].empty() || f[0].size() > kPositionDigits || !AllDigits(f[0])) {
-    reason = "number " + Quoted(f[0]) + " is not 1-3 digits";
+  if (f[0].empty() || f[0].size() > kPositionDigits || !AllDigits(f[0]) ||
+      DirectoryRowOf(DecimalOf(f[0])) < 0) {
+    reason = "column 1 (position) " + Quoted(f[0]) +
+             " is not a number of the extension phone book: it must hold one of " +
+             ExtensionBookRangesText();
     return false;
   }
   int position = DecimalOf(f[0]);
-  if (DirectoryRowOf(position) < 0) {
-    reason = "number " + f[0] + " has no entry in the extension phone book";
-    return false;
-  }
   const std::string& extension = f[1];
   if (extension.size() > kExtensionDigits || !AllDigits(extension)) {
     reason = "extension number " + Quoted(extension) + " is not 1-4 digits";

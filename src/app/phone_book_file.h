@@ -57,7 +57,8 @@ std::string MakeWorkFile(ToolState& state, PhoneBookKind kind, std::string_view 
 struct PhoneBookLoad {
   std::optional<std::string> user_record;  // the leading USER record (192 bytes), when present
   int stored = 0;                          // entries stored
-  std::vector<std::string> notes;          // "line 12: ..." for every line refused or skipped
+  int changed = 0;  // fields of a user's file stored otherwise than they stand (named in notes)
+  std::vector<std::string> notes;  // "line 12: ..." for every line refused or skipped
 };
 
 // The kind a CSV file holds: the extension phone book when its column header (line 1, or line 2

@@ -121,7 +121,7 @@ std::string ToCp932Text(std::string_view bytes, std::vector<std::string>& notes)
   const bool plain_ascii = std::all_of(bytes.begin(), bytes.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!marked && (plain_ascii || !IsValidUtf8(bytes))) return std::string(bytes);
-  notes.push_back("read as UTF-8 text and converted to CP932");
+  notes.emplace_back(kConvertedFromUtf8Note);
   std::string out;
   int line = 1;
   for (size_t at = 0; at < bytes.size(); ++line) {

@@ -23,6 +23,11 @@ bool SaveExtensionProject(ToolState& state, const std::string& path, std::string
 bool SavePhoneBookCsv(ToolState& state, const std::string& path, std::string& error);
 bool SaveExtensionCsv(ToolState& state, const std::string& path, std::string& error);
 
+// The note a load leaves when it read a CSV file as UTF-8 and converted it; every other note
+// names a value that was changed or a line that was skipped.
+inline constexpr std::string_view kConvertedFromUtf8Note =
+    "read as UTF-8 text and converted to CP932";
+
 bool LoadPhoneBookProject(ToolState& state, const std::string& path, std::string& error);
 bool LoadExtensionProject(ToolState& state, const std::string& path, std::string& error);
 bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& error);

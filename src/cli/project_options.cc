@@ -1,5 +1,9 @@
 #include "cli/project_options.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 #include "app/phone_book_files.h"
 #include "app/project_file_kinds.h"
 #include "cli/key_strings.h"
@@ -112,6 +116,9 @@ void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
       ->type_name("FILE")
       ->option_text("FILE")
       ->allow_extra_args(false);
+  subcommand->add_flag("--strict", options.strict,
+                       "refuse a phone-book file (.csv, .qxd3, .qxd4) whose load would change or "
+                       "skip any value, instead of loading it with each change named");
   subcommand->add_flag("--no-wait", options.no_wait,
                        "take none of the pauses meant for people watching (also Z7_NO_WAIT=1)");
 }
@@ -136,6 +143,13 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
   StartMenuRun(state);
   for (const std::string& path : LoadOrder(options.loads)) {
     std::string error;
+    // With --strict the state before the load comes back when the load changed a value.
+    std::unique_ptr<SystemData> data_before;
+    std::optional<PhoneBookState> book_before;
+    if (options.strict) {
+      data_before = std::make_unique<SystemData>(state.data());
+      book_before = state.phone_book();
+    }
     if (!ProjectFileKindOf(path)->load(state, path, error)) {
       err << "z7: " << path << " not loaded: " << MessageLine(error) << "\n";
       if (!options.saves.empty() || !options.extension_saves.empty()) {
@@ -145,6 +159,19 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
     }
     for (const std::string& note : state.phone_book().notes) {
       err << "z7: " << path << ": " << Cp932ToUtf8(note) << "\n";
+    }
+    const std::vector<std::string>& notes = state.phone_book().notes;
+    if (options.strict && std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+          return note != kConvertedFromUtf8Note;
+        })) {
+      state.data() = *data_before;
+      state.phone_book() = *book_before;
+      err << "z7: " << path << " not loaded: --strict refuses a file whose load changes or skips "
+          << "values (named above)\n";
+      if (!options.saves.empty() || !options.extension_saves.empty()) {
+        err << "z7: nothing saved\n";
+      }
+      return kExitNoResult;
     }
     state.phone_book().notes.clear();
     PrintReadingNotes(state.reading(), "z7: " + path, err);

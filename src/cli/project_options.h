@@ -20,6 +20,7 @@ struct SharedOptions {
   std::vector<std::string> saves;
   std::vector<std::string> extension_saves;  // --save-extensions FILE.csv
   bool no_wait = false;
+  bool strict = false;  // a phone-book file whose values a load would change is refused whole
 };
 
 void AddSharedOptions(CLI::App* subcommand, SharedOptions& options);

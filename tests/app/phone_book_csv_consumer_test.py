@@ -37,8 +37,11 @@ def main():
         result = subprocess.run([z7, "phonebook", "list", "--count", "1", "--load", source,
                                  "--save", os.path.join(folder, "out.csv")],
                                 capture_output=True, env=dict(os.environ, Z7_NO_WAIT="1"))
-        if result.returncode != 0 or result.stderr:
-            fail("z7 failed: %r" % result.stderr)
+        # The only notes are the commas the store blanks, one a name that holds one.
+        notes = result.stderr.decode("utf-8").splitlines()
+        unexpected = [note for note in notes if not note.endswith("a comma becomes a space")]
+        if result.returncode != 0 or unexpected or len(notes) != 2500:
+            fail("z7 failed: %r" % (unexpected[:3] or len(notes)))
         with open(os.path.join(folder, "out.csv"), "rb") as file:
             data = file.read()
     if data[0:1] != b"2" or data[190:192] != b"\r\n":

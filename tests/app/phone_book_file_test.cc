@@ -79,7 +79,12 @@ TEST_F(PhoneBookFileTest, UserCsvRowBecomesEntryWithTheUseAndGroupRules) {
     std::string row = "1,0312345678," + Sjis("山田") + "," + Sjis("ﾔﾏﾀﾞ") + "," + c.use + "," +
                       c.group + "," + c.trunk;
     PhoneBookLoad load = LoadCsv(SpeedDialCsv({"0,,,,0,01,0", row}));
-    EXPECT_TRUE(load.notes.empty()) << load.notes[0];
+    // Each value stored otherwise than given is named (an empty cell takes its default).
+    int changed = (c.use != c.stored_use) +
+                  (c.group != c.stored_group && "0" + c.group != c.stored_group) +
+                  (!c.trunk.empty() && c.trunk != std::string(1, c.stored_trunk));
+    EXPECT_EQ(load.changed, changed) << c.use << "," << c.group << "," << c.trunk;
+    EXPECT_EQ(load.notes.size(), static_cast<size_t>(changed));
     EXPECT_EQ(load.stored, 2);
     SpeedDialText entry = Entry(1);
     EXPECT_EQ(entry.number, "0312345678");
@@ -167,7 +172,18 @@ TEST_F(PhoneBookFileTest, SpreadsheetCsvWithQuotesLfAndAnyRowOrderLoads) {
                     "3,\"0422\",\"a,b\",,2,03,0\n" + "\n" + "4,1,\"two\r\nlines\",,1,01,0\n" +
                     "0,,,,0,01,0";
   PhoneBookLoad load = LoadCsv(csv);
-  EXPECT_TRUE(load.notes.empty()) << load.notes[0];
+  const std::string blanks =
+      "delimiters and control characters become blanks, bytes E0-FF are "
+      "left out";
+  std::vector<std::string> expected = {
+      "line 2: column 3 (name) '" + Sjis("株式会社\"Ａ\"") + "' is stored as '" +
+          Sjis("株式会社 Ａ ") + "': " + blanks,
+      "line 2: column 4 (reading) 'ｶ' is stored as '\xBD\xB6': " + blanks,  // UTF-8 bytes
+      "line 3: column 3 (name) 'a,b' is stored as 'a b': a comma becomes a space",
+      "line 5: column 3 (name) 'two\r\nlines' is stored as 'two  lines': delimiters and control "
+      "characters become blanks, bytes E0-FF are left out",
+  };
+  EXPECT_EQ(load.notes, expected);
   EXPECT_EQ(load.stored, 4);
   EXPECT_EQ(Entry(4).name, "two  lines");  // a line break would break every file written
   EXPECT_EQ(Entry(9).name, Sjis("株式会社 Ａ "));
@@ -308,7 +324,9 @@ TEST_F(PhoneBookFileTest, ExtensionCellsTakeDigitsOnly) {
   std::vector<std::string> expected = {
       "line 2: extension number '*00020#' is not 1-4 digits",
       "line 3: extension number '12345' is not 1-4 digits",
-      "line 4: number 170 has no entry in the extension phone book",
+      "line 4: column 1 (position) '170' is not a number of the extension phone book: it must "
+      "hold one of 101-160, 201-256, 301-356, 401-456, 601-616, 700-715, 720-725, 730-745, "
+      "750-754, 761-765, 770-774, 781-782, 791, 821, 831-846",
       "line 6: 4 fields expected, found 1",
   };
   EXPECT_EQ(load.notes, expected);

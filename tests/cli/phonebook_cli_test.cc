@@ -28,18 +28,22 @@ class PhonebookCliTest : public z7test::CliFolderTest {};
 
 TEST_F(PhonebookCliTest, UserCsvLoadsAndListsInUtf8) {
   struct Case {
-    std::string use, group, listed;
+    std::string use, group, listed, err;
   } cases[] = {
-      {"1", "05", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,05,1\n"},
-      {"1", "31", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,01,1\n"},
-      {"9", "05", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,05,1\n"},
+      {"1", "05", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,05,1\n", ""},
+      {"1", "31", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,01,1\n",
+       "z7: a.csv: line 3: column 6 (group) '31' is stored as '01': a speed-dial group is 01-30; "
+       "others are 01\n"},
+      {"9", "05", "0001,0312345678,山田,ﾔﾏﾀﾞ,1,05,1\n",
+       "z7: a.csv: line 3: column 5 (use) '9' is stored as '1': a use is 1-8 or the extension of "
+       "a personal entry; others are 1\n"},
   };
   for (const Case& c : cases) {
     Write("a.csv", kHeader + "\r\n0,,,,0,01,0\r\n" +
                        Sjis("1,0312345678,山田,ﾔﾏﾀﾞ," + c.use + "," + c.group + ",1") + "\r\n");
     Result result = Run("phonebook list --load a.csv --from 1 --count 1");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, c.listed);
   }
 }
@@ -167,6 +171,45 @@ TEST_F(PhonebookCliTest, Utf8CsvIsConvertedAndWhatIsLeftOutIsNamed) {
             "z7: h.csv: line 1: taken as the column header, but it reads as an entry "
             "('1,0311,A,,1,01,0'); that entry is not loaded\n");
   EXPECT_EQ(headless.out, "0001,,,,0,01,0\n0002,0312,B,,1,01,0\n");
+}
+
+// Every value a load stores otherwise than the file holds it is named with its line and column,
+// and the load goes on; with --strict the file is refused whole and the book is left as it was.
+TEST_F(PhonebookCliTest, ValuesTheLoadChangesAreNamedAndStrictRefusesThem) {
+  struct Case {
+    std::string line, note;
+  } cases[] = {
+      {"1,0311,ABCDEFGHIJKLMNOPQRSTUV,,1,01,0",
+       "column 3 (name) 'ABCDEFGHIJKLMNOPQRSTUV' is stored as 'ABCDEFGHIJKLMNOPQRST': cut to 20 "
+       "bytes"},
+      {"1,0311,\"A,B\",,1,01,0",
+       "column 3 (name) 'A,B' is stored as 'A B': a comma becomes a space"},
+      {"1,0311,x,,199,01,0", "column 5 (use) '199' is stored as '1'"},
+      {"1,0311,x,,1,31,0", "column 6 (group) '31' is stored as '01'"},
+      {"1,0311,x,,1,01,12", "column 7 (trunk group) '12' is stored as '0'"},
+  };
+  for (const Case& c : cases) {
+    Write("a.csv", kHeader + "\r\n" + c.line + "\r\n");
+    Result loose = Run("phonebook list --load a.csv --from 1 --count 1");
+    EXPECT_EQ(loose.status, 0) << loose.err;
+    EXPECT_NE(loose.err.find("z7: a.csv: line 2: " + c.note), std::string::npos) << loose.err;
+    Write("book.qxd3", "kept");
+    Result strict = Run("phonebook list --strict --load a.csv --from 1 --count 1 --save book.qxd3");
+    EXPECT_EQ(strict.status, 1) << c.line;
+    EXPECT_NE(strict.err.find("a.csv not loaded: --strict"), std::string::npos) << strict.err;
+    EXPECT_EQ(Read("book.qxd3"), "kept");
+  }
+  Write("a.csv", kHeader + "\r\n1,0311,x,,1,1,0\r\n");  // "1" is group 01 as written
+  Result plain = Run("phonebook list --strict --load a.csv --from 1 --count 1");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+
+  Write("e.csv", Sjis("収容位置,内線番号,内線名称,ヨミガナ") + "\r\n001,101,A,\r\n");
+  Result position = Run("phonebook extensions --load e.csv");
+  EXPECT_NE(position.err.find("line 2: column 1 (position) '001' is not a number of the "
+                              "extension phone book: it must hold one of 101-160, 201-256"),
+            std::string::npos)
+      << position.err;
 }
 
 }  // namespace
