@@ -2,6 +2,7 @@
 # Runs every fuzz target built in BUILD/fuzz for SECONDS each and fails when any of them finds a
 # crash, a leak or a hang. Each target keeps its corpus in fuzz/corpus/<name>/ (grown from run to
 # run) and writes what it finds to fuzz/artifacts/<name>/; neither is tracked by git.
+# A target's own libFuzzer flags, one a line ('#' starts a comment), are in fuzz/<name>.options.
 # Reproduce a finding with: BUILD/fuzz/<name>_fuzz fuzz/artifacts/<name>/<file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,11 @@ for fuzzer in "${fuzzers[@]}"; do
   options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -artifact_prefix="$artifacts/"
            -print_final_stats=1)
   [ -f "$build/fuzz/$name.dict" ] && options+=(-dict="$build/fuzz/$name.dict")
+  if [ -f "fuzz/$name.options" ]; then
+    while read -r flag; do
+      [ -n "$flag" ] && options+=("$flag")
+    done < <(sed 's/#.*//' "fuzz/$name.options")
+  fi
   echo "== $name: ${seconds}s"
   if ! "$fuzzer" "${options[@]}" "$corpus"; then
     failed+=("$name")
