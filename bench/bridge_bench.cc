@@ -1,6 +1,6 @@
 // Page data scripts: the page with the most fields and one phone-book slice (500 entries of six
 // fields, from a full book), beside memcpy of the same number of bytes in the same run as the
-// anchor for a ratio.
+// anchor for a ratio. Form decoding: a body at the server's limit full of phone-book entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
 #include "engine/tool_state.h"
+#include "webserver/http_server.h"
 
 namespace z7 {
 namespace {
@@ -88,6 +90,51 @@ void BM_MemcpyOfAScript(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(script.size()));
 }
 BENCHMARK(BM_MemcpyOfAScript);
+
+// A form body as large as the server takes, of speed-dial entries; with `whole` false every entry
+// lacks its last field, so that gathering each entry looks for a field that is not there.
+std::string EntriesUpToTheBodyLimit(bool whole) {
+  const size_t limit = ServerConfig{}.body_limit;
+  const int fields = whole ? 6 : 5;  // number, name, reading, use, group, trunk
+  std::string body;
+  for (int index = 0;; index = (index + 1) % kSpeedDialEntries) {
+    std::string entry;
+    for (int field = 1; field <= fields; ++field) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%sm070_%04dn%d=%d",
+                    body.empty() && entry.empty() ? "" : "&", index, field,
+                    field == 1 ? 300000 + index : 1);
+      entry += text;
+    }
+    if (body.size() + entry.size() > limit) break;
+    body += entry;
+  }
+  return body;
+}
+
+void DecodeAtTheBodyLimit(benchmark::State& bench, bool whole) {
+  static ToolState* state = [] {
+    auto* made = new ToolState();
+    SystemInitialise(made->data());
+    return made;
+  }();
+  std::string body = EntriesUpToTheBodyLimit(whole);
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(DecodeForm(*state, body));
+  }
+  bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(body.size()));
+  bench.SetLabel(std::to_string(body.size()) + " bytes");
+}
+
+void BM_DecodeFormWholeEntriesAtTheBodyLimit(benchmark::State& bench) {
+  DecodeAtTheBodyLimit(bench, true);
+}
+BENCHMARK(BM_DecodeFormWholeEntriesAtTheBodyLimit)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeFormEntriesEachLackingAFieldAtTheBodyLimit(benchmark::State& bench) {
+  DecodeAtTheBodyLimit(bench, false);
+}
+BENCHMARK(BM_DecodeFormEntriesEachLackingAFieldAtTheBodyLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace z7

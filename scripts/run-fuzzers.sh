@@ -3,6 +3,7 @@
 # crash, a leak or a hang. Each target keeps its corpus in FUZZ_DIR/corpus/<name>/ (grown from run
 # to run) and writes what it finds to FUZZ_DIR/artifacts/<name>/; FUZZ_DIR is fuzz/ unless set
 # (CI sets a folder of its build), and neither folder is tracked by git.
+# A target's own libFuzzer flags, one a line ('#' starts a comment), are in fuzz/<name>.options.
 # Reproduce a finding with: BUILD/fuzz/<name>_fuzz FUZZ_DIR/artifacts/<name>/<file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,11 @@ for fuzzer in "${fuzzers[@]}"; do
   options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -artifact_prefix="$artifacts/"
            -print_final_stats=1)
   [ -f "$build/fuzz/$name.dict" ] && options+=(-dict="$build/fuzz/$name.dict")
+  if [ -f "fuzz/$name.options" ]; then
+    while read -r flag; do
+      [ -n "$flag" ] && options+=("$flag")
+    done < <(sed 's/#.*//' "fuzz/$name.options")
+  fi
   echo "== $name: ${seconds}s"
   if ! "$fuzzer" "${options[@]}" "$corpus"; then
     failed+=("$name")

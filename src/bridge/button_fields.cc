@@ -44,10 +44,10 @@ bool IsLayerButtonName(std::string_view name) {
          Digits(name.substr(11, 1)) && name[12] == 'n' && Digits(name.substr(13));
 }
 
-void WriteExtensionButton(ToolState& state, std::string_view body, const Field& field) {
+void WriteExtensionButton(ToolState& state, const FieldIndex& fields, const Field& field) {
   std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
-  GatherEntry(body, field, prefix, field.name.back() - '0', kExtensionFields, filed);
+  fields.GatherEntry(field, prefix, field.name.back() - '0', kExtensionFields, filed);
   if (!filed[kLetterField] || !filed[kArgumentField]) return;
   std::string letter_field = DecodeFormValue(*filed[kLetterField], StopSet::kGeneral);
   if (letter_field.empty()) return;
@@ -76,11 +76,12 @@ void WriteLayerButton(ToolState& state, const Field& field) {
 
 }  // namespace
 
-size_t DecodeButtonField(ToolState& state, std::string_view body, const Field& field) {
+size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldIndex& fields,
+                         const Field& field) {
   std::string_view name = field.name;
   // Only the code fields are decoded: field 1 of both kinds is the label the page shows.
   if (IsExtensionButtonName(name)) {
-    if (name.back() - '0' == kLetterField) WriteExtensionButton(state, body, field);
+    if (name.back() - '0' == kLetterField) WriteExtensionButton(state, fields, field);
     return field.next;
   }
   if (IsLayerButtonName(name)) {

@@ -14,7 +14,8 @@
 
 namespace z7 {
 
-size_t DecodeButtonField(ToolState& state, std::string_view body, const Field& field);
+size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldIndex& fields,
+                         const Field& field);
 
 // The values a page shows for a button name: label, letter and argument characters for "i92",
 // label and "letter_arguments" for "i14". Empty texts for an unknown extension or button.

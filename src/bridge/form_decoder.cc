@@ -142,13 +142,13 @@ size_t DecodeSingleCommandField(ToolState& state, std::string_view body, const F
 constexpr int kMostEntryFields = 8;
 constexpr size_t kEntryCommonLength = 5;  // "h" + command number (and "_" for three digits)
 
-void RunCommandEntry(ToolState& state, std::string_view body, const Field& field,
+void RunCommandEntry(ToolState& state, const FieldIndex& fields, const Field& field,
                      const CommandName& name) {
   const CommandAttributes& layout = AttributesOf(name.command);
   int wanted = layout.DataFields();
   if (wanted < 1) return;
   std::array<std::optional<std::string_view>, kMostEntryFields + 1> filed;
-  if (GatherEntry(body, field, name.prefix, name.field, wanted, filed) != wanted) return;
+  if (fields.GatherEntry(field, name.prefix, name.field, wanted, filed) != wanted) return;
   int address = layout.AddressFields();
   int variable = FirstVariableField(layout);
   std::string keys = name.keys;
@@ -174,9 +174,9 @@ void RunCommandEntry(ToolState& state, std::string_view body, const Field& field
   RunSubmitted(state, keys);
 }
 
-size_t DecodeCommandEntry(ToolState& state, std::string_view body, const Field& field,
-                          const CommandName& name) {
-  RunCommandEntry(state, body, field, name);
+size_t DecodeCommandEntry(ToolState& state, std::string_view body, const FieldIndex& fields,
+                          const Field& field, const CommandName& name) {
+  RunCommandEntry(state, fields, field, name);
   // The entry's other fields are stepped over; a field of the same command ending in the first
   // field's digit starts the next entry.
   std::string_view common = field.name.substr(0, kEntryCommonLength);
@@ -190,11 +190,12 @@ size_t DecodeCommandEntry(ToolState& state, std::string_view body, const Field& 
   return body.size();
 }
 
-size_t DecodeCommandField(ToolState& state, std::string_view body, const Field& field) {
+size_t DecodeCommandField(ToolState& state, std::string_view body, const FieldIndex& fields,
+                          const Field& field) {
   std::optional<CommandName> name = ParseCommandName(field.name);
   if (!name) return SkipName(body, field);
   if (name->prefix.empty()) return DecodeSingleCommandField(state, body, field, *name);
-  return DecodeCommandEntry(state, body, field, *name);
+  return DecodeCommandEntry(state, body, fields, field, *name);
 }
 
 // ---- kind c: the command page ------------------------------------------------------------------
@@ -302,10 +303,10 @@ bool IsExtensionNameField(std::string_view name) {
          name[5] <= '0' + kExtensionFields;
 }
 
-void StoreSpeedDial(ToolState& state, std::string_view body, const Field& field) {
+void StoreSpeedDial(ToolState& state, const FieldIndex& fields, const Field& field) {
   std::array<std::optional<std::string_view>, kSpeedDialFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
-  if (GatherEntry(body, field, prefix, field.name.back() - '0', kSpeedDialFields, filed) !=
+  if (fields.GatherEntry(field, prefix, field.name.back() - '0', kSpeedDialFields, filed) !=
       kSpeedDialFields) {
     return;
   }
@@ -345,11 +346,11 @@ void StoreSpeedDial(ToolState& state, std::string_view body, const Field& field)
 
 // Stores the name (and reading) of an extension directory entry; the dial number, and for a name
 // field alone the reading, stay as stored.
-void StoreExtensionEntry(ToolState& state, std::string_view body, const Field& field,
+void StoreExtensionEntry(ToolState& state, const FieldIndex& fields, const Field& field,
                          size_t number_at, bool with_reading) {
   std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
-  if (GatherEntry(body, field, prefix, field.name.back() - '0', kExtensionFields, filed) !=
+  if (fields.GatherEntry(field, prefix, field.name.back() - '0', kExtensionFields, filed) !=
       kExtensionFields) {
     return;
   }
@@ -374,14 +375,15 @@ void StoreExtensionEntry(ToolState& state, std::string_view body, const Field& f
   SetExtensionEntry(state.data(), 0, number, record);
 }
 
-size_t DecodeEntryField(ToolState& state, std::string_view body, const Field& field) {
+size_t DecodeEntryField(ToolState& state, std::string_view body, const FieldIndex& fields,
+                        const Field& field) {
   std::string_view name = field.name;
   if (name[0] == 't') {
-    if (IsExtensionNameField(name)) StoreExtensionEntry(state, body, field, 1, false);
+    if (IsExtensionNameField(name)) StoreExtensionEntry(state, fields, field, 1, false);
   } else if (IsSpeedDialName(name)) {
-    StoreSpeedDial(state, body, field);
+    StoreSpeedDial(state, fields, field);
   } else if (IsExtensionEntryName(name)) {
-    StoreExtensionEntry(state, body, field, 5, true);
+    StoreExtensionEntry(state, fields, field, 5, true);
   } else {
     return SkipName(body, field);
   }
@@ -442,6 +444,7 @@ uint32_t DecodeForm(ToolState& state, std::string_view body) {
   state.phone_book().checks.duplicates.clear();
   uint32_t mask = 0;
   size_t position = 0;
+  const FieldIndex fields(body);
   while (std::optional<Field> field = FieldAt(body, position)) {
     if (field->name.empty()) {
       position = SkipName(body, *field);
@@ -449,19 +452,19 @@ uint32_t DecodeForm(ToolState& state, std::string_view body) {
     }
     switch (field->name[0]) {
       case 'h':
-        position = DecodeCommandField(state, body, *field);
+        position = DecodeCommandField(state, body, fields, *field);
         break;
       case 'c':
         position = field->name == "cmd" ? DecodeCommandPage(state, body, *field, mask)
                                         : SkipName(body, *field);
         break;
       case 'i':
-        position = DecodeButtonField(state, body, *field);
+        position = DecodeButtonField(state, body, fields, *field);
         break;
       case 'm':
       case 's':
       case 't':
-        position = DecodeEntryField(state, body, *field);
+        position = DecodeEntryField(state, body, fields, *field);
         break;
       default:
         position = SkipName(body, *field);

@@ -5,30 +5,57 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace z7 {
 
 namespace {
 
-// Writes the bytes to a new private temporary file beside `path` and makes it readable by all;
-// its name in `temporary`. False with `error` set, and nothing left behind, on failure.
+// Opens a new temporary file beside the target for writing, under a name no other file has.
+// It is made with the mode a new file of the user's gets (0666 less the umask, which the system
+// applies), or with the mode of the file it is to replace, so a private file stays private.
+int OpenTemporary(const std::string& path, const std::string& stem, std::string& temporary) {
+  static std::atomic<unsigned> made{0};
+  struct stat existing {};
+  bool replaces = stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = stem + std::to_string(getpid()) + "-" + std::to_string(made.fetch_add(1)) + "-" +
+                std::to_string(std::random_device{}() % 1000000);
+    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EEXIST) continue;
+    if (descriptor >= 0 && replaces && fchmod(descriptor, existing.st_mode & 07777) != 0) {
+      int number = errno;
+      close(descriptor);
+      unlink(temporary.c_str());
+      errno = number;
+      return -1;
+    }
+    return descriptor;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes the bytes to a new temporary file beside `path` (see OpenTemporary); its name in
+// `temporary`. False with `error` set, and nothing left behind, on failure.
 bool WriteTemporary(const std::string& path, std::string_view bytes, std::string& temporary,
                     std::string& error) {
   std::filesystem::path final_path(path);
   std::filesystem::path folder = final_path.parent_path();
-  temporary = ((folder.empty() ? std::filesystem::path(".") : folder) /
-               ("." + final_path.filename().string() + ".XXXXXX"))
-                  .string();
+  std::string stem = ((folder.empty() ? std::filesystem::path(".") : folder) /
+                      ("." + final_path.filename().string() + "."))
+                         .string();
   auto fail = [&](int number) {
     error = path + ": " + std::strerror(number);
     return false;
   };
   if (final_path.filename().empty()) return fail(EISDIR);
 
-  int descriptor = mkstemp(temporary.data());
+  int descriptor = OpenTemporary(path, stem, temporary);
   if (descriptor < 0) return fail(errno);
   size_t written = 0;
   while (written < bytes.size()) {
@@ -42,10 +69,7 @@ bool WriteTemporary(const std::string& path, std::string_view bytes, std::string
     }
     written += static_cast<size_t>(n);
   }
-  // mkstemp makes the file private; a saved file is readable by all, as a new file usually is
-  // (umask is not consulted: reading it means changing it, which would race with other threads).
-  constexpr mode_t kSavedFileMode = 0644;
-  if (fchmod(descriptor, kSavedFileMode) != 0 || fsync(descriptor) != 0 || close(descriptor) != 0) {
+  if (fsync(descriptor) != 0 || close(descriptor) != 0) {
     int number = errno;
     unlink(temporary.c_str());
     return fail(number);

@@ -97,14 +97,52 @@ std::string DecodeReferences(std::string_view text) {
   return out;
 }
 
-void AppendText(const pugi::xml_node& node, std::string& out) {
+void AppendOwnText(const pugi::xml_node& node, std::string& out) {
   if (node.type() == pugi::node_pcdata) {
     out += DecodeReferences(node.value());
   } else if (node.type() == pugi::node_cdata) {
     out += node.value();
-  } else if (node.type() == pugi::node_element) {
-    for (pugi::xml_node child : node.children()) AppendText(child, out);
   }
+}
+
+// The text of a node and everything below it in document order, walked without recursion so
+// that no document can run the stack out.
+void AppendText(const pugi::xml_node& start, std::string& out) {
+  AppendOwnText(start, out);
+  if (start.type() != pugi::node_element) return;
+  pugi::xml_node node = start.first_child();
+  while (node) {
+    AppendOwnText(node, out);
+    if (node.type() == pugi::node_element && node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (!node.next_sibling()) {
+      node = node.parent();
+      if (node == start) return;
+    }
+    node = node.next_sibling();
+  }
+}
+
+// The first element nested deeper than kXmlDepthLimit (the root at depth 1), or a null node.
+pugi::xml_node FirstTooDeep(const pugi::xml_document& document) {
+  pugi::xml_node node = document.first_child();
+  size_t depth = 1;
+  while (node) {
+    if (node.type() == pugi::node_element && depth > kXmlDepthLimit) return node;
+    if (node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return {};
 }
 
 int LineOf(std::string_view bytes, ptrdiff_t offset) {
@@ -184,6 +222,9 @@ int CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
     } else if (!std::all_of(bytes.begin() + last + 1, bytes.end(), IsBlank)) {
       problem = "text after the root element";
       offset = static_cast<ptrdiff_t>(bytes.find_first_not_of(" \t\r\n", last + 1));
+    } else if (pugi::xml_node deep = FirstTooDeep(document_)) {
+      problem = "elements nested deeper than " + std::to_string(kXmlDepthLimit) + " levels";
+      offset = deep.offset_debug();
     }
   }
   if (problem.empty()) return 1;

@@ -7,9 +7,11 @@
 //   - CDATA sections are kept verbatim; comments and processing instructions carry no text;
 //   - elements of the same name are found in document order.
 // A file that is not one well-formed element (truncated, mismatched tags, content after the
-// root) fails to load with an error text naming the file and line. Not thread-safe; one owner.
+// root, elements nested deeper than kXmlDepthLimit) fails to load with an error text naming the
+// file and line. Not thread-safe; one owner.
 #pragma once
 
+#include <cstddef>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -17,6 +19,11 @@
 #include <vector>
 
 namespace z7 {
+
+// The deepest nesting of elements a document may have, the root counting 1. Every file the tool
+// writes or the main unit sends is a root and its sections, two or three levels; the limit leaves
+// room for far more and refuses a document built to exhaust the reader's memory or stack.
+inline constexpr size_t kXmlDepthLimit = 256;
 
 // A handle on one element of a loaded document; valid while its CXMLAccess lives and loads
 // nothing else.

@@ -105,12 +105,20 @@ HeadVerdict ReadHeaderLine(std::string_view line, HttpRequest& request) {
   if (colon == std::string_view::npos) return HeadVerdict::Ok();
   std::string_view name = line.substr(0, colon);
   std::string value(Trim(line.substr(colon + 1), " \t"));
-  if (SameLetters(name, "Host")) {
-    if (request.host && *request.host != value) return HeadVerdict::Bad("two Host lines");
-    request.host = value;
-  } else if (SameLetters(name, "Origin")) {
-    if (request.origin && *request.origin != value) return HeadVerdict::Bad("two Origin lines");
-    request.origin = value;
+  const struct {
+    std::string_view name;
+    std::optional<std::string> HttpRequest::*value;
+  } kCallerHeaders[] = {{"Host", &HttpRequest::host},
+                        {"Origin", &HttpRequest::origin},
+                        {"Referer", &HttpRequest::referer},
+                        {"Sec-Fetch-Site", &HttpRequest::fetch_site}};
+  for (const auto& header : kCallerHeaders) {
+    if (!SameLetters(name, header.name)) continue;
+    std::optional<std::string>& kept = request.*header.value;
+    if (kept && *kept != value)
+      return HeadVerdict::Bad("two " + std::string(header.name) + " lines");
+    kept = value;
+    break;
   }
   return HeadVerdict::Ok();
 }

@@ -32,8 +32,12 @@ struct HttpRequest {
   bool path_refused = false;
   std::optional<size_t> content_length;  // only with a "Content-Length: " line
   std::string content_type;              // the trimmed value of "Content-Type: ", or empty
-  std::optional<std::string> host;       // "Host" and "Origin", names in any case
+  // The headers that say where a request comes from, names in any case: "Host", "Origin",
+  // "Referer" and "Sec-Fetch-Site" (a browser's own mark of the page behind the request).
+  std::optional<std::string> host;
   std::optional<std::string> origin;
+  std::optional<std::string> referer;
+  std::optional<std::string> fetch_site;
 };
 
 // Where a head could not be read: kOk, or the status the server answers with and a reason.

@@ -60,6 +60,7 @@ std::string FormatResponseHead(int status, ContentKind kind, size_t length,
     head += "\r\nContent-Length: ";
     head += std::to_string(length);
     head += "\r\n";
+    if (kind == ContentKind::kScript) head += "X-Content-Type-Options: nosniff\r\n";
   }
   head += "Cache-Control: no-cache\r\n\r\n";
   return head;

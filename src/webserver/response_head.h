@@ -1,5 +1,6 @@
 // The head of every answer of the local web server: HTTP/1.0, the status text, the date, the
-// server name, the content type and length (only when there is content) and no caching. The
+// server name, the content type and length (only when there is content; a script's marked not to
+// be sniffed) and no caching. The
 // content kind of a served file comes from the text after the last "." of its name, exactly.
 // The texts, types and extensions are data/http_answers.txt; ContentKind numbers its kinds.
 #pragma once
@@ -19,7 +20,8 @@ enum class ContentKind {
   kBmp = 5,
   kBinary = 6,
   kForm = 7,
-  kCss = 8,  // a stylesheet served as anything else is refused by the browser
+  kCss = 8,     // a stylesheet served as anything else is refused by the browser
+  kScript = 9,  // sent with "X-Content-Type-Options: nosniff"
 };
 
 // The status line's text: "404 Not Found"; a code without a text of its own reads "200 OK".

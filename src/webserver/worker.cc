@@ -51,6 +51,16 @@ bool IsOwnAuthority(std::string_view authority, int port) {
   return false;
 }
 
+// "http://" and an own authority: the whole text for an Origin, or followed by a path, query
+// or fragment for a Referer (`with_path`).
+bool IsOwnUrl(std::string_view url, int port, bool with_path) {
+  constexpr std::string_view kScheme = "http://";
+  if (url.substr(0, kScheme.size()) != kScheme) return false;
+  std::string_view rest = url.substr(kScheme.size());
+  size_t end = with_path ? rest.find_first_of("/?#") : std::string_view::npos;
+  return IsOwnAuthority(rest.substr(0, end), port);
+}
+
 }  // namespace
 
 ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& config,
@@ -129,16 +139,24 @@ int CheckCaller(const HttpRequest& request, int port, bool submits, std::string&
              " (Host: " + (request.host ? request.host->substr(0, 80) : std::string("none")) + ")";
     return 403;
   }
-  if (submits && request.origin) {
-    constexpr std::string_view kScheme = "http://";
-    std::string_view origin = *request.origin;
-    bool own = origin.substr(0, kScheme.size()) == kScheme &&
-               IsOwnAuthority(origin.substr(kScheme.size()), port);
-    if (!own) {
-      reason = "forms are taken only from pages of this server (Origin: " +
-               std::string(origin.substr(0, 80)) + ")";
-      return 403;
-    }
+  // A browser names the page behind a request; any page but one of ours is refused, so that
+  // another site can neither read the settings through a script tag nor submit a form. A request
+  // that names nothing (a client of its own, not a page) is answered.
+  std::string what = submits ? "forms are taken" : "pages and scripts are served";
+  if (request.fetch_site && *request.fetch_site != "same-origin" && *request.fetch_site != "none") {
+    reason = what + " only for pages of this server (Sec-Fetch-Site: " +
+             request.fetch_site->substr(0, 80) + ")";
+    return 403;
+  }
+  if (request.origin && !IsOwnUrl(*request.origin, port, false)) {
+    reason =
+        what + " only for pages of this server (Origin: " + request.origin->substr(0, 80) + ")";
+    return 403;
+  }
+  if (request.referer && !IsOwnUrl(*request.referer, port, true)) {
+    reason =
+        what + " only for pages of this server (Referer: " + request.referer->substr(0, 80) + ")";
+    return 403;
   }
   return 0;
 }

@@ -35,8 +35,10 @@ ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& confi
                              std::string& body);
 
 // 0 when the request may be answered; else 403 with the reason: a Host other than
-// 127.0.0.1:PORT or localhost:PORT (or none), or, on a request that submits, an Origin other
-// than http://127.0.0.1:PORT or http://localhost:PORT.
+// 127.0.0.1:PORT or localhost:PORT (or none); a Sec-Fetch-Site other than "same-origin" or
+// "none" (another port of 127.0.0.1 is "same-site" yet another origin); an Origin other than
+// http://127.0.0.1:PORT or http://localhost:PORT, or a Referer on neither. `submits` words the
+// reason for a form.
 int CheckCaller(const HttpRequest& request, int port, bool submits, std::string& reason);
 
 // A request that submits a form: a body with exactly this Content-Type.

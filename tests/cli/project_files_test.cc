@@ -101,6 +101,28 @@ TEST_F(ProjectFilesCliTest, FailuresSkipEverySave) {
   }
 }
 
+// Files made to break the reader are refused with the reason, and nothing is saved.
+TEST_F(ProjectFilesCliTest, HostileProjectFilesAreRefusedNamingWhatWasWrong) {
+  std::string deep;
+  for (int i = 0; i < 40000; ++i) deep += "<h0030>\n";
+  for (int i = 0; i < 40000; ++i) deep += "</h0030>";
+  Write("deep.z7d1", deep);
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"keys --load deep.z7d1 --save a.z7d1 '*00020#'",
+       "deep.z7d1: line 257: not a readable XML document (elements nested deeper than 256 "
+       "levels)"},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.arguments);
+    EXPECT_EQ(r.status, 1) << c.arguments;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+    EXPECT_FALSE(Exists("a.z7d1")) << c.arguments;
+  }
+}
+
 TEST_F(ProjectFilesCliTest, UserShowPrintsTheSixFields) {
   Result r = Run("user show");
   EXPECT_EQ(r.status, 0);

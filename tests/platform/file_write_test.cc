@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace z7 {
 namespace {
@@ -42,6 +44,39 @@ TEST_F(FileWriteTest, SavesAndReplacesWholeFiles) {
   EXPECT_EQ(Entries(), 1u);
   auto permissions = std::filesystem::status(path).permissions();
   EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
+// Saved files hold customers' names and numbers: a new one gets what the user's umask allows, a
+// replaced one keeps its own mode.
+TEST_F(FileWriteTest, SavedFileTakesTheUmaskOrKeepsTheModeOfTheFileItReplaces) {
+  const struct {
+    const char* what;
+    mode_t umask;
+    std::optional<mode_t> existing;  // the mode of a file already there, or none
+    mode_t saved;
+  } cases[] = {
+      {"new under umask 022", 022, std::nullopt, 0644},
+      {"new under umask 077", 077, std::nullopt, 0600},
+      {"replacing a private file", 022, 0600, 0600},
+      {"replacing a readable file", 077, 0644, 0644},
+  };
+  for (const auto& c : cases) {
+    std::string path = (folder_ / "saved.z7d1").string(), error;
+    std::filesystem::remove(path);
+    if (c.existing) {
+      std::ofstream(path) << "old";
+      ASSERT_EQ(chmod(path.c_str(), *c.existing), 0);
+    }
+    mode_t before = umask(c.umask);
+    bool saved = SaveFileReplacing(path, "new", error);
+    umask(before);
+    ASSERT_TRUE(saved) << c.what << ": " << error;
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.saved) << c.what;
+    EXPECT_EQ(Read(path), "new") << c.what;
+    EXPECT_EQ(Entries(), 1u) << c.what << ": no temporary file is left";
+  }
 }
 
 TEST_F(FileWriteTest, FailedSaveLeavesTheEarlierFileAndNoTemporaryFile) {

@@ -147,6 +147,41 @@ TEST(XmlTextTest, MalformedDocumentsFailNamingFileAndLine) {
   }
 }
 
+// `depth` elements, each inside the one before and opened on a line of its own with the text
+// "a", the innermost holding "x".
+std::string Nested(size_t depth) {
+  std::string bytes;
+  for (size_t i = 0; i < depth; ++i) bytes += "<e>a\n";
+  bytes += "x";
+  for (size_t i = 0; i < depth; ++i) bytes += "</e>";
+  return bytes;
+}
+
+TEST(XmlDepthTest, NestingUpToTheLimitReadsAndDeeperIsRefusedAtItsLine) {
+  const struct {
+    size_t depth;
+    bool loads;
+  } cases[] = {{kXmlDepthLimit, true}, {kXmlDepthLimit + 1, false}, {40000, false}};
+  for (const auto& c : cases) {
+    CXMLAccess xml;
+    std::string bytes = Nested(c.depth);
+    ASSERT_EQ(xml.LoadBytes(bytes, "deep.z7d1"), c.loads ? 1 : 0) << c.depth;
+    if (c.loads) {
+      // The whole text, read from the root down through every level.
+      std::string text;
+      for (size_t i = 0; i < c.depth; ++i) text += "a\n";
+      EXPECT_EQ(TextOf(xml, "e"), text + "x") << c.depth;
+      EXPECT_EQ(xml.ElementsByTagName("e").back().Text(), "a\nx") << c.depth;
+    } else {
+      EXPECT_EQ(xml.error(), "deep.z7d1: line " + std::to_string(kXmlDepthLimit + 1) +
+                                 ": not a readable XML document (elements nested deeper than " +
+                                 std::to_string(kXmlDepthLimit) + " levels)")
+          << c.depth;
+      EXPECT_TRUE(xml.ElementsByTagName("e").empty()) << c.depth;
+    }
+  }
+}
+
 TEST_F(XmlFileTest, MissingFileOrFolderFailsNamingIt) {
   CXMLAccess xml;
   std::string missing = (folder_ / "none.z7d1").string();

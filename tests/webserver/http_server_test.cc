@@ -64,7 +64,7 @@ TEST_F(HttpServerTest, ServesFilesWithTheirKindAndDefaultPages) {
       {"/hoshu/", 200, "text/html", root / "hoshu" / "hoshu.html"},
       {"/", 200, "text/html", root / "hoshu.html"},
       {"/hoshu/01hosyu_01m.html?x=1", 200, "text/html", root / "hoshu" / "01hosyu_01m.html"},
-      {"/common/page.js", 200, "application/octet-stream", root / "common" / "page.js"},
+      {"/common/page.js", 200, "text/javascript", root / "common" / "page.js"},
       {"/common/style.css", 200, "text/css", root / "common" / "style.css"},
       {"/hoshu/missing.html", 404, "", ""},
       {"/hoshu", 404, "", ""},  // a folder named without its separator
@@ -89,7 +89,8 @@ TEST_F(HttpServerTest, ServesFilesWithTheirKindAndDefaultPages) {
 TEST_F(HttpServerTest, PageScriptIsMadeFromMemoryEachTime) {
   Reply first = Exchange(port, Get("/hoshu/01hosyu_01m.js"));
   ASSERT_EQ(first.status, 200);
-  EXPECT_EQ(first.Header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(first.Header("Content-Type"), "text/javascript");
+  EXPECT_EQ(first.Header("X-Content-Type-Options"), "nosniff");
   {
     std::lock_guard<std::mutex> lock(state.app_lock());
     EXPECT_EQ(first.body, MakePageScript(state, "01hosyu_01m.js"));
@@ -214,6 +215,67 @@ TEST_F(HttpServerTest, ForeignHostOrOriginIsForbidden) {
               200)
         << origin;
   }
+  EXPECT_EQ(Show("*0002#"), "0002=0c");
+}
+
+// A page of another origin must not read the settings through a script tag or send a form, even
+// without an Origin: the browser's Sec-Fetch-Site and Referer name the page behind the request.
+TEST_F(HttpServerTest, RequestsFromPagesOfOtherOriginsAreForbidden) {
+  std::string port_text = std::to_string(port);
+  std::string own = "http://127.0.0.1:" + port_text;
+  auto get = [&](const std::string& headers) {
+    return "GET /hoshu/16tansyuku_01m.js HTTP/1.1\r\nHost: 127.0.0.1:" + port_text + "\r\n" +
+           headers + "\r\n";
+  };
+  auto post = [&](const std::string& headers) {
+    return "POST /hoshu/01hosyu_01m.html HTTP/1.1\r\nHost: 127.0.0.1:" + port_text +
+           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n" +
+           headers + "\r\nh0002=0";
+  };
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"no marks at all (a client of its own)", get(""), 200},
+      {"same-origin", get("Sec-Fetch-Site: same-origin\r\n"), 200},
+      {"typed into the address bar", get("Sec-Fetch-Site: none\r\n"), 200},
+      {"own page as Referer", get("Referer: " + own + "/hoshu/16tansyuku_01m.html\r\n"), 200},
+      {"localhost page as Referer", get("Referer: http://localhost:" + port_text + "/\r\n"), 200},
+      {"own Origin", get("Origin: " + own + "\r\n"), 200},
+      {"all three of our own",
+       get("Sec-Fetch-Site: same-origin\r\nOrigin: " + own + "\r\nReferer: " + own + "/\r\n"), 200},
+      {"cross-site", get("Sec-Fetch-Site: cross-site\r\n"), 403},
+      {"same-site: another port of 127.0.0.1", get("sec-fetch-site: same-site\r\n"), 403},
+      {"cross-site beside an own Referer",
+       get("Sec-Fetch-Site: cross-site\r\nReferer: " + own + "/\r\n"), 403},
+      {"foreign Origin on a GET", get("Origin: http://127.0.0.1:1\r\n"), 403},
+      {"foreign Referer", get("Referer: http://evil.example/page.html\r\n"), 403},
+      {"Referer of another port", get("Referer: http://127.0.0.1:1/page.html\r\n"), 403},
+      {"Referer whose host only begins like ours", get("Referer: " + own + ".evil.example/\r\n"),
+       403},
+      {"own address in a foreign Referer's query",
+       get("Referer: http://evil.example/?" + own + "/\r\n"), 403},
+      {"https Referer", get("Referer: https://127.0.0.1:" + port_text + "/\r\n"), 403},
+      {"two different marks", get("Sec-Fetch-Site: none\r\nSec-Fetch-Site: cross-site\r\n"), 400},
+      {"form with a foreign Referer and no Origin", post("Referer: http://evil.example/\r\n"), 403},
+      {"form marked cross-site with no Origin", post("Sec-Fetch-Site: cross-site\r\n"), 403},
+      {"form marked same-site with no Origin", post("Sec-Fetch-Site: same-site\r\n"), 403},
+  };
+  for (const Case& c : cases) {
+    Reply reply = Exchange(port, c.request);
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    if (c.status == 200) {
+      EXPECT_NE(reply.body.find("arVals"), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(reply.body.find("arVals"), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_NE(Show("*0002#"), "0002=0c") << "no refused form was decoded";
+  Reply own_form = Exchange(port, post("Sec-Fetch-Site: same-origin\r\nOrigin: " + own +
+                                       "\r\nReferer: " + own + "/hoshu/01hosyu_01m.html\r\n"));
+  EXPECT_EQ(own_form.status, 200);
   EXPECT_EQ(Show("*0002#"), "0002=0c");
 }
 

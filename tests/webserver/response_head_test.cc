@@ -23,6 +23,19 @@ TEST(ResponseHead, ByteForByteWithContent) {
             "\r\n");
 }
 
+// A script keeps every line of any other answer and adds the one that stops sniffing.
+TEST(ResponseHead, ScriptIsMarkedNotToBeSniffed) {
+  EXPECT_EQ(FormatResponseHead(200, ContentKind::kScript, 9, "EasyHttpServer/1.0", kSample),
+            "HTTP/1.0 200 OK\r\n"
+            "Date: Fri, 19 Jun 2026 03:04:05 GMT\r\n"
+            "Server: EasyHttpServer/1.0\r\n"
+            "Content-Type: text/javascript\r\n"
+            "Content-Length: 9\r\n"
+            "X-Content-Type-Options: nosniff\r\n"
+            "Cache-Control: no-cache\r\n"
+            "\r\n");
+}
+
 TEST(ResponseHead, EmptyContentHasNoTypeOrLength) {
   EXPECT_EQ(FormatResponseHead(404, ContentKind::kHtml, 0, "S", kSample),
             "HTTP/1.0 404 Not Found\r\n"
@@ -43,7 +56,7 @@ TEST(ResponseHead, DateIsEnglishWhateverTheLocale) {
 
 TEST(ResponseHead, TablesHoldEveryCodeAndKind) {
   EXPECT_EQ(std::size(http_answers::kStatusTexts), 16u);
-  EXPECT_EQ(std::size(http_answers::kContentTypes), static_cast<size_t>(ContentKind::kCss));
+  EXPECT_EQ(std::size(http_answers::kContentTypes), static_cast<size_t>(ContentKind::kScript));
   EXPECT_EQ(std::size(http_answers::kExtensionKinds), 10u);
 }
 
@@ -71,7 +84,7 @@ TEST(ResponseHead, ContentKindFromTheLastDotExactly) {
       {"p.jpeg", "image/jpeg"},
       {"p.jpg", "application/octet-stream"},
       {"p.bmp", "image/bmp"},
-      {"01hosyu_01m.js", "application/octet-stream"},
+      {"01hosyu_01m.js", "text/javascript"},
       {"a.class", "application/octet-stream"},
       {"a.jar", "application/octet-stream"},
       {"style.css", "text/css"},
