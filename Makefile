@@ -3,6 +3,9 @@
 # make test   installs what is missing, builds and runs every test
 # make install  builds and installs z7, its report templates, desktop entry and icon under PREFIX
 #             (default /usr/local): make install PREFIX=$$HOME/.local
+# make package  installs what is missing, builds and makes the Debian package
+#             $(BUILD)/package/z7_VERSION_ARCH.deb, which lintian checks (an error fails it);
+#             scripts/check-package.sh $(BUILD) runs the programs from it, unpacked
 # make bench  installs what is missing, builds and runs the benchmarks
 # make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
 #             runs each for FUZZ_SECONDS; fails on a finding
@@ -15,7 +18,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run install test bench test-asan test-tsan fuzz format format-check clean
+.PHONY: all deps configure build run install package test bench test-asan test-tsan fuzz format format-check clean
 
 all: build
 
@@ -37,6 +40,12 @@ run: configure
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@bash scripts/install-deps.sh package
+	@rm -f $(BUILD)/package/*.deb
+	@cd $(BUILD) && cpack -G DEB
+	@lintian --fail-on error --display-info $(BUILD)/package/*.deb
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
