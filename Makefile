@@ -45,7 +45,7 @@ package: build
 	@bash scripts/install-deps.sh package
 	@rm -f $(BUILD)/package/*.deb
 	@cd $(BUILD) && cpack -G DEB
-	@lintian --fail-on error --display-info $(BUILD)/package/*.deb
+	@lintian --fail-on error $(BUILD)/package/*.deb
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

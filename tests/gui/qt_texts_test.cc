@@ -59,9 +59,9 @@ TEST_F(GuiTest, FileChooserShowsQtsOwnTextsInJapanese) {
     EXPECT_FALSE(native);
     EXPECT_TRUE(texts.contains(Q("キャンセル"))) << texts.join(", ").toStdString();
     QString accept = Q(choice == FileChoice::kSave ? "保存" : "開く");
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [&](const QString& text) { return text.startsWith(accept); }))
-        << texts.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+      return text.startsWith(accept);
+    })) << texts.join(", ").toStdString();
   }
 }
 

@@ -93,7 +93,8 @@ TEST_F(InstalledLayoutTest, TemplatesAreFoundInTheInstalledTreeFromAnyStartFolde
   }
   // Without the installed templates, the message names the installed folder among those tried.
   fs::remove_all(share_ / "Z7Report");
-  PrintSession session(state, ReportKind::kPhoneBook, devices, ReportFolders(root_ / "start", bin_));
+  PrintSession session(state, ReportKind::kPhoneBook, devices,
+                       ReportFolders(root_ / "start", bin_));
   PrintOutcome outcome = session.Run(PrintMode::kPdf, 0, {}, SheetDate{2026, 12, 15});
   EXPECT_EQ(outcome.result, kPrintFailed);
   EXPECT_NE(outcome.detail.find((share_ / "Z7Report").string()), std::string::npos)

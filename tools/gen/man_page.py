@@ -100,11 +100,11 @@ def sentence(text):
 def synopsis(lines, words):
     """Usage lines, each with its program and subcommand words in bold and its continued lines
     indented."""
-    out = ".PP\n.in +4n\n"
+    out = ".PP\n.ad l\n.in +4n\n"
     for line in lines:
         head = " ".join(line.split(" ")[:words])
         out += f".ti -4n\n\\fB{roff(head)}\\fR{roff(line[len(head):])}\n.br\n"
-    return out + ".in\n"
+    return out + ".in\n.ad b\n"
 
 
 def rows_roff(rows):
