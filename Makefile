@@ -1,8 +1,8 @@
 # make run    installs what is missing, builds the tool and runs it: the main dialog on a desktop
 #             (the command-line help where there is no display), or make run ARGS="label 3 --lang en"
 # make test   installs what is missing, builds and runs every test
-# make install  builds and installs z7, its report templates, desktop entry and icon under PREFIX
-#             (default /usr/local): make install PREFIX=$$HOME/.local
+# make install  builds and installs z7, z7-unit-sim, their data (share/z7/), manual pages, desktop
+#             entry and icon under PREFIX (default /usr/local): make install PREFIX=$$HOME/.local
 # make package  installs what is missing, builds and makes the Debian package
 #             $(BUILD)/package/z7_VERSION_ARCH.deb, which lintian checks (an error fails it);
 #             scripts/check-package.sh $(BUILD) runs the programs from it, unpacked
