@@ -3,8 +3,11 @@
 # make test   installs what is missing, builds and runs every test
 # make test-fast  builds only the unit-test executables and runs the tests labelled unit
 #             (in-process, no z7 binary, server or browser): under a minute on a warm build
-# make install  builds and installs z7, its report templates, desktop entry and icon under PREFIX
-#             (default /usr/local): make install PREFIX=$$HOME/.local
+# make install  builds and installs z7, z7-unit-sim, their data (share/z7/), manual pages, desktop
+#             entry and icon under PREFIX (default /usr/local): make install PREFIX=$$HOME/.local
+# make package  installs what is missing, builds and makes the Debian package
+#             $(BUILD)/package/z7_VERSION_ARCH.deb, which lintian checks (an error fails it);
+#             scripts/check-package.sh $(BUILD) runs the programs from it, unpacked
 # make bench  installs what is missing, builds and runs the benchmarks
 # make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
 #             runs each for FUZZ_SECONDS (corpora and findings under FUZZ_DIR, default fuzz/);
@@ -21,8 +24,8 @@ FUZZ_CXX ?= clang++-14
 FUZZ_DIR ?= fuzz
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run install test test-fast bench test-asan test-tsan fuzz \
-	clang-check format format-check clean
+.PHONY: all deps configure build run install package test test-fast bench test-asan test-tsan \
+	fuzz clang-check format format-check clean
 
 all: build
 
@@ -44,6 +47,12 @@ run: configure
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@bash scripts/install-deps.sh package
+	@rm -f $(BUILD)/package/*.deb
+	@cd $(BUILD) && cpack -G DEB
+	@lintian --fail-on error $(BUILD)/package/*.deb
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

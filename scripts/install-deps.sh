@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, with apt, whatever the build, the tests and the tool still lack on a Debian machine.
 # Packages already present are left alone; sudo is used when not running as root.
-# Usage: install-deps.sh [fuzz|bench]   (fuzz: also clang 14 and its libFuzzer, for make fuzz;
-# bench: also nginx, the web server's benchmark anchor). The browser tests' playwright-core comes
+# Usage: install-deps.sh [fuzz|bench|package]   (fuzz: also clang 14 and its libFuzzer, for make
+# fuzz; bench: also nginx, the web server's benchmark anchor; package: what make package and
+# scripts/check-package.sh use: CPack's dpkg-shlibdeps and file, lintian, curl). The browser tests' playwright-core comes
 # from tests/e2e/package-lock.json (npm ci) when its node_modules is missing.
 set -euo pipefail
 
@@ -10,14 +11,15 @@ packages=(
   g++ cmake make python3 clang-format
   qt6-base-dev libpugixml-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic poppler-utils
+  fonts-ipafont-gothic qt6-translations-l10n poppler-utils
   chromium
 )
 case "${1:-}" in
   "") ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   bench) packages+=(nginx) ;;
-  *) echo "install-deps.sh: unknown package set '$1' (known: fuzz, bench)" >&2; exit 2 ;;
+  package) packages+=(dpkg-dev file lintian curl) ;;
+  *) echo "install-deps.sh: unknown package set '$1' (known: fuzz, bench, package)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -3,10 +3,15 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/program_folder.h"
+
 namespace z7 {
 namespace {
 
 constexpr char kStartPage[] = "/hoshu/";
+// The page folder as laid out beside the program, then as a build tree and the install make it.
+constexpr const char* kPageFolderNames[] = {"HTMLFiles", "web"};
+constexpr char kInstalledPageFolder[] = "web";
 
 ServerConfig PagesAt(std::filesystem::path page_folder) {
   ServerConfig config;
@@ -16,12 +21,15 @@ ServerConfig PagesAt(std::filesystem::path page_folder) {
 
 }  // namespace
 
-std::filesystem::path PageFolderBeside(const std::filesystem::path& program_folder) {
-  std::error_code error;
-  if (std::filesystem::is_directory(program_folder / "HTMLFiles", error)) {
-    return program_folder / "HTMLFiles";
+std::filesystem::path PageFolderOf(const std::filesystem::path& program_folder) {
+  for (const std::filesystem::path& data : DataFolders(program_folder)) {
+    for (const char* name : kPageFolderNames) {
+      std::error_code error;
+      if (std::filesystem::is_directory(data / name, error)) return data / name;
+    }
   }
-  return program_folder / "web";
+  if (program_folder.empty()) return kInstalledPageFolder;
+  return InstalledDataFolder(program_folder) / kInstalledPageFolder;
 }
 
 ServerBrowserEditing::ServerBrowserEditing(ToolState& state, Ui* ui,

@@ -10,8 +10,10 @@
 
 namespace z7 {
 
-// The page folder installed beside the program (HTMLFiles/), or the one a build tree makes (web/).
-std::filesystem::path PageFolderBeside(const std::filesystem::path& program_folder);
+// The page folder of the program: the first of HTMLFiles/ and web/ (the one a build tree makes)
+// found in its data folders (platform/program_folder.h); the installed layout's web/ when none
+// is there, so that a message names where the pages belong.
+std::filesystem::path PageFolderOf(const std::filesystem::path& program_folder);
 
 class ServerBrowserEditing : public BrowserEditing {
  public:

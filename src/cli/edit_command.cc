@@ -37,7 +37,7 @@ void AddEditCommand(CommandLine& command_line) {
       "and run until Ctrl-C; then the phone-book edits are committed and --save writes the result",
       {"[--port N] [--no-browser] [--root DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
-        std::filesystem::path root = options->root.empty() ? PageFolderBeside(ProgramFolder())
+        std::filesystem::path root = options->root.empty() ? PageFolderOf(ProgramFolder())
                                                            : std::filesystem::path(options->root);
         std::error_code error;
         if (!std::filesystem::is_directory(root, error)) {
@@ -80,7 +80,10 @@ void AddEditCommand(CommandLine& command_line) {
       ->type_name("N")
       ->option_text("N");
   command->add_flag("--no-browser", options->no_browser, "print the address only");
-  command->add_option("--root", options->root, "the page folder (default: beside the program)")
+  command
+      ->add_option("--root", options->root,
+                   "the page folder (default: HTMLFiles/ or web/ beside the program, else "
+                   "../share/z7/web/ from it, as installed)")
       ->type_name("DIR")
       ->option_text("DIR");
 }

@@ -1,8 +1,9 @@
 // z7 print: the data sheets of the state (after the --load files) as a PDF file, on a printer or
 // in a preview window: KIND is settings (the command lists of one category, or of all twelve
 // into one file), phonebook, extensions or buttons. The templates are looked for in Z7Report/ of
-// the current folder, then beside the program. A failure prints the tool's message and its cause
-// on stderr and exits with status 1; a malformed choice of output exits with status 2.
+// the current folder, then beside the program, then in the installed layout's share/z7/. A failure
+// prints the tool's message and its cause on stderr and exits with status 1; a malformed choice of
+// output exits with status 2.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -111,7 +112,8 @@ void AddPrintCommand(CommandLine& command_line) {
       "'phonebook', 'extensions' (the extension phone book) or 'buttons' (the button settings), "
       "as a PDF file, on a printer (the fixed set-up, or the print dialog's choices) or in a "
       "preview window that stays open until it is closed. Templates come from Z7Report/ of the "
-      "current folder, else from beside the program.",
+      "current folder, else from beside the program, else from ../share/z7/Z7Report/ from it (as "
+      "installed).",
       {"KIND [--category C|all] (--pdf FILE | --printer NAME | --print-dialog | --preview)"},
       [options, printer_option](ToolState& state, std::ostream& out, std::ostream& err) {
         return Run(state, *options, (*printer_option)->count() > 0, out, err);

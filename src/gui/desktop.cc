@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "app/server_browser_editing.h"
 #include "gui/main_dialog.h"
 #include "platform/program_folder.h"
+#include "print/qt_translations.h"
 
 namespace z7::gui {
 namespace {
@@ -50,10 +52,13 @@ int RunDesktopApplication(ToolState& state, std::string& error) {
   QApplication::setApplicationName(QStringLiteral("z7"));
   QApplication::setDesktopFileName(QStringLiteral("z7"));
   UseJapaneseFont();
+  std::string translation_error;
+  if (!LoadQtJapanese(translation_error))
+    std::fprintf(stderr, "z7: %s\n", translation_error.c_str());
   AppSession session;
   StartApplication(state, session);
   QtUi ui(state.progress());
-  ServerBrowserEditing editing(state, &ui, PageFolderBeside(ProgramFolder()));
+  ServerBrowserEditing editing(state, &ui, PageFolderOf(ProgramFolder()));
   GuiContext context{state, session, ui, editing, ProgramFolder()};
   CMainDlg dialog(context);
   dialog.exec();

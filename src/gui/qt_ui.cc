@@ -120,6 +120,9 @@ std::optional<std::filesystem::path> QtUi::ChooseFile(FileChoice choice, std::st
                      QString::fromStdString(suggested.string()), QtFilterOf(filter));
   dialog.setDefaultSuffix(DefaultSuffixOf(filter));
   dialog.setOption(QFileDialog::ReadOnly, false);
+  // Qt's own chooser, in the Japanese that LoadQtJapanese installs: a desktop's native one would
+  // follow the desktop's language instead.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (choice == FileChoice::kSave) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

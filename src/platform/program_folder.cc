@@ -10,4 +10,13 @@ std::filesystem::path ProgramFolder() {
   return error ? std::filesystem::path() : program.parent_path();
 }
 
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& program_folder) {
+  return (program_folder / ".." / "share" / "z7").lexically_normal();
+}
+
+std::vector<std::filesystem::path> DataFolders(const std::filesystem::path& program_folder) {
+  if (program_folder.empty()) return {};
+  return {program_folder, InstalledDataFolder(program_folder)};
+}
+
 }  // namespace z7

@@ -1,6 +1,7 @@
 #include "print/print_run.h"
 
 #include "app/user_information.h"
+#include "platform/program_folder.h"
 #include "platform/text.h"
 #include "print/report.h"
 #include "texts.h"
@@ -66,10 +67,9 @@ std::vector<std::filesystem::path> ReportFolders(const std::filesystem::path& st
                                                  const std::filesystem::path& program_folder) {
   std::string folder = Cp932ToUtf8(texts::kReportFolder);
   std::vector<std::filesystem::path> folders = {start_folder / folder};
-  std::error_code error;
-  if (!program_folder.empty() &&
-      !std::filesystem::equivalent(start_folder, program_folder, error)) {
-    folders.push_back(program_folder / folder);
+  for (const std::filesystem::path& data : DataFolders(program_folder)) {
+    std::error_code error;
+    if (!std::filesystem::equivalent(start_folder, data, error)) folders.push_back(data / folder);
   }
   return folders;
 }

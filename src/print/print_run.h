@@ -64,9 +64,10 @@ class PrintDevices {
   virtual bool PreviewOpen() const = 0;
 };
 
-// Where the templates are looked for, in order: the report folder of the start folder, then the
-// one installed beside the program. A template found in a folder is the one used: a malformed
-// file is reported, never passed over for another.
+// Where the templates are looked for, in order: the report folder of the start folder, then those
+// of the program's data folders (beside the program, then the installed layout's share/z7/). A
+// template found in a folder is the one used: a malformed file is reported, never passed over for
+// another.
 std::vector<std::filesystem::path> ReportFolders(const std::filesystem::path& start_folder,
                                                  const std::filesystem::path& program_folder);
 

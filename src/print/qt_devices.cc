@@ -20,6 +20,7 @@
 
 #include "platform/file_write.h"
 #include "platform/text.h"
+#include "print/qt_translations.h"
 #include "texts.h"
 
 namespace z7 {
@@ -332,6 +333,11 @@ QtPrintDevices::QtPrintDevices() : impl_(std::make_unique<Impl>()) {
   static char name[] = "z7";
   static char* argv[] = {name, nullptr};
   impl_->application = std::make_unique<QApplication>(argc, argv);
+  // The print dialog and the preview are Qt's: in Japanese. Without the translations they show
+  // English, which a PDF or a printer never shows, so nothing is said here; the desktop
+  // application names the missing file at its start.
+  std::string ignored;
+  LoadQtJapanese(ignored);
 }
 
 QtPrintDevices::~QtPrintDevices() {

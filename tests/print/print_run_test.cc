@@ -229,9 +229,14 @@ TEST_F(PrintRunTest, CategoryListIsForTheCommandListsOnly) {
   }
 }
 
-TEST_F(PrintRunTest, ReportFoldersAreTheStartFolderThenTheProgramFolder) {
-  EXPECT_EQ(ReportFolders("/a", "/b"), (std::vector<fs::path>{"/a/Z7Report", "/b/Z7Report"}));
-  EXPECT_EQ(ReportFolders(start_, start_), (std::vector<fs::path>{start_ / "Z7Report"}));
+TEST_F(PrintRunTest, ReportFoldersAreTheStartFolderThenThoseOfTheProgram) {
+  EXPECT_EQ(ReportFolders("/a", "/b"),
+            (std::vector<fs::path>{"/a/Z7Report", "/b/Z7Report", "/share/z7/Z7Report"}));
+  EXPECT_EQ(
+      ReportFolders("/a", "/opt/z7/bin"),
+      (std::vector<fs::path>{"/a/Z7Report", "/opt/z7/bin/Z7Report", "/opt/z7/share/z7/Z7Report"}));
+  EXPECT_EQ(ReportFolders(start_, start_),
+            (std::vector<fs::path>{start_ / "Z7Report", root_ / "share/z7/Z7Report"}));
   EXPECT_EQ(ReportFolders("/a", ""), (std::vector<fs::path>{"/a/Z7Report"}));
 }
 

@@ -35,25 +35,35 @@ int main(int argc, char** argv) {
   z7::sim::SimulatorOptions options;
   std::vector<std::string> loads;
   std::string fault;
-  CLI::App app{"z7-unit-sim: a main unit that speaks the link protocol, for tests and training"};
-  app.add_option("--host", options.host, "the address to listen on (default 127.0.0.1)");
-  app.add_option("--port", options.port, "the port to listen on (default 9000)")
-      ->check(CLI::Range(1, 65535));
+  CLI::App app{"z7-unit-sim: a main unit that speaks the link protocol, for tests and training",
+               "z7-unit-sim"};
+  app.add_option("--host", options.host, "the address to listen on (default 127.0.0.1)")
+      ->type_name("ADDRESS");
+  app.add_option("--port", options.port, "the port to listen on, 1-65535 (default 9000)")
+      ->check(CLI::Range(1, 65535).description(""))
+      ->type_name("N");
   app.add_option("--callback-port", options.callback_port,
-                 "the tool's port to call back (default 9000)")
-      ->check(CLI::Range(1, 65535));
-  app.add_option("--dev-type", options.device_type, "the device type in connection.xml");
-  app.add_option("--firmware", options.firmware, "the firmware version in connection.xml");
-  app.add_option("--password", options.password, "the unit's password (default abcd)");
+                 "the tool's port to call back, 1-65535 (default 9000)")
+      ->check(CLI::Range(1, 65535).description(""))
+      ->type_name("N");
+  app.add_option("--dev-type", options.device_type, "the device type in connection.xml")
+      ->type_name("TYPE");
+  app.add_option("--firmware", options.firmware, "the firmware version in connection.xml")
+      ->type_name("VERSION");
+  app.add_option("--password", options.password, "the unit's password (default abcd)")
+      ->type_name("PASSWORD");
   app.add_flag("--busy", options.busy, "answer connection.xml as busy (404)");
   app.add_option("--fault", fault,
-                 "KIND[:N]: drop, stall-header, stall-body, truncate, no-length, wrong-status "
+                 "a fault to inject, KIND one of drop, stall-header, stall-body, truncate, "
+                 "no-length, wrong-status "
                  "(at file N, 0 being connection.xml), wrong-dev-type, wrong-password, "
-                 "no-callback, foreign-caller, credentials-first");
-  app.add_option("--load", loads, "a project file whose configuration the unit holds")
-      ->allow_extra_args(false);
-  app.add_option("--save", options.save,
-                 "a project file saved after each writing and when stopped");
+                 "no-callback, foreign-caller, credentials-first")
+      ->type_name("KIND[:N]");
+  app.add_option("--load", loads, "a project file whose configuration the unit holds (repeatable)")
+      ->allow_extra_args(false)
+      ->type_name("FILE");
+  app.add_option("--save", options.save, "a project file saved after each writing and when stopped")
+      ->type_name("FILE");
   app.add_flag("--verbose", options.verbose, "each step of a session on stderr");
   try {
     app.parse(argc, argv);
