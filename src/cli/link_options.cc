@@ -1,13 +1,20 @@
 #include "cli/link_options.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "app/progress_window.h"
 #include "app/unit_workflows.h"
@@ -110,9 +117,51 @@ void AddLinkOptions(CLI::App* command, LinkOptions& options) {
       ->option_text("DIR");
 }
 
+namespace {
+
+// Watches for SIGINT and SIGTERM while a transfer runs (they are blocked in every thread made
+// meanwhile and taken here with sigtimedwait): on one, `stopped` runs and the process ends with
+// kExitStopped, since the transfer's waits cannot be cut short from another thread.
+class StopWatch {
+ public:
+  explicit StopWatch(std::function<void(int signal_number)> stopped)
+      : stopped_(std::move(stopped)) {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &before_);
+    watcher_ = std::thread([this] {
+      while (!done_.load()) {
+        timespec pause{0, 100'000'000};
+        int signal_number = sigtimedwait(&signals_, nullptr, &pause);
+        if (signal_number > 0) {
+          stopped_(signal_number);
+          _exit(kExitStopped);
+        }
+      }
+    });
+  }
+  ~StopWatch() {
+    done_.store(true);
+    watcher_.join();
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  std::function<void(int)> stopped_;
+  sigset_t signals_;
+  sigset_t before_;
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
+
+}  // namespace
+
 int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view name,
                 std::string_view status, std::string_view done, const TransferBody& body,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, std::string_view stop_advice) {
   // A text that is not CP932 cannot be half-width: it is refused as a double-byte one would be.
   constexpr std::string_view kNotHalfWidth = "\x82\xa0";
   std::optional<std::string> host = Utf8ToCp932(options.host);
@@ -132,37 +181,73 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
     err << name << ": " << OneLine(refused) << "\n";
     return kExitMalformed;
   }
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  std::mutex err_mutex;  // the transfer's thread and the stop watch both write to err
+  std::vector<std::string> sent;
+  std::vector<std::string> received;
   std::string folder = options.work_folder;
-  bool temporary = folder.empty();
-  if (temporary) {
-    folder = (std::filesystem::temp_directory_path() / "z7-link-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-      err << name << ": no temporary folder for the transfer's files\n";
-      return kExitNoResult;
-    }
-  } else {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-      err << name << ": cannot make the folder " << folder << ": " << error.message() << "\n";
-      return kExitNoResult;
-    }
-  }
-  TerminalProgress progress(status, isatty(STDERR_FILENO) == 1);
-  state.progress().Register(texts::kLinkProgressTitle, &progress);
-  CTCPFileTransfer transfer(state);
-  transfer.SetUnit(*host, options.port);
-  transfer.set_listen_port(options.listen_port);
-  transfer.set_password(*password_cp932);
-  transfer.set_report([&](std::string_view message) {
-    err << (isatty(STDERR_FILENO) == 1 ? "\n" : "") << name << ": " << OneLine(message) << "\n";
-  });
-  int result = body(state, transfer, folder);
-  state.progress().Unregister(texts::kLinkProgressTitle, &progress);
-  if (temporary) {
+  const bool temporary = folder.empty();
+  std::atomic<bool> folder_made{false};  // the private folder exists and is to be removed
+  auto remove_folder = [&] {
+    if (!temporary || !folder_made.load()) return;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+  };
+  int result;
+  {
+    // From here on a stop signal is taken by the watch, so no work folder outlives it.
+    StopWatch stop_watch([&](int signal_number) {
+      std::lock_guard<std::mutex> lock(err_mutex);
+      auto list = [](const std::vector<std::string>& files) {
+        std::string text;
+        for (const std::string& file : files) text += (text.empty() ? "" : ", ") + file;
+        return text.empty() ? std::string("none") : text;
+      };
+      err << (terminal ? "\n" : "") << name << ": stopped by "
+          << (signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM") << " before the end\n";
+      if (!sent.empty()) err << name << ": sent to the main unit: " << list(sent) << "\n";
+      if (!received.empty()) err << name << ": received: " << list(received) << "\n";
+      if (!stop_advice.empty()) err << name << ": " << stop_advice << "\n";
+      err << std::flush;
+      remove_folder();
+    });
+    if (temporary) {
+      folder = (std::filesystem::temp_directory_path() / "z7-link-XXXXXX").string();
+      if (mkdtemp(folder.data()) == nullptr) {
+        err << name << ": no temporary folder for the transfer's files\n";
+        return kExitNoResult;
+      }
+      folder_made.store(true);
+    } else {
+      std::error_code error;
+      std::filesystem::create_directories(folder, error);
+      if (error) {
+        err << name << ": cannot make the folder " << folder << ": " << error.message() << "\n";
+        return kExitNoResult;
+      }
+    }
+    TerminalProgress progress(status, terminal);
+    state.progress().Register(texts::kLinkProgressTitle, &progress);
+    CTCPFileTransfer transfer(state);
+    transfer.SetUnit(*host, options.port);
+    transfer.set_listen_port(options.listen_port);
+    transfer.set_password(*password_cp932);
+    transfer.set_report([&](std::string_view message) {
+      std::lock_guard<std::mutex> lock(err_mutex);
+      err << (terminal ? "\n" : "") << name << ": " << OneLine(message) << "\n";
+    });
+    transfer.set_file_done([&](const std::string& file, bool was_sent, size_t bytes) {
+      std::lock_guard<std::mutex> lock(err_mutex);
+      (was_sent ? sent : received).push_back(file);
+      if (!terminal) {
+        err << name << ": " << (was_sent ? "sent " : "received ") << file << " (" << bytes
+            << " bytes)" << std::endl;
+      }
+    });
+    result = body(state, transfer, folder);
+    state.progress().Unregister(texts::kLinkProgressTitle, &progress);
   }
+  remove_folder();
   if (result != 0) {
     err << name << ": " << OneLine(texts::kCommunicationError) << "\n";
     return kExitNoResult;

@@ -32,10 +32,14 @@ using TransferBody =
 
 // Checks the host and the password, opens the progress bar with `status` (CP932), runs `body`
 // and reports: `done` (CP932) on out after success; the communication error on err after a
-// failure. `name` prefixes messages ("z7 read-unit").
+// failure. `name` prefixes messages ("z7 read-unit"). Off a terminal each file sent or received
+// is a line on err, so a log shows where a run stopped. SIGINT or SIGTERM during the run ends
+// the process with kExitStopped after naming the files that had gone and `stop_advice` (what the
+// stop left behind and how to recover); the private work folder is removed.
+inline constexpr int kExitStopped = 130;
 int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view name,
                 std::string_view status, std::string_view done, const TransferBody& body,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, std::string_view stop_advice = {});
 
 // A CP932 message (possibly with line breaks) as one UTF-8 line.
 std::string OneLine(std::string_view cp932);

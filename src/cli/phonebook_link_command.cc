@@ -63,7 +63,9 @@ int WritePhoneBook(ToolState& state, const WriteOptions& options, std::ostream& 
       [selection](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
         return RunPhoneBookWrite(into, transfer, folder, selection);
       },
-      out, err);
+      out, err,
+      "the main unit may now hold part of the phone book: run the write again, or read it "
+      "back (z7 read-phonebook --save unit.csv) to see what it holds");
 }
 
 }  // namespace
@@ -77,7 +79,8 @@ void AddReadPhonebookCommand(CommandLine& command_line) {
       {"--host HOST [--port N] [--listen-port N] [--work-dir DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
         return RunTransfer(state, *options, "z7 read-phonebook", texts::kLinkStatusReadPhoneBook,
-                           texts::kReadPhoneBookDone, RunPhoneBookRead, out, err);
+                           texts::kReadPhoneBookDone, RunPhoneBookRead, out, err,
+                           "nothing was read into the tool or saved; the main unit is unchanged");
       });
   AddLinkOptions(command, *options);
 }

@@ -28,7 +28,8 @@ struct WriteOptions {
 // The items of the reading that were refused or not taken are named on err.
 int ReadUnit(ToolState& state, const LinkOptions& options, std::ostream& out, std::ostream& err) {
   int status = RunTransfer(state, options, "z7 read-unit", texts::kLinkStatusReadUnit,
-                           texts::kReadUnitDone, RunMainUnitRead, out, err);
+                           texts::kReadUnitDone, RunMainUnitRead, out, err,
+                           "nothing was read into the tool or saved; the main unit is unchanged");
   PrintReadingNotes(state.reading(), "z7 read-unit", err);
   state.reading().notes.clear();
   return status;
@@ -44,7 +45,7 @@ int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
       [](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
         return RunMainUnitRead(into, transfer, folder);
       },
-      out, err);
+      out, err, "nothing was written to the main unit or saved");
 }
 
 int WriteUnit(ToolState& state, const WriteOptions& options, std::ostream& out, std::ostream& err) {
@@ -74,8 +75,15 @@ int WriteUnit(ToolState& state, const WriteOptions& options, std::ostream& out, 
       return kExitSuccess;
     }
   }
+  const std::string advice =
+      "the main unit may now hold part of the new configuration. To recover, " +
+      (options.backup.empty()
+           ? std::string("run the write again, or read the unit (z7 read-unit --save unit.z7d1) "
+                         "and compare it with what was to be written (z7 diff)")
+           : "write the backup back (z7 write-unit --load " + options.backup +
+                 " ...), or run the write again");
   return RunTransfer(state, options.link, kName, texts::kLinkStatusWriteUnit, texts::kWriteUnitDone,
-                     RunMainUnitWrite, out, err);
+                     RunMainUnitWrite, out, err, advice);
 }
 
 CLI::Validator DataSettingsFileCheck() {

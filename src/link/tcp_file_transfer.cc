@@ -402,6 +402,7 @@ bool CTCPFileTransfer::ServeRequest(Direction direction) {
   }
   auto listed = std::find(file_list_.begin(), file_list_.end(), name);
   if (listed != file_list_.end()) file_list_.erase(listed);
+  if (file_done_ && name != kFileListName) file_done_(name, true, body.size());
   for (int tick = 0; tick < kAroundServedBodyTicks; ++tick) Pause(kAroundServedBodyTick);
   return true;
 }
@@ -496,6 +497,7 @@ bool CTCPFileTransfer::FetchNextFile() {
     phone_book_files_.emplace_back(base_folder_ + "/" + name, record + work);
   }
   file_list_.erase(file_list_.begin());
+  if (file_done_) file_done_(name, false, body.size());
   return true;
 }
 

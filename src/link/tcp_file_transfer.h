@@ -34,6 +34,10 @@ class CTCPFileTransfer {
   using ApplyButtons = std::function<bool(const std::string& one_touch, const std::string& nandemo,
                                           std::string& error)>;
 
+  // Told of each file that went to the main unit whole (sent) or came from it whole (received),
+  // with its size in bytes, on the transfer's thread.
+  using FileDone = std::function<void(const std::string& name, bool sent, size_t bytes)>;
+
   explicit CTCPFileTransfer(ToolState& state);
 
   void SetUnit(const std::string& host, int port) {
@@ -51,6 +55,7 @@ class CTCPFileTransfer {
   }
   void set_prepare_served(PrepareServed prepare) { prepare_served_ = std::move(prepare); }
   void set_apply_buttons(ApplyButtons apply) { apply_buttons_ = std::move(apply); }
+  void set_file_done(FileDone done) { file_done_ = std::move(done); }
 
   // Each returns 0 on success, -1 on failure (reported).
   // Fetches the data-set and button files and applies them once the last has arrived.
@@ -98,6 +103,7 @@ class CTCPFileTransfer {
   ToolState& state_;
   Report report_;
   PrepareServed prepare_served_;
+  FileDone file_done_;
   ApplyButtons apply_buttons_;
 
   SocketHandle unit_socket_;

@@ -202,5 +202,56 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
   EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").status, 0);
 }
 
+// Ctrl-C or SIGTERM in the middle of a write: the process names what had been sent, says the
+// unit may hold part of the new configuration and how to recover, leaves no work folder behind
+// and ends with 130. Off a terminal each file sent is a line of its own.
+TEST_F(LinkCliTest, AWriteStoppedBySignalSaysWhatWentAndHowToRecover) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    StartUnit({"--fault", "stall-header:3"});  // the unit waits before its third file
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(temporary);
+    const fs::path err = folder / "write.err";
+    fs::remove(err);  // the last round's lines must not be read as this one's
+    pid_t tool = fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDERR_FILENO);
+      setenv("TMPDIR", temporary.c_str(), 1);
+      setenv("Z7_PASSWORD", "abcd", 1);
+      std::string port_text = std::to_string(port), listen_text = std::to_string(listen_port);
+      execl(Z7_BINARY, Z7_BINARY, "write-unit", "--no-wait", "--host", "127.0.0.2", "--port",
+            port_text.c_str(), "--listen-port", listen_text.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool sent = false;
+    for (int tick = 0; tick < 1000 && !sent; ++tick) {
+      sent = ReadFile(err).find("sent dset-100.txt") != std::string::npos;
+      if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(sent) << ReadFile(err);
+    kill(tool, signal_number);
+    int status = 0;
+    waitpid(tool, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << WTERMSIG(status) << ": " << ReadFile(err);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::string said = ReadFile(err);
+    EXPECT_NE(said.find("z7 write-unit: sent dset-000.txt ("), std::string::npos) << said;
+    EXPECT_NE(said.find(signal_number == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("sent to the main unit: dset-000.txt, dset-100.txt\n"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("may now hold part of the new configuration"), std::string::npos);
+    EXPECT_NE(said.find("read the unit (z7 read-unit --save unit.z7d1) and compare"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::is_empty(temporary)) << "a work folder was left in " << temporary;
+    StopUnit();
+  }
+}
+
 }  // namespace
 }  // namespace z7
