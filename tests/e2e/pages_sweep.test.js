@@ -143,7 +143,7 @@ async function changeAutomatically(group) {
       for (const box of boxes) {
         const name = box.getAttribute("data-for");
         const field = document.getElementsByName(name)[0];
-        if (!field || field.value === "" || taken.includes(name)) continue;
+        if (!field || field.disabled || field.value === "" || taken.includes(name)) continue;
         if (box.type == "checkbox") return { name, kind: "box", value: field.value == "1" ? "0" : "1" };
         const other = Array.from(box.options).find((o) => o.value !== "" && o.value !== field.value);
         if (other) return { name, kind: "pick", value: other.value };
