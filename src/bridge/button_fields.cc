@@ -6,6 +6,7 @@
 #include "bridge/form_decoder.h"
 #include "datafiles/button_labels.h"
 #include "datafiles/button_writer.h"
+#include "datafiles/kept_settings.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -79,6 +80,8 @@ void WriteLayerButton(ToolState& state, const Field& field) {
 size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldIndex& fields,
                          const Field& field) {
   std::string_view name = field.name;
+  // The pages never post the buttons of an extension that no button file carries.
+  if (!IsFieldKept(name)) return field.next;
   // Only the code fields are decoded: field 1 of both kinds is the label the page shows.
   if (IsExtensionButtonName(name)) {
     if (name.back() - '0' == kLetterField) WriteExtensionButton(state, fields, field);

@@ -7,6 +7,7 @@
 #include "bridge/button_fields.h"
 #include "bridge/form_fields.h"
 #include "bridge/normalize.h"
+#include "datafiles/kept_settings.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
 #include "engine/numbering.h"
@@ -193,7 +194,8 @@ size_t DecodeCommandEntry(ToolState& state, std::string_view body, const FieldIn
 size_t DecodeCommandField(ToolState& state, std::string_view body, const FieldIndex& fields,
                           const Field& field) {
   std::optional<CommandName> name = ParseCommandName(field.name);
-  if (!name) return SkipName(body, field);
+  // The pages never post a setting that no file carries (its controls are disabled).
+  if (!name || !IsFieldKept(field.name)) return SkipName(body, field);
   if (name->prefix.empty()) return DecodeSingleCommandField(state, body, field, *name);
   return DecodeCommandEntry(state, body, fields, field, *name);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/kept_notices.h"
 #include "cli/key_strings.h"
 #include "cli/project_options.h"
 
@@ -118,6 +119,7 @@ bool Console::HandleLine(std::string_view line) {
 int RunConsole(ToolState& state, int terminal, std::istream& in, std::ostream& out,
                std::ostream& err, bool interactive) {
   Console console(state, terminal, out, err, interactive);
+  NotKeptNotices notices(state, "z7 console", err);
   if (interactive) {
     out << "z7 console on terminal " << terminal
         << ": each line is a key string (0-9 * # A-F, <BS>).\n"

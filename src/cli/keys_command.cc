@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/kept_notices.h"
 #include "cli/key_strings.h"
 #include "cli/subcommands.h"
 #include "engine/system_data.h"
@@ -19,8 +20,11 @@ void AddKeysCommand(CommandLine& command_line) {
       "keys",
       "Type key strings on a programming terminal of a freshly initialised main unit (after the "
       "--load files); prints "
-      "the display line after each string",
-      {"[--terminal N] KEYS..."}, [options](ToolState& state, std::ostream& out, std::ostream&) {
+      "the display line after each string; says on stderr when a setting stored is one that no "
+      "file carries",
+      {"[--terminal N] KEYS..."},
+      [options](ToolState& state, std::ostream& out, std::ostream& err) {
+        NotKeptNotices notices(state, "z7 keys", err);
         for (const std::string& text : options->keys) {
           TypeKeys(state, options->terminal,
                    ParseKeyString(text).value_or(std::vector<uint16_t>()));

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "bridge/form_decoder.h"
+#include "bridge/form_fields.h"
+#include "cli/kept_notices.h"
 #include "cli/subcommands.h"
+#include "datafiles/kept_settings.h"
 #include "engine/system_data.h"
 #include "platform/text.h"
 
@@ -57,7 +60,8 @@ void AddSubmitCommand(CommandLine& command_line) {
       "page; prints \"mask N\" (the command page's error mask, bit 0 the last command) and "
       "\"check S\" (the first phone-book check that failed: none, use NNNN, group NNNN or "
       "duplicate NNNN NNNN). Phone-book entries are kept when P is a phone-book page "
-      "(16tansyuku_..., 17tel_...), as the web server keeps them",
+      "(16tansyuku_..., 17tel_...), as the web server keeps them. Fields of settings that no file "
+      "carries are ignored, as the web server ignores them, and named on stderr",
       {"BODY [--path P]"}, [options](ToolState& state, std::ostream& out, std::ostream& err) {
         std::optional<std::string> body = Utf8ToCp932(options->body);
         if (!body) {
@@ -67,6 +71,11 @@ void AddSubmitCommand(CommandLine& command_line) {
         }
         SnapshotPhoneBook(state.data(), 0);
         state.phone_book().checks.ClearFlags();
+        NotKeptNotices notices(state, "z7 submit", err);
+        for (std::optional<Field> field = FieldAt(*body, 0); field;
+             field = FieldAt(*body, field->next)) {
+          if (!IsFieldKept(field->name)) notices.FieldIgnored(field->name);
+        }
         uint32_t mask = DecodeForm(state, *body);
         // As the web server does at the next page request: phone-book entries posted to a
         // phone-book page are committed; posted anywhere else they are dropped.

@@ -59,6 +59,7 @@ void ReturnOrEnd(Entry& e, const CommandAttributes& command, uint8_t otherwise) 
 
 void MarkStored(Entry& e) {
   if (e.data.input.follow_up_code == kFollowUpNone) e.data.input.follow_up_code = kFollowUpStored;
+  if (e.handlers.stored) e.handlers.stored(e.terminal);
 }
 
 void RunSet(Entry& e, const CommandAttributes& command) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "engine/command_table.h"
 #include "engine/system_data.h"
@@ -21,6 +22,10 @@ struct HandlerTables {
   std::array<GroupHandler, kGroupCount> set;
   std::array<GroupHandler, kGroupCount> show;
   std::array<GroupHandler, kGroupCount> check;
+  // Told of every successful store on any terminal, with that terminal: its display then shows
+  // the command and its address fields ("0070=1-12,34,56P"). None by default; whoever sets it
+  // clears it again before it goes away.
+  std::function<void(const TerminalRecord&)> stored;
 };
 
 uint8_t AlwaysAccept(SystemData& data, TerminalRecord& terminal, const CommandAttributes& command);

@@ -140,26 +140,28 @@ TEST_F(FormDecoderTest, CommandFieldsRunTheirCommand) {
 TEST_F(FormDecoderTest, EntryRunsOnlyWhenEveryFieldIsThere) {
   struct Case {
     const char* body;
-    const char* shown;  // "*00701#"
+    const char* shown;  // "*00702#"
   } cases[] = {
-      {"h0070_1n1=11&h0070_1n2=02&h0070_1n3=03", "0070=1-11,02,03c"},
-      {"h0070_1n3=03&h0070_1n1=11&h0070_1n2=02", "0070=1-11,02,03c"},
-      {"h0070_1n1=11&h0070_1n2=02", "0070=1-00,00,00c"},                // a field missing
-      {"h0070_1n1=11&h0070_1n2=2&h0070_1n3=03", "0070=1-00,00,00c"},    // a value too short
-      {"h0070_1n1=11&h0070_1n2=02&h0070_1n3=003", "0070=1-00,00,00c"},  // too long
-      {"h0070_1n1=11&xh0070_1n2=02&h0070_1n3=03", "0070=1-00,00,00c"},  // only at field starts
+      {"h0070_2n1=11&h0070_2n2=02&h0070_2n3=03", "0070=2-11,02,03c"},
+      {"h0070_2n3=03&h0070_2n1=11&h0070_2n2=02", "0070=2-11,02,03c"},
+      {"h0070_2n1=11&h0070_2n2=02", "0070=2-00,00,00c"},                // a field missing
+      {"h0070_2n1=11&h0070_2n2=2&h0070_2n3=03", "0070=2-00,00,00c"},    // a value too short
+      {"h0070_2n1=11&h0070_2n2=02&h0070_2n3=003", "0070=2-00,00,00c"},  // too long
+      {"h0070_2n1=11&xh0070_2n2=02&h0070_2n3=03", "0070=2-00,00,00c"},  // only at field starts
       // Two entries listed field by field.
-      {"h0070_1n1=11&h0070_2n1=21&h0070_1n2=02&h0070_2n2=02&h0070_1n3=03&h0070_2n3=03",
-       "0070=1-11,02,03c"},
+      {"h0070_2n1=11&h0070_1n1=21&h0070_2n2=02&h0070_1n2=02&h0070_2n3=03&h0070_1n3=03",
+       "0070=2-11,02,03c"},
   };
   for (const Case& c : cases) {
     SetUp();
     Decode(c.body);
-    EXPECT_EQ(Show("*00701#"), c.shown) << c.body;
+    EXPECT_EQ(Show("*00702#"), c.shown) << c.body;
   }
   Decode("h0070_1n1=11&h0070_1n2=02&h0070_1n3=03&h0070_2n1=21&h0070_2n2=04&h0070_2n3=05&h0002=0");
   EXPECT_EQ(Show("*00702#"), "0070=2-21,04,05c");
   EXPECT_EQ(Show("*0002#"), "0002=0c");
+  // No file carries entry 1: the pages never post it, and a post of it is ignored.
+  EXPECT_EQ(Show("*00701#"), "0070=1-00,00,00c");
   // 0097: field 2 takes 0-2 digits. Empty, it ends the entry; one digit with a field after it
   // cannot be keyed apart from the next value, so nothing runs.
   std::string factory = Show("*00970111#");

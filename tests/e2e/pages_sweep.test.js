@@ -114,8 +114,11 @@ test("every page loads without a script error, every posted field filled from it
 // How one field of each group is changed. "auto": the first check box or list (with a value) of
 // the group's pages whose field no earlier group changed; the others name their field.
 const SHOWN_ONLY = "shown only";
+// No file carries these groups' settings: their fields are shown disabled and never posted.
+const NOT_KEPT = "not kept";
 const CHANGES = {
   11: SHOWN_ONLY, 17: SHOWN_ONLY, 20: SHOWN_ONLY, 28: SHOWN_ONLY, 29: SHOWN_ONLY,
+  2: NOT_KEPT, 15: NOT_KEPT, 21: NOT_KEPT,
   16: { page: "16tansyuku_01m.html", fill: { m070_0010n1: "0311112222", m070_0010n2: "KIMURA",
                                              m070_0010n4: "1", m070_0010n5: "03",
                                              m070_0010n6: "0" }, check: "m070_0010n1" },
@@ -142,7 +145,7 @@ async function changeAutomatically(group) {
       for (const box of boxes) {
         const name = box.getAttribute("data-for");
         const field = document.getElementsByName(name)[0];
-        if (!field || field.value === "" || taken.includes(name)) continue;
+        if (!field || field.disabled || field.value === "" || taken.includes(name)) continue;
         if (box.type == "checkbox") return { name, kind: "box", value: field.value == "1" ? "0" : "1" };
         const other = Array.from(box.options).find((o) => o.value !== "" && o.value !== field.value);
         if (other) return { name, kind: "pick", value: other.value };
@@ -170,6 +173,15 @@ test("one field of each group changed and submitted shows its new value", async 
     const change = CHANGES[group];
     if (change === undefined) {
       await changeAutomatically(group);
+      continue;
+    }
+    if (change === NOT_KEPT) {
+      for (const target of menuLinks[group - 1]) {
+        await open(target);
+        const posted = await page.$$eval("form[name=z7form] input.z7v:not([disabled])",
+                                         (elements) => elements.length);
+        assert.equal(posted, 0, `${target} posts nothing`);
+      }
       continue;
     }
     if (change === SHOWN_ONLY) {

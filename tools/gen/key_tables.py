@@ -47,9 +47,13 @@ def expand_set(text, fewest, most, source, line_number):
     return values
 
 
-def main(commands_path, tables_path, output):
+def load(commands_path, tables_path):
+    """The twelve tables: [index, name, width, split, split name, [(keys, form, number)]], and
+    the captured address values of every command: number -> one list of values per address
+    field, each value as written ("" for an empty field)."""
     layouts = read_layouts(commands_path)
-    tables = []  # [index, name, width, split, split name, [(keys, form, number)]]
+    tables = []
+    captured = {}
     line_number = 0
     for line_number, line in data_lines(tables_path):
         line = line.strip()
@@ -81,6 +85,9 @@ def main(commands_path, tables_path, output):
                  f"{len(sets)} address sets for {len(address)} address fields")
         expanded = [expand_set(s, fewest, most, tables_path, line_number)
                     for s, (fewest, most) in zip(sets, address)]
+        if number in captured:
+            fail(tables_path, line_number, f"{number} is listed twice")
+        captured[number] = expanded
         blank_value = " " * (sum(most for _, most in data) + max(len(data) - 1, 0))
         for combination in itertools.product(*expanded):
             typed = "".join(value + ("#" if len(value) < most else "")
@@ -92,6 +99,11 @@ def main(commands_path, tables_path, output):
             entries.append((keys, form, number))
     if len(tables) != TABLES:
         fail(tables_path, line_number, f"{len(tables)} file lines, expected {TABLES}")
+    return tables, captured, line_number
+
+
+def main(commands_path, tables_path, output):
+    tables, _, line_number = load(commands_path, tables_path)
 
     out = [
         "// Generated from data/commands.txt and data/keytables.txt by tools/gen/key_tables.py;",

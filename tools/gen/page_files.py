@@ -21,6 +21,11 @@ SPEED_DIAL_COLUMNS = "番号,電話番号,名前,ヨミガナ,用途,短縮G,外
 SPEED_DIAL_WIDTHS = "24,20,20,3,2,1"
 EXTENSION_NAME_BYTES = 10  # name and reading of an extension directory entry
 SPEED_DIAL_SLICE = 500  # entries per slice of the phone book page
+# A setting no file carries (kept_settings.py): shown, marked, never posted.
+NOT_KEPT_CLASS = "z7notkept"
+NOT_KEPT_TAG = "保存されません"
+NOT_KEPT_NOTE = ("網掛けの項目は電話機で設定する項目です。"
+                 "ファイルに保存されず、主装置にも書き込まれません。")
 
 # Groups of commands that share one meaning, by the group column of data/commands.txt.
 GROUP_MEANINGS = {
@@ -135,10 +140,15 @@ def load_small_values(path):
 class Catalogue:
     """What the page files need beside the pages: the command layouts and what each field takes."""
 
-    def __init__(self, groups, pages, commands, command_rows, checks, small_values, meanings):
+    def __init__(self, groups, pages, commands, command_rows, checks, small_values, meanings,
+                 keeping=None):
         self.groups, self.pages, self.commands = groups, pages, commands
         self.rows, self.checks, self.small = command_rows, checks, small_values
         self.meanings = meanings
+        self.keeping = keeping  # kept_settings.Keeping; None marks nothing
+
+    def is_kept(self, name):
+        return self.keeping is None or self.keeping.is_kept_name(name)
 
     def meaning(self, command):
         if command in self.meanings:
@@ -377,6 +387,19 @@ def form_open(page, onsubmit=True):
 COLUMNS = ["コマンド", "アドレス", "項目", "名称", "値", "範囲"]
 
 
+def not_kept_cells(cells):
+    """A row of a setting no file carries: its controls disabled (a browser posts no disabled
+    control) and a short tag beside them."""
+    control = cells[4].replace("<input ", "<input disabled ").replace("<select ", "<select disabled ")
+    cells[4] = f'{control}<span class="z7notkepttag">{NOT_KEPT_TAG}</span>'
+    return cells
+
+
+def not_kept_note(hidden=False):
+    shown = " hidden" if hidden else ""
+    return f'<p class="z7notkeptnote" id="z7notkept"{shown}>{html.escape(NOT_KEPT_NOTE)}</p>'
+
+
 def field_table(catalogue, page):
     rows = []
     for item in page.items:
@@ -406,7 +429,11 @@ def field_table(catalogue, page):
             if fixed_width is not None:
                 cells[4] = cells[4].replace('class="z7v"',
                                             f'class="z7v" data-fixed="{fixed_width}"')
-            rows.append("<tr>" + "".join(
+            row_class = ""
+            if kind == "h" and not catalogue.is_kept(name):
+                cells = not_kept_cells(cells)
+                row_class = f' class="{NOT_KEPT_CLASS}"'
+            rows.append(f"<tr{row_class}>" + "".join(
                 f"<td>{c if i == 4 else html.escape(c)}</td>" for i, c in enumerate(cells)) +
                 "</tr>")
     if not rows:
@@ -423,13 +450,22 @@ def settings_page(catalogue, group, page):
     out = head(title, page.script_name)
     out += ['<body onload="z7Fill()">', group_nav(group, page), f"<h1>{html.escape(group['title'])}</h1>",
             f"<h2>ページ {page.number} / {len(group['list'])}</h2>"]
+    kept_extensions = ""
+    if is_selector_page(page) and catalogue.keeping is not None:
+        # The buttons of the other extensions are marked by page.js once S is known.
+        kept_extensions = (f' data-kept-first="{catalogue.keeping.first_button_extension}" '
+                           f'data-kept-count="{catalogue.keeping.button_extensions}"')
     if is_selector_page(page):
         out.append('<p class="z7select">内線番号 <select id="z7extension" '
-                   'onchange="z7ChooseExtension(this)"></select></p>')
+                   f'onchange="z7ChooseExtension(this)"{kept_extensions}></select></p>')
     for item in page.items:
         if item.format[0] in "vw":
             out.append(note_html(page.group, item.format))
     table = field_table(catalogue, page)
+    if kept_extensions:
+        out.append(not_kept_note(hidden=True))
+    elif any(NOT_KEPT_CLASS in row for row in table):
+        out.append(not_kept_note())
     if table or not all(item.format[0] in "vw" for item in page.items):
         out += [form_open(page), *table, '<p id="z7message"></p>',
                 '<input type="submit" value="設定">', "</form>"]

@@ -18,6 +18,7 @@ from pathlib import Path
 from command_table import COMMAND_LINE, parse_fields
 import page_files
 from common import ENGINE, data_lines, fail, write_if_changed
+import kept_settings
 
 GROUPS = 30
 MOST_DIMENSIONS = 4
@@ -350,7 +351,8 @@ def write_web(groups, pages, commands, pages_path, commands_path, root):
     catalogue = page_files.Catalogue(
         groups, pages, commands, ROWS, page_files.load_checks(folder / "settings.txt"),
         page_files.load_small_values(ENGINE / "group_options.cc"),
-        page_files.load_meanings(pages_path))
+        page_files.load_meanings(pages_path),
+        kept_settings.Keeping(commands_path, folder / "keytables.txt"))
     page_files.write_pages(catalogue, root)
 
 

@@ -189,6 +189,36 @@ function z7ExtensionChooser(selector) {
     }
   }
   chooser.value = String(selector || z7FirstExtension);
+  z7MarkButtonsNotKept(chooser, selector || z7FirstExtension);
+}
+
+// The button files carry the buttons of a few extensions only (data-kept-first, data-kept-count):
+// for any other the page shows the buttons marked and disabled, so that nothing is posted.
+function z7MarkButtonsNotKept(chooser, extension) {
+  var first = parseInt(chooser.getAttribute("data-kept-first") || "0", 10);
+  var count = parseInt(chooser.getAttribute("data-kept-count") || "0", 10);
+  if (!first) return;
+  var kept = function (number) { return number >= first && number < first + count; };
+  for (var i = 0; i < chooser.options.length; i++) {
+    if (!kept(parseInt(chooser.options[i].value, 10))) chooser.options[i].className = "z7notkept";
+  }
+  if (kept(extension)) return;
+  var note = document.getElementById("z7notkept");
+  if (note) note.hidden = false;
+  var inputs = document.getElementsByTagName("input");
+  for (var k = 0; k < inputs.length; k++) {
+    if (!z7HasClass(inputs[k], "z7v")) continue;
+    inputs[k].disabled = true;
+    var row = inputs[k].parentNode;
+    while (row && row.tagName != "TR") row = row.parentNode;
+    if (row && !z7HasClass(row, "z7notkept")) {
+      row.className += " z7notkept";
+      var tag = document.createElement("span");
+      tag.className = "z7notkepttag";
+      tag.appendChild(document.createTextNode("\u4fdd\u5b58\u3055\u308c\u307e\u305b\u3093"));
+      inputs[k].parentNode.appendChild(tag);
+    }
+  }
 }
 
 function z7ChooseExtension(chooser) {
