@@ -1,16 +1,20 @@
-// z7 diff A B: what differs between two configurations, each a data-settings file (.z7d1), a
-// folder of data-set files or "factory" (the state a menu run starts from, with any --load files
-// applied). Both are captured through all twelve key tables and compared record by record, with
-// the empty-value defaults of the record lines applied. Prints "command address: A -> B" for each
-// record that differs; exit status 0 when none does, 1 when some do, 2 when a side cannot be
-// loaded (as diff(1) does).
+// z7 diff A B: what differs between two configurations, each a project file (.z7d1 data
+// settings, .z7d2 button settings, .qxd3 / .qxd4 / .csv phone books), a folder of data-set files
+// or "factory" (the state a menu run starts from, with any --load files applied). What either
+// side carries is compared: data settings record by record through all twelve key tables, with
+// the empty-value defaults of the record lines applied ("command address: A -> B"); phone-book
+// entries and extensions field by field ("speed-dial 0042 name: 'A' -> 'B'"); buttons line by
+// line ("button 101/03: ..."). Exit status 0 when nothing differs, 1 when something does, 2
+// when a side cannot be loaded (as diff(1) does).
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/book_differences.h"
 #include "app/data_settings_load.h"
+#include "app/project_file_kinds.h"
 #include "cli/reading_notes.h"
 #include "cli/subcommands.h"
 #include "datafiles/configuration_records.h"
@@ -25,21 +29,36 @@ constexpr int kExitCannotCompare = kExitMalformed;
 constexpr std::string_view kFactory = "factory";
 constexpr std::string_view kDataSettingsExtension = ".z7d1";
 
-// Everything of the image that configuration lives in (the phone books and the engine's working
-// state excluded): what each side starts from.
-std::vector<uint8_t> Configuration(const SystemData& data) {
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&data);
-  return std::vector<uint8_t>(bytes, bytes + offsetof(SystemData, phone_book));
-}
-
-void Restore(SystemData& data, const std::vector<uint8_t>& configuration) {
-  std::memcpy(static_cast<void*>(&data), configuration.data(), configuration.size());
-}
-
 bool IsDataSettingsFile(const std::string& side) {
   std::string extension = std::filesystem::path(side).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension == kDataSettingsExtension;
+}
+
+// What a side carries, and so what is compared: the data settings (a .z7d1 file, a folder of
+// data-set files), the phone book (.qxd3, .csv), the extension phone book (.qxd4, .csv) and the
+// button settings (.z7d2).
+struct Carried {
+  bool settings = false;
+  bool speed_dial = false;
+  bool extensions = false;
+  bool buttons = false;
+};
+
+Carried CarriedBy(const std::string& side) {
+  Carried carried;
+  if (side == kFactory) return carried;
+  std::error_code error;
+  if (std::filesystem::is_directory(side, error) || IsDataSettingsFile(side)) {
+    carried.settings = true;
+    return carried;
+  }
+  const ProjectFileKind* kind = ProjectFileKindOf(side);
+  std::string_view extension = kind == nullptr ? "" : kind->extension;
+  carried.speed_dial = extension == ".qxd3" || extension == ".csv";
+  carried.extensions = extension == ".qxd4" || extension == ".csv";
+  carried.buttons = extension == ".z7d2";
+  return carried;
 }
 
 // Loads one side onto the state; false (with the reason on err) when it cannot be.
@@ -57,17 +76,23 @@ bool LoadSide(ToolState& state, const std::string& side, std::ostream& err) {
       err << "z7 diff: " << outcome.error << "\n";
       return false;
     }
-  } else if (IsDataSettingsFile(side)) {
+  } else if (const ProjectFileKind* kind = ProjectFileKindOf(side);
+             kind != nullptr && kind->load != nullptr) {
     std::string message;
-    if (!LoadDataSettingsFile(state, side, message)) {
+    if (!kind->load(state, side, message)) {
       std::string line = Cp932ToUtf8(message);
       line.erase(0, line.find_first_not_of('\n'));
       for (char& c : line) c = c == '\n' ? ' ' : c;
       err << "z7 diff: " << side << " not loaded: " << line << "\n";
       return false;
     }
+    for (const std::string& note : state.phone_book().notes) {
+      err << "z7 diff: " << side << ": " << Cp932ToUtf8(note) << "\n";
+    }
+    state.phone_book().notes.clear();
   } else {
-    err << "z7 diff: " << side << ": neither a .z7d1 file, a folder nor \"factory\"\n";
+    err << "z7 diff: " << side << ": neither a project file (" << KnownProjectFileExtensions()
+        << "), a folder nor \"factory\"\n";
     return false;
   }
   PrintReadingNotes(state.reading(), "z7 diff: " + side, err);
@@ -76,15 +101,30 @@ bool LoadSide(ToolState& state, const std::string& side, std::ostream& err) {
 
 int Compare(ToolState& state, const std::string& a, const std::string& b, std::ostream& out,
             std::ostream& err) {
-  const std::vector<uint8_t> start = Configuration(state.data());
-  std::vector<ConfigurationRecord> records[2];
-  const std::string* sides[2] = {&a, &b};
+  // Each side starts from the state as the --load files left it.
+  std::unique_ptr<ToolState> sides[2] = {std::make_unique<ToolState>(),
+                                         std::make_unique<ToolState>()};
+  const std::string* names[2] = {&a, &b};
   for (int side = 0; side < 2; ++side) {
-    Restore(state.data(), start);
-    if (!LoadSide(state, *sides[side], err)) return kExitCannotCompare;
-    records[side] = CaptureConfiguration(state);
+    sides[side]->data() = state.data();
+    sides[side]->phone_book() = state.phone_book();
+    if (!LoadSide(*sides[side], *names[side], err)) return kExitCannotCompare;
   }
-  std::vector<std::string> differences = DifferingRecords(records[0], records[1]);
+  Carried left = CarriedBy(a), right = CarriedBy(b);
+  Carried compared{left.settings || right.settings, left.speed_dial || right.speed_dial,
+                   left.extensions || right.extensions, left.buttons || right.buttons};
+  if (!compared.speed_dial && !compared.extensions && !compared.buttons) compared.settings = true;
+  std::vector<std::string> differences;
+  if (compared.settings) {
+    differences =
+        DifferingRecords(CaptureConfiguration(*sides[0]), CaptureConfiguration(*sides[1]));
+  }
+  auto add = [&differences](std::vector<std::string> more) {
+    differences.insert(differences.end(), more.begin(), more.end());
+  };
+  if (compared.speed_dial) add(SpeedDialDifferences(*sides[0], *sides[1]));
+  if (compared.extensions) add(ExtensionBookDifferences(*sides[0], *sides[1]));
+  if (compared.buttons) add(ButtonDifferences(*sides[0], *sides[1]));
   for (const std::string& line : differences) out << Cp932ToUtf8(line) << "\n";
   return differences.empty() ? kExitSuccess : kExitDiffers;
 }
@@ -99,13 +139,15 @@ void AddDiffCommand(CommandLine& command_line) {
   auto options = std::make_shared<Options>();
   CLI::App* command = command_line.Add(
       "diff",
-      "Compare two configurations, each a .z7d1 file, a folder of data-set files or 'factory', "
-      "record by record; prints 'command address: A -> B' for each record that differs. Exit "
-      "status 0: the same, 1: they differ, 2: a side could not be loaded",
+      "Compare two configurations, each a project file (.z7d1, .z7d2, .qxd3, .qxd4, .csv), a "
+      "folder of data-set files or 'factory', in what either side carries: data settings record "
+      "by record ('command address: A -> B'), phone-book entries and extensions field by field, "
+      "buttons line by line. Exit status 0: the same, 1: they differ, 2: a side could not be "
+      "loaded",
       {"A B"}, [options](ToolState& state, std::ostream& out, std::ostream& err) {
         return Compare(state, options->a, options->b, out, err);
       });
-  command->add_option("A", options->a, "a .z7d1 file, a folder of data-set files or factory")
+  command->add_option("A", options->a, "a project file, a folder of data-set files or factory")
       ->required();
   command->add_option("B", options->b, "the same for the other side")->required();
 }

@@ -1,11 +1,13 @@
 // z7 read-unit and z7 write-unit: the main unit's configuration read into the state (then saved
 // with --save) or the state (after --load) written into the main unit. write-unit --backup FILE
 // first reads the unit and saves what it held, so a write can be undone; --dry-run reads the
-// unit and prints what the write would change ("command address: unit -> written"), writing
+// unit (its configuration and its phone books) and prints what the write would change
+// ("command address: unit -> written", then the phone-book fields and the buttons), writing
 // nothing.
 #include <memory>
 #include <string>
 
+#include "app/book_differences.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
 #include "cli/key_strings.h"
@@ -67,11 +69,24 @@ int WriteUnit(ToolState& state, const WriteOptions& options, std::ostream& out, 
       err << kName << ": the main unit's configuration is saved in " << options.backup << "\n";
     }
     if (options.dry_run) {
-      std::vector<std::string> changes =
+      // The write sends the phone books too: read what the unit holds of them as well.
+      int books = RunTransfer(*unit, options.link, kName, texts::kLinkStatusReadPhoneBook, "",
+                              RunPhoneBookRead, out, err, "nothing was written to the main unit");
+      if (books != kExitSuccess) {
+        err << kName << ": nothing written: the main unit's phone book could not be read first\n";
+        return books;
+      }
+      std::vector<std::string> settings =
           DifferingRecords(CaptureConfiguration(*unit), CaptureConfiguration(state));
-      for (const std::string& line : changes) out << Cp932ToUtf8(line) << "\n";
-      err << kName << ": dry run: " << changes.size()
-          << " record(s) would change; nothing written\n";
+      std::vector<std::string> book = SpeedDialDifferences(*unit, state);
+      std::vector<std::string> extensions = ExtensionBookDifferences(*unit, state);
+      std::vector<std::string> buttons = ButtonDifferences(*unit, state);
+      for (const auto* lines : {&settings, &book, &extensions, &buttons}) {
+        for (const std::string& line : *lines) out << Cp932ToUtf8(line) << "\n";
+      }
+      err << kName << ": dry run: " << settings.size() << " data setting(s), "
+          << book.size() + extensions.size() << " phone-book field(s) and " << buttons.size()
+          << " button(s) would change; nothing written\n";
       return kExitSuccess;
     }
   }

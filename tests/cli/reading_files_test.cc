@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli_folder_test.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -101,8 +102,33 @@ TEST_F(ReadingFilesCliTest, ATruncatedZ7d1AppliesNothing) {
   EXPECT_NE(r.err.find("cut.z7d1 not loaded"), std::string::npos) << r.err;
   r = Run("diff factory nowhere");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("neither a .z7d1 file, a folder nor \"factory\""), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("neither a project file (.z7d1, "), std::string::npos) << r.err;
+}
+
+// Phone books and button settings are compared field by field and line by line, in what either
+// side carries; the data settings of a phone-book file are not compared.
+TEST_F(ReadingFilesCliTest, DiffComparesPhoneBooksAndButtonsToo) {
+  Write("a.csv", z7::Utf8ToCp932("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n"
+                                 "42,0311,A,,1,01,0\r\n")
+                     .value());
+  Write("b.csv", z7::Utf8ToCp932("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n"
+                                 "42,0311,B,ﾋﾞｰ,2,01,0\r\n")
+                     .value());
+  ASSERT_EQ(Run("phonebook list --count 1 --load a.csv --save a.qxd3").status, 0);
+  Result books = Run("diff a.qxd3 b.csv");
+  EXPECT_EQ(books.status, 1) << books.err;
+  EXPECT_EQ(books.out,
+            "speed-dial 0042 name: 'A' -> 'B'\nspeed-dial 0042 reading: '' -> 'ﾋﾞｰ'\n"
+            "speed-dial 0042 use: '1' -> '2'\n");
+  EXPECT_EQ(Run("diff a.csv a.qxd3").status, 0);
+
+  ASSERT_EQ(Run("submit 'i92_101_04n1=x&i92_101_04n2=E&i92_101_04n3=-%20%20' --path "
+                "/hoshu/19button_01m.html --save b.z7d2")
+                .status,
+            0);
+  Result buttons = Run("diff factory b.z7d2");
+  EXPECT_EQ(buttons.status, 1) << buttons.err;
+  EXPECT_EQ(buttons.out, "button 101/04: 'B@00@機能なし' -> 'E@-@<短縮/電話帳>'\n");
 }
 
 TEST_F(ReadingFilesCliTest, FactorySavedLoadedAndSavedAgainDiffersOnlyInItsTimeStamps) {

@@ -191,11 +191,25 @@ TEST_F(LinkCliTest, PhoneBookRangesReachTheUnitWhichSavesThemWhenStopped) {
 
 TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
   ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  ASSERT_EQ(Z7("",
+               "submit 'i92_101_04n1=x&i92_101_04n2=E&i92_101_04n3=-%20%20' --path "
+               "/hoshu/19button_01m.html --save buttons.z7d2")
+                .status,
+            0);
+  std::ofstream(folder / "book.csv", std::ios::binary)
+      << "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,,,,,,\r\n42,0311,ABC,,1,01,0\r\n";
   StartUnit({"--load", "site.z7d1", "--save", "unit.z7d1"});
-  Result dry = Z7("Z7_PASSWORD=abcd",
-                  "write-unit --dry-run --backup before.z7d1 " + Link() + " --save after.z7d1");
+  Result dry = Z7("Z7_PASSWORD=abcd", "write-unit --dry-run --backup before.z7d1 " + Link() +
+                                          " --load buttons.z7d2 --load book.csv --save after.z7d1");
   EXPECT_EQ(dry.status, 0) << dry.err;
-  EXPECT_EQ(dry.out, "0002: 0 -> 1\n");
+  EXPECT_EQ(dry.out,
+            "0002: 0 -> 1\n0030 101,,04: 00 -> 0E\nspeed-dial 0042 number: '' -> '0311'\n"
+            "speed-dial 0042 name: '' -> 'ABC'\nspeed-dial 0042 use: '0' -> '1'\n"
+            "button 101/04: 'B@00@機能なし' -> 'E@-@<短縮/電話帳>'\n");
+  EXPECT_NE(dry.err.find("dry run: 2 data setting(s), 3 phone-book field(s) and 1 button(s) "
+                         "would change; nothing written"),
+            std::string::npos)
+      << dry.err;
   EXPECT_EQ(Z7("", "diff site.z7d1 before.z7d1").status, 0);
   EXPECT_EQ(StopUnit(), 0);
   // The unit still holds what it held.
