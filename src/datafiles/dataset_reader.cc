@@ -49,7 +49,7 @@ std::vector<XmlElement> SectionElements(const XmlElementIndex& index, const std:
 
 // Feeds every section of the row's numbers that the documents of one index hold.
 void ApplyDocuments(ToolState& state, const ReadingListRow& row,
-                    const std::vector<const Document*>& documents) {
+                    const std::vector<const Document*>& documents, int& sections) {
   for (int number = row.first; number <= row.last; ++number) {
     const std::string command = Formatted(number, row.digits);
     const std::string name = "h" + command;
@@ -58,6 +58,7 @@ void ApplyDocuments(ToolState& state, const ReadingListRow& row,
         if (!element.HasChildNodes()) continue;
         state.reading().file = FileName(document->path);
         ReadRecordSection(state, command, element.Text());
+        ++sections;
       }
     }
   }
@@ -82,6 +83,11 @@ ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile
           file.path + ": no file of the reading list has index " + std::to_string(file.index);
       return outcome;
     }
+    std::error_code error;
+    if (std::filesystem::is_directory(file.path, error)) {
+      outcome.error = file.path + ": a folder, not a data-set file";
+      return outcome;
+    }
     auto xml = std::make_unique<CXMLAccess>();
     if (xml->Load(file.path) != 1) {
       outcome.error = xml->error().empty() ? file.path + ": cannot be read" : xml->error();
@@ -103,11 +109,16 @@ ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile
     const ReadingListRow& row = kReadingList[index];
     for (const Document* document : same_index) outcome.applied.push_back(document->path);
     if (row.digits != 0) {
-      ApplyDocuments(state, row, same_index);
+      ApplyDocuments(state, row, same_index, outcome.sections);
     } else {
       // The button-setting files hold lines for the button readers, not command sections.
       for (const Document* document : same_index) {
         state.reading().file = FileName(document->path);
+        for (std::string_view section : {"i92", "i14"}) {
+          for (const XmlElement& element : document->xml->ElementsByTagName(std::string(section))) {
+            outcome.sections += element.HasChildNodes() ? 1 : 0;
+          }
+        }
         ApplyButtonDocument(state, *document->xml);
       }
     }
@@ -138,8 +149,10 @@ std::vector<ReadingFile> DataSetFilesIn(const std::string& folder) {
     const ReadingListRow& row = kReadingList[index];
     for (int n = 0; n < row.name_count; ++n) {
       std::filesystem::path path = std::filesystem::path(folder) / std::string(row.names[n]);
+      // Anything by a data-set file's name is taken, so that a folder in its place is refused
+      // when it is read rather than passed over as if the file were not there.
       std::error_code error;
-      if (std::filesystem::is_regular_file(path, error)) files.push_back({index, path.string()});
+      if (std::filesystem::exists(path, error)) files.push_back({index, path.string()});
     }
   }
   return files;

@@ -24,6 +24,7 @@ struct ReadingOutcome {
   std::string error;                 // the file that could not be read or parsed, and why
   std::vector<std::string> applied;  // paths, in the order applied
   std::vector<std::string> skipped;  // files passed over (none: button files go to their readers)
+  int sections = 0;                  // sections that held something: 0 when every file was empty
 };
 
 // Where the reading reports progress: after the file(s) of index j, kSet with j x 6 + position.

@@ -613,6 +613,13 @@ int CTCPFileTransfer::ReadMainUnit() {
     Detail(outcome.error);
     return -1;
   }
+  if (outcome.sections == 0) {
+    // A unit that answered every file with no settings in it: taking that as a reading would
+    // save the factory state as what the unit holds.
+    Message(texts::kReceivedFileLoadFailed);
+    Detail("the main unit's files hold no settings at all: nothing was read");
+    return -1;
+  }
   if (apply_buttons_) {
     std::string error;
     const std::vector<std::string>& names = MainUnitReadList();

@@ -123,6 +123,24 @@ TEST_F(DataSetReaderTest, AFileThatDoesNotParseAppliesNothing) {
   EXPECT_EQ(Keys("*0002#"), "0002=1c");
 }
 
+// A folder by a data-set file's name is refused, not passed over; files that hold no section
+// at all are read as such (a reading of them brings nothing and must not pass for one).
+TEST_F(DataSetReaderTest, AFolderInAFilesPlaceIsRefusedAndEmptyFilesCountNoSection) {
+  Write("dset-000.txt", "<root>\n</root>\n");
+  Write("one-touch.txt", "<root><i92></i92></root>");
+  ReadingOutcome empty = ApplyFolder();
+  EXPECT_TRUE(empty.completed) << empty.error;
+  EXPECT_EQ(empty.sections, 0);
+  Write("dset-000.txt", "<root>\n<h0002>\n0\n</h0002>\n</root>\n");
+  EXPECT_EQ(ApplyFolder().sections, 1);
+
+  std::filesystem::create_directory(folder_ / "dset-100.txt");
+  ReadingOutcome folder = ApplyFolder();
+  EXPECT_FALSE(folder.completed);
+  EXPECT_NE(folder.error.find("dset-100.txt: a folder, not a data-set file"), std::string::npos)
+      << folder.error;
+}
+
 class RecordingSink : public ProgressSink {
  public:
   void OnProgress(ProgressMessage message, int value) override {
