@@ -104,7 +104,7 @@ TEST_F(BridgeCliTest, PhoneBookPagesPostedBackUnchangedKeepEveryName) {
     const std::string entry = std::to_string(n + 1);
     csv += entry + ",031" + entry + "," + speed_dial[n].name + "," + speed_dial[n].reading +
            ",1,01,0\r\n";
-    char prefix[16];
+    char prefix[32];
     std::snprintf(prefix, sizeof prefix, "m070_%04zun", n + 1);
     const std::string p = prefix;
     body += (n ? "&" : "") + p + "1=031" + entry + "&" + p +
