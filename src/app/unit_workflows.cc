@@ -45,6 +45,11 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 std::string CheckHost(std::string_view host) {
   if (host.empty()) return std::string(texts::kHostMissing);
   if (HasLeadByte(host)) return std::string(texts::kHostNotHalfWidth);
+  // "192.168.0.1:9000" or " 192.168.0.1" would be looked up as a name and fail with a less
+  // helpful message: the port is set apart and blanks are never part of a host.
+  if (host.find_first_of(": \t") != std::string_view::npos) {
+    return std::string(texts::kHostWithPort);
+  }
   if (host.size() > kMostHostBytes) {
     return "the host name is longer than " + std::to_string(kMostHostBytes) + " characters";
   }
@@ -52,7 +57,10 @@ std::string CheckHost(std::string_view host) {
 }
 
 std::string CheckPassword(std::string_view password) {
-  if (password.size() < kLeastPasswordBytes) return std::string(texts::kPasswordMissing);
+  if (password.empty()) return std::string(texts::kPasswordMissing);
+  if (password.size() < kLeastPasswordBytes) {
+    return std::string(texts::kPasswordMissing) + "\n" + std::string(texts::kPasswordTooShort);
+  }
   if (HasLeadByte(password)) return std::string(texts::kPasswordNotHalfWidth);
   if (password.size() > kMostPasswordBytes) {
     return "the password is longer than " + std::to_string(kMostPasswordBytes) + " characters";

@@ -81,7 +81,11 @@ std::optional<std::string> CheckUserEntry(UserField field, std::string_view entr
   if (rule.dial_characters && !std::all_of(entry.begin(), entry.end(), [](char c) {
         return (c >= '0' && c <= '9') || c == '*' || c == '#';
       })) {
-    return std::string(texts::kInputValueError);
+    // The message says which field refused and what it takes.
+    std::string_view label =
+        field == UserField::kAreaCode ? texts::kAreaCodeLabel : texts::kTelephoneLabel;
+    return std::string(texts::kInputValueError) + std::string(label) +
+           std::string(texts::kDialCharactersOnly);
   }
   size_t length = field == UserField::kMemo ? WithCrLf(entry).size() : entry.size();
   if (length > rule.limit) {

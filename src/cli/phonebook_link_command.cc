@@ -55,7 +55,7 @@ int WritePhoneBook(ToolState& state, const WriteOptions& options, std::ostream& 
   }
   if (options.extensions) selection[kExtensionSelection] = 1;
   if (PhoneBookWriteList(selection).empty()) {
-    err << kName << ": " << OneLine(texts::kNothingToWrite) << "\n";
+    err << kName << ": " << OneLine(texts::kNothingToWriteCommandLine) << "\n";
     return kExitMalformed;
   }
   return RunTransfer(

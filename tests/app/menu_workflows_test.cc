@@ -167,7 +167,7 @@ TEST_F(MenuWorkflowTest, UserEntriesAreStoredInOrderUntilARefusedNumber) {
     std::optional<std::string> refusal = StoreUserEntries(information, c.entries);
     EXPECT_EQ(refusal.has_value(), c.refused) << c.name;
     if (refusal) {
-      EXPECT_EQ(*refusal, texts::kInputValueError) << c.name;
+      EXPECT_EQ(refusal->rfind(texts::kInputValueError, 0), 0u) << c.name;
     }
     // The user name is stored before either check; the area code only once it passed.
     EXPECT_EQ(ShownUserField(information, UserField::kUserName), "user") << c.name;

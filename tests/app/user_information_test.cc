@@ -118,7 +118,12 @@ TEST_F(UserInformationTest, EntryChecksOfTheDialog) {
   for (const auto& c : cases) {
     std::optional<std::string> refusal = CheckUserEntry(c.field, c.entry);
     if (c.refused_as_input_error) {
-      EXPECT_EQ(refusal, std::string(texts::kInputValueError)) << c.entry;
+      // The tool's message, then which field and what it takes.
+      std::string_view label =
+          c.field == UserField::kAreaCode ? texts::kAreaCodeLabel : texts::kTelephoneLabel;
+      EXPECT_EQ(refusal, std::string(texts::kInputValueError) + std::string(label) +
+                             std::string(texts::kDialCharactersOnly))
+          << c.entry;
     } else if (c.refused_as_too_long) {
       ASSERT_TRUE(refusal) << c.entry;
       EXPECT_NE(refusal->find(std::string(RuleOf(c.field).name) + " takes at most"),

@@ -70,15 +70,21 @@ TEST_F(GuiTest, HostAndPasswordAreCheckedInOrder) {
     const char* name;
     const char* host;
     const char* password;
-    std::string_view message;  // empty: accepted
+    std::string message;  // empty: accepted
   };
+  const std::string too_short =
+      std::string(texts::kPasswordMissing) + "\n" + std::string(texts::kPasswordTooShort);
   const Case cases[] = {
-      {"no host", "", "abcd", texts::kHostMissing},
-      {"a full-width host", "ホスト", "abcd", texts::kHostNotHalfWidth},
-      {"a host with a character Shift_JIS lacks", "unit\u00e9", "abcd", texts::kHostNotHalfWidth},
-      {"three characters of password", "10.0.0.1", "abc", texts::kPasswordMissing},
-      {"a full-width password", "10.0.0.1", "ｐａｓｓ", texts::kPasswordNotHalfWidth},
-      {"the host is checked first", "", "", texts::kHostMissing},
+      {"no host", "", "abcd", std::string(texts::kHostMissing)},
+      {"a host with its port", "10.0.0.1:9000", "abcd", std::string(texts::kHostWithPort)},
+      {"a host with a blank before it", " 10.0.0.1", "abcd", std::string(texts::kHostWithPort)},
+      {"a full-width host", "ホスト", "abcd", std::string(texts::kHostNotHalfWidth)},
+      {"a host with a character Shift_JIS lacks", "unit\u00e9", "abcd",
+       std::string(texts::kHostNotHalfWidth)},
+      {"three characters of password", "10.0.0.1", "abc", too_short},
+      {"no password", "10.0.0.1", "", std::string(texts::kPasswordMissing)},
+      {"a full-width password", "10.0.0.1", "ｐａｓｓ", std::string(texts::kPasswordNotHalfWidth)},
+      {"the host is checked first", "", "", std::string(texts::kHostMissing)},
       {"half-width katakana host", "ｼｭｿｳﾁ", "abcd", ""},
       {"four characters of password", "unit.example", "abcd", ""},
   };
@@ -273,7 +279,8 @@ TEST_F(GuiTest, UserInformationShowsStoresAndRefuses) {
   ClearAsked();
   Control<QPushButton>(&dialog, 1)->click();
   ASSERT_EQ(asked().size(), 1u);
-  EXPECT_EQ(asked()[0].text, Cp932("\n入力値エラーです。\n"));
+  EXPECT_EQ(asked()[0].text,
+            Cp932("\n入力値エラーです。\n電話番号に使えるのは 0-9、*、# だけです。"));
   EXPECT_TRUE(dialog.isVisible());
   // Stored up to the refused telephone number.
   EXPECT_EQ(std::string(information.area_code, 10), "03        ");
