@@ -136,5 +136,20 @@ void BM_DecodeFormEntriesEachLackingAFieldAtTheBodyLimit(benchmark::State& bench
 }
 BENCHMARK(BM_DecodeFormEntriesEachLackingAFieldAtTheBodyLimit)->Unit(benchmark::kMillisecond);
 
+// A body at the limit that is one long run of "&" with a single field at its end: every
+// position is a field start whose "=" lies at the far end.
+void BM_DecodeFormAmpersandRunAtTheBodyLimit(benchmark::State& bench) {
+  static ToolState* state = [] {
+    auto* made = new ToolState();
+    SystemInitialise(made->data());
+    return made;
+  }();
+  std::string body(ServerConfig{}.body_limit - 8, '&');
+  body += "h0002=0";
+  for (auto _ : bench) benchmark::DoNotOptimize(DecodeForm(*state, body));
+  bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(body.size()));
+}
+BENCHMARK(BM_DecodeFormAmpersandRunAtTheBodyLimit)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace z7

@@ -183,7 +183,8 @@ size_t DecodeCommandEntry(ToolState& state, std::string_view body, const FieldIn
   std::string_view common = field.name.substr(0, kEntryCommonLength);
   char first_digit = field.name.back();
   size_t at = field.next;
-  while (std::optional<Field> next = FieldAt(body, at)) {
+  FieldWalker walker(body);
+  while (std::optional<Field> next = walker.At(at)) {
     if (next->name.substr(0, kEntryCommonLength) != common) return at;
     if (!next->name.empty() && next->name.back() == first_digit) return at;
     at = next->next;
@@ -447,7 +448,8 @@ uint32_t DecodeForm(ToolState& state, std::string_view body) {
   uint32_t mask = 0;
   size_t position = 0;
   const FieldIndex fields(body);
-  while (std::optional<Field> field = FieldAt(body, position)) {
+  FieldWalker walker(body);
+  while (std::optional<Field> field = walker.At(position)) {
     if (field->name.empty()) {
       position = SkipName(body, *field);
       continue;

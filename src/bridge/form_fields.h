@@ -37,6 +37,36 @@ inline std::optional<Field> FieldAt(std::string_view body, size_t position) {
                ampersand == std::string_view::npos ? body.size() : ampersand + 1};
 }
 
+// FieldAt for a walk through one body at positions that never go back: the "=" and the "&" after
+// it that the last field found are kept, so a run of fields without "=" ("&&&...&a=1") or a
+// long value is scanned once, not once a field.
+class FieldWalker {
+ public:
+  explicit FieldWalker(std::string_view body) : body_(body) {}
+
+  std::optional<Field> At(size_t position) {
+    if (position >= body_.size()) return std::nullopt;
+    if (!scanned_ || (equals_ != std::string_view::npos && equals_ < position)) {
+      equals_ = body_.find('=', position);
+      ampersand_ = equals_ == std::string_view::npos ? equals_ : body_.find('&', equals_ + 1);
+      scanned_ = true;
+    }
+    if (equals_ == std::string_view::npos) return std::nullopt;
+    if (body_[position] == '&') ++position;
+    if (position > equals_) return std::nullopt;
+    size_t value_end = ampersand_ == std::string_view::npos ? body_.size() : ampersand_;
+    return Field{position, body_.substr(position, equals_ - position),
+                 body_.substr(equals_ + 1, value_end - equals_ - 1),
+                 ampersand_ == std::string_view::npos ? body_.size() : ampersand_ + 1};
+  }
+
+ private:
+  std::string_view body_;
+  bool scanned_ = false;
+  size_t equals_ = std::string_view::npos;     // the first "=" at or after the last position
+  size_t ampersand_ = std::string_view::npos;  // the first "&" after it
+};
+
 // Where a field whose name is not one of ours is left: at the next "&" after its start.
 inline size_t SkipName(std::string_view body, const Field& field) {
   size_t ampersand = body.find('&', field.start);
@@ -52,13 +82,17 @@ class FieldIndex {
   explicit FieldIndex(std::string_view body) {
     size_t equals = std::string_view::npos;
     size_t value_end = std::string_view::npos;
-    for (size_t ampersand = body.find('&'); ampersand != std::string_view::npos;
-         ampersand = body.find('&', ampersand + 1)) {
+    for (size_t ampersand = body.find('&'), next; ampersand != std::string_view::npos;
+         ampersand = next) {
       size_t start = ampersand + 1;
+      next = body.find('&', start);
       if (start >= body.size()) break;
       if (equals == std::string_view::npos || equals < start) equals = body.find('=', start);
       if (equals == std::string_view::npos) break;  // no field from here on has a value
       if (equals == start || !IsFieldDigit(body[equals - 1])) continue;
+      // A name that runs over a "&" is never an entry's field name (those are a prefix and a
+      // digit); leaving it out keeps a run of "&" from filling the index with long names.
+      if (next < equals) continue;
       if (value_end == std::string_view::npos || value_end <= equals) {
         value_end = std::min(body.find('&', equals + 1), body.size());
       }
