@@ -84,6 +84,10 @@ void SocketHandle::Close() {
   mode_ = CipherMode::kBoth;
 }
 
+void SocketHandle::ShutdownSend() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
 bool SocketHandle::Connect(const std::string& host, int port, std::chrono::milliseconds timeout,
                            std::string& error, const std::string& source) {
   Close();

@@ -35,6 +35,8 @@ class SocketHandle {
 
   bool valid() const { return fd_ >= 0; }
   void Close();
+  // Ends the sending direction (the peer reads the end after what was sent); receiving goes on.
+  void ShutdownSend();
 
   // Connects to host:port (a dotted address or a name with an IPv4 address) within `timeout`,
   // from `source` when not empty. False with `error` naming the host and the reason.
