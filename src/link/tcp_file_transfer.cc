@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -430,8 +431,10 @@ bool CTCPFileTransfer::FetchNextFile() {
   if (headers_.content_length > 0) {
     std::string dropped(static_cast<size_t>(headers_.content_length), '\0');
     size_t received = 0;
+    auto deadline =
+        std::chrono::steady_clock::now() + ScaledTimeout(FileBodyDeadline(dropped.size()));
     if (served_socket_.ReceiveExact(dropped.data(), dropped.size(), ScaledTimeout(kFileBody),
-                                    received) != IoResult::kOk) {
+                                    deadline, received) != IoResult::kOk) {
       Detail("the first answer for " + name + " ended inside its body");
       return false;
     }
@@ -456,16 +459,24 @@ bool CTCPFileTransfer::FetchNextFile() {
   std::string body(static_cast<size_t>(headers_.content_length), '\0');
   size_t received = 0;
   int receives = 0;
+  std::chrono::milliseconds allowed = ScaledTimeout(FileBodyDeadline(body.size()));
+  auto deadline = std::chrono::steady_clock::now() + allowed;
   IoResult got = served_socket_.ReceiveExact(
-      body.data(), body.size(), ScaledTimeout(kFileBody), received, [&](size_t total) {
+      body.data(), body.size(), ScaledTimeout(kFileBody), deadline, received, [&](size_t total) {
         if (++receives % kStepEvery == 0) {
           PostProgress(ProgressMessage::kStep, static_cast<int>(total));
         }
       });
   if (got != IoResult::kOk) {
     Message(got == IoResult::kTimedOut ? texts::kLinkTimedOut : texts::kDataReceiveFailed);
-    Detail(name + " ended after " + std::to_string(received) + " of " +
-           std::to_string(body.size()) + " bytes");
+    if (got == IoResult::kTimedOut && std::chrono::steady_clock::now() >= deadline) {
+      Detail(name + " did not come whole within " + std::to_string(allowed.count() / 1000) +
+             " s: " + std::to_string(received) + " of " + std::to_string(body.size()) +
+             " bytes arrived");
+    } else {
+      Detail(name + " ended after " + std::to_string(received) + " of " +
+             std::to_string(body.size()) + " bytes");
+    }
     return false;
   }
   std::string text = WithCrLf(body);
