@@ -15,6 +15,7 @@
 #include "datafiles/phone_book_split.h"
 #include "link/link_timing.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 #include "platform/timeouts.h"
 #include "platform/xml_access.h"
 #include "texts.h"
@@ -60,13 +61,9 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
   return !file.bad();
 }
 
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (char c : text.substr(0, 80)) {
-    shown += (c >= 0x20 && c < 0x7F) ? c : '?';
-  }
-  return shown;
-}
+// What the unit sent, quoted in a detail: its first bytes, each unprintable one as \xNN.
+constexpr size_t kQuotedBytes = 80;
+std::string Printable(std::string_view text) { return PrintableBytes(text, kQuotedBytes); }
 
 }  // namespace
 
