@@ -243,6 +243,13 @@ bool CTCPFileTransfer::ExchangeConnectionXml() {
     return false;
   }
   std::string body;
+  if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile &&
+      headers_.content_length > 0) {
+    Message(texts::kUnitDataReceiveFailed);
+    Detail("connection.xml announces " + std::to_string(headers_.content_length) +
+           " bytes; not received");
+    return false;
+  }
   if (headers_.content_length >= 0) {
     body.resize(static_cast<size_t>(headers_.content_length));
     size_t received = 0;
@@ -425,6 +432,13 @@ bool CTCPFileTransfer::FetchNextFile() {
   }
   // Whatever body the first answer carries is read and dropped, so the next status line is read
   // where it starts.
+  if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile &&
+      headers_.content_length > 0) {
+    Message(texts::kDataReceiveFailed);
+    Detail("the first answer for " + name + " announces " +
+           std::to_string(headers_.content_length) + " bytes; not received");
+    return false;
+  }
   if (headers_.content_length > 0) {
     std::string dropped(static_cast<size_t>(headers_.content_length), '\0');
     size_t received = 0;
@@ -447,6 +461,13 @@ bool CTCPFileTransfer::FetchNextFile() {
   if (headers_.content_length < 0) {
     Message(texts::kDataReceiveFailed);
     Detail(name + " came without a Content-Length");
+    return false;
+  }
+  if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile) {
+    Message(texts::kDataReceiveFailed);
+    Detail(name + " announces " + std::to_string(headers_.content_length) +
+           " bytes, more than any file of the unit (at most " + std::to_string(kLargestXmlFile) +
+           "); not received");
     return false;
   }
   for (int tick = 0; tick < kBeforeBodyTicks; ++tick) Pause(kBeforeBodyTick);
