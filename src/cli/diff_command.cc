@@ -73,7 +73,7 @@ bool LoadSide(ToolState& state, const std::string& side, std::ostream& err) {
     }
     ReadingOutcome outcome = ApplyDataSetFiles(state, files);
     if (!outcome.completed) {
-      err << "z7 diff: " << outcome.error << "\n";
+      err << "z7 diff: " << VisibleControls(outcome.error) << "\n";
       return false;
     }
   } else if (const ProjectFileKind* kind = ProjectFileKindOf(side);
@@ -83,7 +83,7 @@ bool LoadSide(ToolState& state, const std::string& side, std::ostream& err) {
       std::string line = Cp932ToUtf8(message);
       line.erase(0, line.find_first_not_of('\n'));
       for (char& c : line) c = c == '\n' ? ' ' : c;
-      err << "z7 diff: " << side << " not loaded: " << line << "\n";
+      err << "z7 diff: " << side << " not loaded: " << VisibleControls(line) << "\n";
       return false;
     }
     for (const std::string& note : state.phone_book().notes) {

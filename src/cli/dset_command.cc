@@ -15,6 +15,7 @@
 #include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/reading_list.h"
+#include "platform/text.h"
 
 namespace z7::cli {
 namespace {
@@ -44,7 +45,7 @@ int ReadFiles(ToolState& state, const std::string& folder, std::ostream& out, st
   std::vector<ReadingFile> files = DataSetFilesIn(folder);
   ReadingOutcome outcome = ApplyDataSetFiles(state, files);
   if (!outcome.completed) {
-    err << "z7 dset: " << outcome.error << "\nz7 dset: nothing was applied\n";
+    err << "z7 dset: " << VisibleControls(outcome.error) << "\nz7 dset: nothing was applied\n";
     return kExitNoResult;
   }
   for (const std::string& path : outcome.applied) out << "applied " << NameOf(path) << "\n";

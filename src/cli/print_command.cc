@@ -88,10 +88,11 @@ int Run(ToolState& state, const Options& options, bool printer_given, std::ostre
   PrintOutcome outcome =
       session.Run(mode, category, {options.pdf, options.printer}, TodaysSheetDate());
   if (outcome.message) {
-    err << "z7 print: " << Cp932ToUtf8(outcome.message->text) << "\n";
+    err << "z7 print: " << Cp932ToTerminal(outcome.message->text) << "\n";
   }
   if (outcome.result != kPrintDone) {
-    if (!outcome.detail.empty()) err << "z7 print: " << outcome.detail << "\n";
+    // The detail may quote a line of a report template.
+    if (!outcome.detail.empty()) err << "z7 print: " << VisibleControls(outcome.detail) << "\n";
     return kExitNoResult;
   }
   out << outcome.pages << (outcome.pages == 1 ? " page" : " pages");

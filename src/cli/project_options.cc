@@ -43,7 +43,7 @@ std::string MessageLine(const std::string& message) {
   for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
     line.replace(at, 1, ": ");
   }
-  return line;
+  return VisibleControls(line);
 }
 
 bool IsPhoneBookFile(const std::string& path) {
@@ -158,7 +158,7 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
       return kExitNoResult;
     }
     for (const std::string& note : state.phone_book().notes) {
-      err << "z7: " << path << ": " << Cp932ToUtf8(note) << "\n";
+      err << "z7: " << path << ": " << Cp932ToTerminal(note) << "\n";
     }
     const std::vector<std::string>& notes = state.phone_book().notes;
     if (options.strict && std::any_of(notes.begin(), notes.end(), [](const std::string& note) {

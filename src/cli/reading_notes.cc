@@ -7,7 +7,7 @@ namespace z7::cli {
 
 void PrintReadingNotes(const DataSetReading& reading, std::string_view who, std::ostream& err) {
   for (const ReadingNote& note : reading.notes) {
-    err << who << ": " << Cp932ToUtf8(DescribeReadingNote(note)) << "\n";
+    err << who << ": " << Cp932ToTerminal(DescribeReadingNote(note)) << "\n";
   }
 }
 

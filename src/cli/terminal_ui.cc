@@ -12,6 +12,7 @@ void TerminalUi::Write(std::string_view text, std::string_view caption) {
   for (char& c : line) {
     if (c == '\n') c = ' ';
   }
+  line = VisibleControls(line);  // the text may quote a value of a file
   std::lock_guard<std::mutex> lock(mutex_);
   err_ << line << std::endl;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "datafiles/phone_book_split.h"
 #include "link/link_timing.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 #include "platform/timeouts.h"
 #include "platform/xml_access.h"
 #include "texts.h"
@@ -59,13 +61,9 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
   return !file.bad();
 }
 
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (char c : text.substr(0, 80)) {
-    shown += (c >= 0x20 && c < 0x7F) ? c : '?';
-  }
-  return shown;
-}
+// What the unit sent, quoted in a detail: its first bytes, each unprintable one as \xNN.
+constexpr size_t kQuotedBytes = 80;
+std::string Printable(std::string_view text) { return PrintableBytes(text, kQuotedBytes); }
 
 }  // namespace
 
@@ -245,6 +243,13 @@ bool CTCPFileTransfer::ExchangeConnectionXml() {
     return false;
   }
   std::string body;
+  if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile &&
+      headers_.content_length > 0) {
+    Message(texts::kUnitDataReceiveFailed);
+    Detail("connection.xml announces " + std::to_string(headers_.content_length) +
+           " bytes; not received");
+    return false;
+  }
   if (headers_.content_length >= 0) {
     body.resize(static_cast<size_t>(headers_.content_length));
     size_t received = 0;
@@ -427,11 +432,20 @@ bool CTCPFileTransfer::FetchNextFile() {
   }
   // Whatever body the first answer carries is read and dropped, so the next status line is read
   // where it starts.
+  if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile &&
+      headers_.content_length > 0) {
+    Message(texts::kDataReceiveFailed);
+    Detail("the first answer for " + name + " announces " +
+           std::to_string(headers_.content_length) + " bytes; not received");
+    return false;
+  }
   if (headers_.content_length > 0) {
     std::string dropped(static_cast<size_t>(headers_.content_length), '\0');
     size_t received = 0;
+    auto deadline =
+        std::chrono::steady_clock::now() + ScaledTimeout(FileBodyDeadline(dropped.size()));
     if (served_socket_.ReceiveExact(dropped.data(), dropped.size(), ScaledTimeout(kFileBody),
-                                    received) != IoResult::kOk) {
+                                    deadline, received) != IoResult::kOk) {
       Detail("the first answer for " + name + " ended inside its body");
       return false;
     }
@@ -449,6 +463,13 @@ bool CTCPFileTransfer::FetchNextFile() {
     Detail(name + " came without a Content-Length");
     return false;
   }
+  if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile) {
+    Message(texts::kDataReceiveFailed);
+    Detail(name + " announces " + std::to_string(headers_.content_length) +
+           " bytes, more than any file of the unit (at most " + std::to_string(kLargestXmlFile) +
+           "); not received");
+    return false;
+  }
   for (int tick = 0; tick < kBeforeBodyTicks; ++tick) Pause(kBeforeBodyTick);
   PostProgressRange(progress_pos_, progress_pos_ + progress_step_,
                     static_cast<int>(headers_.content_length));
@@ -456,16 +477,24 @@ bool CTCPFileTransfer::FetchNextFile() {
   std::string body(static_cast<size_t>(headers_.content_length), '\0');
   size_t received = 0;
   int receives = 0;
+  std::chrono::milliseconds allowed = ScaledTimeout(FileBodyDeadline(body.size()));
+  auto deadline = std::chrono::steady_clock::now() + allowed;
   IoResult got = served_socket_.ReceiveExact(
-      body.data(), body.size(), ScaledTimeout(kFileBody), received, [&](size_t total) {
+      body.data(), body.size(), ScaledTimeout(kFileBody), deadline, received, [&](size_t total) {
         if (++receives % kStepEvery == 0) {
           PostProgress(ProgressMessage::kStep, static_cast<int>(total));
         }
       });
   if (got != IoResult::kOk) {
     Message(got == IoResult::kTimedOut ? texts::kLinkTimedOut : texts::kDataReceiveFailed);
-    Detail(name + " ended after " + std::to_string(received) + " of " +
-           std::to_string(body.size()) + " bytes");
+    if (got == IoResult::kTimedOut && std::chrono::steady_clock::now() >= deadline) {
+      Detail(name + " did not come whole within " + std::to_string(allowed.count() / 1000) +
+             " s: " + std::to_string(received) + " of " + std::to_string(body.size()) +
+             " bytes arrived");
+    } else {
+      Detail(name + " ended after " + std::to_string(received) + " of " +
+             std::to_string(body.size()) + " bytes");
+    }
     return false;
   }
   std::string text = WithCrLf(body);

@@ -24,7 +24,7 @@ constexpr size_t kReceivePiece = 4096;
 constexpr size_t kSendPiece = 1024;
 
 int MillisecondsLeft(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
 }
 
@@ -82,6 +82,10 @@ void SocketHandle::Close() {
   ahead_at_ = 0;
   TOLK_KeyDestroy(cipher_);
   mode_ = CipherMode::kBoth;
+}
+
+void SocketHandle::ShutdownSend() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
 }
 
 bool SocketHandle::Connect(const std::string& host, int port, std::chrono::milliseconds timeout,
@@ -280,6 +284,13 @@ IoResult SocketHandle::ReceiveLine(std::string& line, std::chrono::milliseconds 
 IoResult SocketHandle::ReceiveExact(char* buffer, size_t count,
                                     std::chrono::milliseconds idle_timeout, size_t& received,
                                     const std::function<void(size_t)>& progress) {
+  return ReceiveExact(buffer, count, idle_timeout, Clock::time_point::max(), received, progress);
+}
+
+IoResult SocketHandle::ReceiveExact(char* buffer, size_t count,
+                                    std::chrono::milliseconds idle_timeout,
+                                    Clock::time_point deadline, size_t& received,
+                                    const std::function<void(size_t)>& progress) {
   received = 0;
   while (received < count) {
     if (ahead_at_ < ahead_.size()) {
@@ -290,7 +301,9 @@ IoResult SocketHandle::ReceiveExact(char* buffer, size_t count,
       if (progress) progress(received);
       continue;
     }
-    IoResult filled = Fill(Clock::now() + idle_timeout);
+    Clock::time_point now = Clock::now();
+    if (now >= deadline) return IoResult::kTimedOut;
+    IoResult filled = Fill(deadline - now > idle_timeout ? now + idle_timeout : deadline);
     if (filled != IoResult::kOk) return filled;
   }
   return IoResult::kOk;

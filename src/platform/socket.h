@@ -35,6 +35,8 @@ class SocketHandle {
 
   bool valid() const { return fd_ >= 0; }
   void Close();
+  // Ends the sending direction (the peer reads the end after what was sent); receiving goes on.
+  void ShutdownSend();
 
   // Connects to host:port (a dotted address or a name with an IPv4 address) within `timeout`,
   // from `source` when not empty. False with `error` naming the host and the reason.
@@ -70,6 +72,10 @@ class SocketHandle {
   // `progress` (optional) is told the running count after each receive.
   IoResult ReceiveExact(char* buffer, size_t count, std::chrono::milliseconds idle_timeout,
                         size_t& received, const std::function<void(size_t)>& progress = {});
+  // The same, and ends with kTimedOut at `deadline` too, however often bytes come before it.
+  IoResult ReceiveExact(char* buffer, size_t count, std::chrono::milliseconds idle_timeout,
+                        std::chrono::steady_clock::time_point deadline, size_t& received,
+                        const std::function<void(size_t)>& progress = {});
   // Appends what is there, at most `most` bytes (read-ahead first), waiting up to `timeout` for
   // the first byte: kOk with at least one byte, kClosed, kTimedOut or kFailed.
   IoResult ReceiveSome(std::string& out, size_t most, std::chrono::milliseconds timeout);

@@ -85,4 +85,48 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+void AppendEscape(std::string& out, std::string_view prefix, unsigned value, int digits) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += prefix;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::string PrintableBytes(std::string_view bytes, size_t most) {
+  std::string shown;
+  for (char c : bytes.substr(0, most)) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      AppendEscape(shown, "\\x", byte, 2);
+    }
+  }
+  return shown;
+}
+
+std::string VisibleControls(std::string_view utf8) {
+  if (!IsValidUtf8(utf8)) return PrintableBytes(utf8);
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size(); ++at) {
+    unsigned char byte = static_cast<unsigned char>(utf8[at]);
+    unsigned char next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendEscape(shown, "\\x", byte, 2);
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      AppendEscape(shown, "\\u", next, 4);
+      ++at;
+    } else {
+      shown += utf8[at];
+    }
+  }
+  return shown;
+}
+
+std::string Cp932ToTerminal(std::string_view cp932) { return VisibleControls(Cp932ToUtf8(cp932)); }
+
 }  // namespace z7

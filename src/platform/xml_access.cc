@@ -184,6 +184,15 @@ int CXMLAccess::Load(const std::string& path) {
   std::error_code ignored;
   std::ifstream file;
   if (!std::filesystem::is_directory(path, ignored)) file.open(path, std::ios::binary);
+  std::error_code unknown;
+  std::uintmax_t size = file ? std::filesystem::file_size(path, unknown) : 0;
+  if (file && !unknown && size > kLargestXmlFile) {
+    document_.reset();
+    error_ = path + ": " + std::to_string(size) +
+             " bytes, larger than any file of the tool (at most " +
+             std::to_string(kLargestXmlFile) + "); not read";
+    return 0;
+  }
   std::string bytes;
   if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (!file.is_open() || file.bad()) {

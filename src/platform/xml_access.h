@@ -25,6 +25,13 @@ namespace z7 {
 // room for far more and refuses a document built to exhaust the reader's memory or stack.
 inline constexpr size_t kXmlDepthLimit = 256;
 
+// The largest file Load reads (and the largest file the link accepts from the main unit). The
+// largest files the tool writes are a phone-book .qxd3 of 10,000 entries with every field at its
+// widest, 800,318 bytes, and a .z7d1 of about 210 KB; a cap of twenty times the largest refuses a
+// file made to exhaust memory (the parsed form takes many times the file's size) before it is
+// read, and no file of ours comes near it.
+inline constexpr size_t kLargestXmlFile = 16u << 20;
+
 // A handle on one element of a loaded document; valid while its CXMLAccess lives and loads
 // nothing else.
 class XmlElement {
@@ -47,8 +54,8 @@ class XmlElement {
 
 class CXMLAccess {
  public:
-  // Loads and parses a file: 1 on success, 0 on a file or parse error (see error()). A failed
-  // load leaves no document.
+  // Loads and parses a file: 1 on success, 0 on a file or parse error (see error()), or for a
+  // file above kLargestXmlFile, which is not read. A failed load leaves no document.
   int Load(const std::string& path);
   // The same for bytes already in memory; `name` names them in the error text.
   int LoadBytes(std::string_view bytes, std::string_view name);

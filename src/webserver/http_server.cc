@@ -14,6 +14,15 @@ namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
 constexpr std::chrono::milliseconds kAcceptSlice{100};
+// While refused connections are drained, the accepting thread looks at them this often.
+constexpr std::chrono::milliseconds kDrainSlice{20};
+// How long a refused connection is given to read its answer and close, how many are kept at once
+// (the oldest is closed beyond that) and how much of what one sends is dropped per look.
+constexpr std::chrono::milliseconds kClosingTime{2000};
+constexpr size_t kMostClosing = 64;
+constexpr size_t kDrainBytesPerLook = 256 * 1024;
+constexpr char kBusyReason[] =
+    "the editor is busy with other connections; try again in a moment (reload the page)";
 
 std::string FormatCode(std::string_view format, int code) {
   std::string out(format);
@@ -92,6 +101,7 @@ void HttpServer::Stop() {
   if (!acceptor_.joinable()) return;
   running_.store(false);
   acceptor_.join();
+  closing_.clear();
   listener_.Close();
   ReapWorkers(true);
   std::lock_guard<std::mutex> lock(state_.app_lock());
@@ -110,15 +120,37 @@ void HttpServer::ReapWorkers(bool all) {
   }
 }
 
+void HttpServer::Refuse(SocketHandle connection) {
+  // A short answer: it fits the new socket's send buffer, so sending it never waits.
+  SendAnswer(connection, RefusalAnswer(503, kBusyReason), config_.server_name, Pacing::NoWait(),
+             false);
+  connection.ShutdownSend();
+  if (closing_.size() >= kMostClosing) closing_.pop_front();
+  closing_.push_back({std::move(connection), std::chrono::steady_clock::now() + kClosingTime});
+}
+
+void HttpServer::DrainClosing() {
+  auto now = std::chrono::steady_clock::now();
+  for (auto it = closing_.begin(); it != closing_.end();) {
+    std::string dropped;
+    IoResult got = IoResult::kOk;
+    while (got == IoResult::kOk && dropped.size() < kDrainBytesPerLook) {
+      got = it->socket.ReceiveSome(dropped, kDrainBytesPerLook, std::chrono::milliseconds(0));
+    }
+    bool over = got == IoResult::kClosed || got == IoResult::kFailed || now >= it->until;
+    it = over ? closing_.erase(it) : std::next(it);
+  }
+}
+
 void HttpServer::AcceptLoop() {
   while (running_.load()) {
     SocketHandle connection;
-    IoResult accepted = listener_.Accept(kAcceptSlice, connection);
+    IoResult accepted = listener_.Accept(closing_.empty() ? kAcceptSlice : kDrainSlice, connection);
     ReapWorkers(false);
+    DrainClosing();
     if (accepted != IoResult::kOk) continue;
     if (active_workers_.load() >= config_.worker_limit) {
-      SendAnswer(connection, RefusalAnswer(503, "too many connections at once; try again"),
-                 config_.server_name, Pacing::NoWait(), false);
+      Refuse(std::move(connection));
       continue;
     }
     auto worker = std::make_unique<Worker>();

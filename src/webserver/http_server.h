@@ -32,9 +32,16 @@ struct ServerConfig {
   size_t body_limit = 2024000;  // a larger Content-Length is refused unread
   std::string server_name = "EasyHttpServer/1.0";
   int worker_limit = 32;  // connections answered at once; more are told 503 and closed
-  // Nominal time-outs (shortened by Z7_TIMEOUT_SCALE): the whole head, and each pause in a body.
+  // Nominal time-outs (shortened by Z7_TIMEOUT_SCALE). The head must be whole within
+  // head_timeout of the accept, however it is cut into pieces. A body may pause for body_timeout
+  // at most, and must be whole within body_timeout plus one second for every body_bytes_per_second
+  // of its Content-Length, counted from the end of its head: so a client that sends a byte now and
+  // then holds a worker for a bounded time only. A browser on this computer sends even the largest
+  // body (2,024,000 bytes) in milliseconds; at 64 KiB/s, far below any loopback or LAN rate, that
+  // body still has 10 + 31 s, and a typical form of a few kilobytes about 10 s.
   std::chrono::milliseconds head_timeout{10000};
   std::chrono::milliseconds body_timeout{10000};
+  size_t body_bytes_per_second = 64 * 1024;
   // AppLock is tried this often, this far apart, before a request is answered 503.
   int lock_tries = 701;
   std::chrono::milliseconds lock_retry{10};
@@ -72,7 +79,16 @@ class HttpServer {
     std::thread thread;
     std::atomic<bool> done{false};
   };
+  // A connection refused over the worker cap: its answer is out and its sending side closed; what
+  // the client still sends is read and dropped until it closes or `until`, so that closing never
+  // resets the connection before the client has read the answer.
+  struct Closing {
+    SocketHandle socket;
+    std::chrono::steady_clock::time_point until;
+  };
   void AcceptLoop();
+  void Refuse(SocketHandle connection);
+  void DrainClosing();
   void Serve(SocketHandle connection);
   void ReapWorkers(bool all);
   void ShowError(std::string_view text);
@@ -86,6 +102,7 @@ class HttpServer {
   std::thread acceptor_;
   std::list<std::unique_ptr<Worker>> workers_;  // the accepting thread's, and Stop's after it
   std::atomic<int> active_workers_{0};
+  std::list<Closing> closing_;    // the accepting thread's
   bool phone_book_mark_ = false;  // under AppLock
 };
 

@@ -27,7 +27,7 @@ IoResult ReceiveUntil(SocketHandle& connection, std::string& into, size_t most,
                       Clock::time_point deadline, const std::atomic<bool>& running) {
   while (true) {
     if (!running.load()) return IoResult::kTimedOut;
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return IoResult::kTimedOut;
     IoResult got = connection.ReceiveSome(into, most, std::min(left, kWaitSlice));
     if (got != IoResult::kTimedOut) return got;
@@ -62,6 +62,13 @@ bool IsOwnUrl(std::string_view url, int port, bool with_path) {
 }
 
 }  // namespace
+
+milliseconds BodyDeadline(const ServerConfig& config, size_t length) {
+  size_t rate = std::max<size_t>(config.body_bytes_per_second, 1);
+  auto allowance =
+      milliseconds(static_cast<long long>(length / rate * 1000 + length % rate * 1000 / rate));
+  return ScaledTimeout(config.body_timeout + allowance);
+}
 
 ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& config,
                              const std::atomic<bool>& running, HttpRequest& request,
@@ -112,14 +119,19 @@ ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& confi
     body.append(received, head_end + 4, std::string::npos);
     if (body.size() > length) body.resize(length);
     milliseconds pause = ScaledTimeout(config.body_timeout);
+    Clock::time_point whole = Clock::now() + BodyDeadline(config, length);
     while (body.size() < length) {
-      IoResult got =
-          ReceiveUntil(connection, body, length - body.size(), Clock::now() + pause, running);
+      Clock::time_point until = std::min(Clock::now() + pause, whole);
+      IoResult got = ReceiveUntil(connection, body, length - body.size(), until, running);
       if (got != IoResult::kOk) {
         if (!running.load()) return outcome;
         outcome.kind = ReadOutcome::kRefused;
-        outcome.reason = "the body stopped after " + std::to_string(body.size()) + " of " +
-                         std::to_string(length) + " bytes; nothing was changed";
+        bool late = got == IoResult::kTimedOut && Clock::now() >= whole;
+        outcome.reason =
+            "the body " +
+            std::string(late ? "did not come whole in time: it had sent " : "stopped after ") +
+            std::to_string(body.size()) + " of " + std::to_string(length) +
+            " bytes; nothing was changed";
         return outcome;
       }
     }

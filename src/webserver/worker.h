@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "platform/pacing.h"
@@ -26,9 +28,14 @@ struct ReadOutcome {
   std::string reason;
 };
 
+// How long a body of `length` bytes may take as a whole (scaled): the config's body time-out
+// plus its allowance per byte.
+std::chrono::milliseconds BodyDeadline(const ServerConfig& config, size_t length);
+
 // Reads the head (until its empty line) and then exactly Content-Length bytes of body. A head
 // over its caps or begun and not finished before the head time-out, a body over the config's
-// limit or one that stops short is refused (400); a connection that sends nothing is kGone.
+// limit, one that stops short or one not whole by its BodyDeadline is refused (400); a connection
+// that sends nothing is kGone.
 // `running` is looked at while waiting, so a stopping server does not wait for a silent client.
 ReadOutcome ReadWholeRequest(SocketHandle& connection, const ServerConfig& config,
                              const std::atomic<bool>& running, HttpRequest& request,

@@ -107,6 +107,11 @@ TEST_F(ProjectFilesCliTest, HostileProjectFilesAreRefusedNamingWhatWasWrong) {
   for (int i = 0; i < 40000; ++i) deep += "<h0030>\n";
   for (int i = 0; i < 40000; ++i) deep += "</h0030>";
   Write("deep.z7d1", deep);
+  // 100 MB that take no room: a file that begins like a project file and is far too large for one.
+  for (const char* name : {"huge.z7d1", "huge.z7d2"}) {
+    Write(name, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n");
+    std::filesystem::resize_file(folder_ / name, 100u << 20);
+  }
   const struct {
     const char* arguments;
     const char* message;
@@ -114,11 +119,16 @@ TEST_F(ProjectFilesCliTest, HostileProjectFilesAreRefusedNamingWhatWasWrong) {
       {"keys --load deep.z7d1 --save a.z7d1 '*00020#'",
        "deep.z7d1: line 257: not a readable XML document (elements nested deeper than 256 "
        "levels)"},
+      {"keys --load huge.z7d1 --save a.z7d1 '*00020#'",
+       "huge.z7d1: 104857600 bytes, larger than any file of the tool (at most 16777216); not "
+       "read"},
+      {"keys --load huge.z7d2 --save a.z7d1 '*00020#'", "huge.z7d2: 104857600 bytes"},
   };
   for (const auto& c : cases) {
     Result r = Run(c.arguments);
     EXPECT_EQ(r.status, 1) << c.arguments;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+    EXPECT_NE(r.err.find("nothing saved"), std::string::npos) << c.arguments << ": " << r.err;
     EXPECT_FALSE(Exists("a.z7d1")) << c.arguments;
   }
 }

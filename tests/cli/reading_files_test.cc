@@ -148,3 +148,42 @@ TEST_F(ReadingFilesCliTest, FactorySavedLoadedAndSavedAgainDiffersOnlyInItsTimeS
 }
 
 }  // namespace
+
+namespace {
+
+// What a file quotes reaches the terminal with its control bytes made visible, so that a file
+// cannot retitle, clear or ring the installer's terminal; its kanji stay readable.
+TEST_F(ReadingFilesCliTest, ControlBytesQuotedFromFilesAreShownVisiblyOnStderr) {
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+  const std::string shown = "\\x1b]0;owned\\x07\\x1b[2J";
+  ASSERT_EQ(Run("keys --save a.z7d1 '*00020#'").status, 0);
+  std::string project = Read("a.z7d1");
+  size_t value = project.find("<h0002>\r\n0\r\n");
+  ASSERT_NE(value, std::string::npos);
+  project.replace(value, 12, "<h0002>\r\n" + hostile + "*\r\n");
+  Write("hostile.z7d1", project);
+  Write("in/dset-000.txt", "<root>\r\n<h0002>\r\n" + hostile + "#\r\n</h0002>\r\n</root>\r\n");
+  // The header (短縮番号,...) and an entry whose number holds the bytes.
+  Write("book.csv", "\x92\x5A\x8F\x6B\x94\xD4\x8D\x86,tel,name,kana,use,g,l\r\n2,03" + hostile +
+                        ",\x8E\x52\x93\x63,,1,01,0\r\n");
+  const struct {
+    const char* arguments;
+    const char* quoted;  // what the message says before the value
+  } cases[] = {
+      {"keys --load hostile.z7d1 '*0002#'", "hostile.z7d1 h0002: \""},
+      {"dset read in", "dset-000.txt h0002: \""},
+      {"phonebook list --load book.csv --from 2 --count 1", "telephone number '03"},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.arguments);
+    EXPECT_NE(r.err.find(std::string(c.quoted) + shown), std::string::npos)
+        << c.arguments << ": " << r.err;
+    for (char byte : r.err) {
+      unsigned char code = static_cast<unsigned char>(byte);
+      EXPECT_TRUE(code == '\n' || (code >= 0x20 && code != 0x7F))
+          << c.arguments << ": raw byte " << int{code} << " on stderr";
+    }
+  }
+}
+
+}  // namespace

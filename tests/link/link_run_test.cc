@@ -191,7 +191,8 @@ TEST_F(LinkTest, PhoneBookReadingBringsBothBooks) {
 struct FaultCase {
   const char* fault;  // --fault of the simulator; "busy" for --busy
   Direction direction;
-  std::string_view message;  // reported (CP932 or the English detail)
+  std::string_view message;      // reported (CP932 or the English detail)
+  std::string_view detail = {};  // reported as well, when not empty
 };
 
 class LinkFaultTest : public LinkTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -220,6 +221,9 @@ TEST_P(LinkFaultTest, EndsWithItsMessageAndChangesNothing) {
       c.direction == Direction::kRead ? transfer->ReadMainUnit() : transfer->WriteMainUnit();
   EXPECT_EQ(result, -1);
   EXPECT_TRUE(Reported(c.message)) << Messages();
+  if (!c.detail.empty()) {
+    EXPECT_TRUE(Reported(c.detail)) << Messages();
+  }
   EXPECT_EQ(DifferingRecords(configuration, CaptureConfiguration(*tool)),
             std::vector<std::string>());
   EXPECT_EQ(FilesIn(folder / "Z7"), std::vector<std::string>());
@@ -239,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"wrong-status:0", Direction::kRead, texts::kDataReceiveFailed},
         FaultCase{"stall-header:0", Direction::kRead, texts::kLinkTimedOut},
         FaultCase{"stall-body:0", Direction::kRead, texts::kLinkTimedOut},
+        // Each byte comes inside the time-out for silence; only the file's deadline ends it.
+        FaultCase{"drip-body:1", Direction::kRead, texts::kLinkTimedOut,
+                  "dset-000.txt did not come whole within"},
         FaultCase{"no-callback", Direction::kRead, texts::kCallBackFailed},
         FaultCase{"foreign-caller", Direction::kRead, "only the main unit 127.0.0.1"},
         FaultCase{"drop:3", Direction::kRead, texts::kDataReceiveFailed},

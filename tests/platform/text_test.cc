@@ -45,3 +45,38 @@ TEST(TextTest, GeneratedConstantsAreCp932) {
 
 }  // namespace
 }  // namespace z7
+
+namespace z7 {
+namespace {
+
+// A value quoted from a file reaches the terminal with every control character visible, and with
+// its kanji and kana as they are.
+TEST(TextTest, ControlCharactersOfQuotedTextAreShownVisibly) {
+  struct Shown {
+    std::string_view cp932;
+    const char* terminal;
+  };
+  const Shown cases[] = {
+      {"", ""},
+      {"plain 0312", "plain 0312"},
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},  // retitles a terminal
+      {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},        // clears it
+      {"a\tb\r\nc\x7f", "a\\x09b\\x0d\\x0ac\\x7f"},
+      {"\x93\xE0\x90\xFC\x1b\xB8\xD8\xB1", "内線\\x1bｸﾘｱ"},  // double-byte and kana kept
+      {"\x81\x5C\x5C", "―\\"},  // a trail byte that is a backslash stays part of its character
+  };
+  for (const Shown& c : cases) {
+    EXPECT_EQ(Cp932ToTerminal(c.cp932), c.terminal) << c.terminal;
+  }
+  // C1 in UTF-8 (CSI, NEL), and bytes that are no UTF-8 at all.
+  EXPECT_EQ(VisibleControls("x\xC2\x9B"
+                            "2J\xC2\x85y\xC2\xA0"),
+            "x\\u009b2J\\u0085y\xC2\xA0");
+  EXPECT_EQ(VisibleControls("\x9B"
+                            "2J\xFF"),
+            "\\x9b2J\\xff");
+  EXPECT_EQ(PrintableBytes("GET \x1b\x82\xA0/", 6), "GET \\x1b\\x82");
+}
+
+}  // namespace
+}  // namespace z7

@@ -472,3 +472,98 @@ TEST_F(ServerTest, HeadThatNeverEndsIsToldSoAfterItsTimeOut) {
 
 }  // namespace
 }  // namespace z7
+
+namespace z7 {
+namespace {
+
+// A client that sends a head and then its body a byte at a time, each byte well inside the pause
+// the server allows, until the server answers or closes (or `give_up` has passed).
+struct Dripper {
+  std::string head;
+  std::chrono::milliseconds between{300};
+  std::chrono::seconds give_up{20};
+  std::string raw;  // what the server sent back
+  bool closed = false;
+
+  void Run(int port) {
+    SocketHandle client;
+    std::string error;
+    if (!client.Connect("127.0.0.1", port, std::chrono::seconds(5), error)) return;
+    client.set_cipher_mode(CipherMode::kNone);
+    client.SendAll(head);
+    auto end = std::chrono::steady_clock::now() + give_up;
+    while (std::chrono::steady_clock::now() < end) {
+      IoResult got = client.ReceiveSome(raw, 1 << 16, between);
+      if (got == IoResult::kClosed || got == IoResult::kFailed) {
+        closed = true;
+        return;
+      }
+      if (got == IoResult::kTimedOut && raw.empty()) client.SendAll("a");
+    }
+  }
+};
+
+TEST_F(ServerTest, DrippingBodiesAreCutOffAtTheirDeadlineAndOthersAreAnsweredMeanwhile) {
+  config.worker_limit = 3;
+  config.body_timeout = std::chrono::milliseconds(1000);
+  StartServer();
+  std::string head = "POST /hoshu/01hosyu_01m.html HTTP/1.0\r\n" + HostLine() +
+                     "Content-Type: application/x-www-form-urlencoded\r\n"
+                     "Content-Length: 1000\r\n\r\nh0002=0&x=";
+  std::vector<Dripper> drippers(static_cast<size_t>(config.worker_limit));
+  for (Dripper& dripper : drippers) dripper.head = head;
+  std::vector<std::thread> threads;
+  for (Dripper& dripper : drippers) threads.emplace_back([&] { dripper.Run(port); });
+  // Every worker is taken by a dripper; once their deadline has cut them off, a page is served
+  // although they are still dripping (each would need 1000 × 0.3 s).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  bool served = false;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!served && std::chrono::steady_clock::now() < give_up) {
+    served = Exchange(port, Get("/hoshu/"), std::chrono::seconds(5)).status == 200;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(served);
+  for (const Dripper& dripper : drippers) {
+    EXPECT_TRUE(dripper.closed);
+    Reply reply = ParseReply(dripper.raw);
+    EXPECT_EQ(reply.status, 400) << dripper.raw;
+    EXPECT_NE(reply.body.find("did not come whole in time"), std::string::npos) << reply.body;
+  }
+  std::lock_guard<std::mutex> lock(state.app_lock());
+  EXPECT_NE(state.engine().RunCommandString(1, "*0002#").value_or("").substr(0, 7), "0002=0c");
+}
+
+TEST_F(ServerTest, ConnectionOverTheCapReadsABusyPageAndAnOrderlyClose) {
+  config.worker_limit = 1;
+  StartServer();
+  SocketHandle holder;
+  std::string error;
+  ASSERT_TRUE(holder.Connect("127.0.0.1", port, std::chrono::seconds(5), error));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its worker is running
+  // A form of a browser, sent whole before the answer is read: the refusal must not reset it.
+  SocketHandle client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", port, std::chrono::seconds(5), error));
+  client.set_cipher_mode(CipherMode::kNone);
+  std::string form = "h0002=0&" + std::string(200000, 'x');
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(client.SendAll(Post("/hoshu/01hosyu_01m.html", form)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::string raw;
+  IoResult got = IoResult::kOk;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got != IoResult::kClosed && got != IoResult::kFailed &&
+         std::chrono::steady_clock::now() < end) {
+    got = client.ReceiveSome(raw, 1 << 16, std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(got, IoResult::kClosed) << "closed with a reset instead of an orderly close";
+  Reply reply = ParseReply(raw);
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.Header("Content-Type"), "text/plain");
+  EXPECT_NE(reply.body.find("the editor is busy"), std::string::npos) << reply.body;
+  EXPECT_NE(reply.body.find("try again"), std::string::npos) << reply.body;
+}
+
+}  // namespace
+}  // namespace z7

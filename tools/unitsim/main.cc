@@ -53,11 +53,12 @@ int main(int argc, char** argv) {
   app.add_option("--password", options.password, "the unit's password (default abcd)")
       ->type_name("PASSWORD");
   app.add_flag("--busy", options.busy, "answer connection.xml as busy (404)");
-  app.add_option("--fault", fault,
-                 "a fault to inject, KIND one of drop, stall-header, stall-body, truncate, "
-                 "no-length, wrong-status "
-                 "(at file N, 0 being connection.xml), wrong-dev-type, wrong-password, "
-                 "no-callback, foreign-caller, credentials-first")
+  app.add_option(
+         "--fault", fault,
+         "a fault to inject, KIND one of drop, stall-header, stall-body, drip-body, truncate, "
+         "no-length, wrong-status "
+         "(at file N, 0 being connection.xml), wrong-dev-type, wrong-password, "
+         "no-callback, foreign-caller, credentials-first")
       ->type_name("KIND[:N]");
   app.add_option("--load", loads, "a project file whose configuration the unit holds (repeatable)")
       ->allow_extra_args(false)

@@ -43,10 +43,11 @@ struct FaultName {
   bool numbered;
 };
 
-constexpr std::array<FaultName, 11> kFaultNames{{
+constexpr std::array<FaultName, 12> kFaultNames{{
     {"drop", FaultKind::kDrop, true},
     {"stall-header", FaultKind::kStallHeader, true},
     {"stall-body", FaultKind::kStallBody, true},
+    {"drip-body", FaultKind::kDripBody, true},
     {"truncate", FaultKind::kTruncate, true},
     {"no-length", FaultKind::kNoLength, true},
     {"wrong-status", FaultKind::kWrongStatus, true},
@@ -137,6 +138,23 @@ void Stall(SocketHandle& socket, std::atomic<bool>& stop) {
   }
 }
 
+// Sends `body` a byte at a time, each after a pause just below the tool's time-out for silence in
+// a body, so that only the tool's deadline for the whole body can end it; stops when the peer
+// closes, a send fails or the simulator stops.
+void Drip(SocketHandle& socket, std::atomic<bool>& stop, std::string_view body) {
+  const milliseconds pause = ScaledTimeout(link_timing::kFileBody) * 9 / 10;
+  for (char byte : body) {
+    auto next = std::chrono::steady_clock::now() + pause;
+    while (std::chrono::steady_clock::now() < next) {
+      if (stop) return;
+      std::string line;
+      IoResult result = socket.ReceiveLine(line, kPoll);
+      if (result == IoResult::kClosed || result == IoResult::kFailed) return;
+    }
+    if (!socket.SendAll(std::string_view(&byte, 1))) return;
+  }
+}
+
 }  // namespace
 
 bool ParseFault(std::string_view text, Fault& fault, std::string& error) {
@@ -223,6 +241,13 @@ bool UnitSimulator::Answer(SocketHandle& socket, int status, std::string_view bo
     return false;
   }
   head += "\r\n";
+  if (fault == FaultKind::kDripBody) {
+    Log("dripping the body of file " + std::to_string(number) + " a byte at a time");
+    if (!socket.SendAll(head)) return false;
+    Drip(socket, stop_, body);
+    socket.Close();
+    return false;
+  }
   if (fault == FaultKind::kStallBody || fault == FaultKind::kTruncate) {
     Log("stopping in the body of file " + std::to_string(number));
     socket.SendAll(head + std::string(body.substr(0, body.size() / 2)));

@@ -22,6 +22,7 @@ enum class FaultKind {
   kDrop,              // close the call-back connection at file N
   kStallHeader,       // stop in the middle of the head of file N (0: connection.xml)
   kStallBody,         // stop in the middle of the body of file N
+  kDripBody,          // send the body of file N a byte at a time, pausing between bytes
   kTruncate,          // close after half the body of file N
   kNoLength,          // answer file N without Content-Length
   kWrongStatus,       // answer file N with 500
