@@ -197,8 +197,9 @@ int CXMLAccess::Load(const std::string& path) {
   if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (!file.is_open() || file.bad()) {
     document_.reset();
-    error_ =
-        path + (std::filesystem::exists(path, ignored) ? ": cannot be read" : ": no such file");
+    error_ = path + (std::filesystem::is_directory(path, ignored) ? ": a folder, not a file"
+                     : std::filesystem::exists(path, ignored)     ? ": cannot be read"
+                                                                  : ": no such file");
     return 0;
   }
   return LoadBytes(bytes, path);

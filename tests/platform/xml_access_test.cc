@@ -188,7 +188,7 @@ TEST_F(XmlFileTest, MissingFileOrFolderFailsNamingIt) {
   EXPECT_EQ(xml.Load(missing), 0);
   EXPECT_EQ(xml.error(), missing + ": no such file");
   EXPECT_EQ(xml.Load(folder_.string()), 0);
-  EXPECT_EQ(xml.error(), folder_.string() + ": cannot be read");
+  EXPECT_EQ(xml.error(), folder_.string() + ": a folder, not a file");
 }
 
 TEST_F(XmlFileTest, FailedLoadForgetsThePreviousDocument) {
