@@ -94,14 +94,19 @@ async function startEditor({ z7, root, port, args = [], folder, env = {} }) {
         // SIGINT, as Ctrl-C; resolves with the exit status and what was printed.
         stop: async () => {
           child.kill("SIGINT");
-          const limit = new Promise((_, fail) =>
-            setTimeout(() => {
+          let timer;
+          const limit = new Promise((_, fail) => {
+            timer = setTimeout(() => {
               child.kill("SIGKILL");
               fail(new Error(`z7 edit did not stop within ${STOP_LIMIT_MS} ms`));
-            }, STOP_LIMIT_MS),
-          );
-          const { code } = await Promise.race([exited, limit]);
-          return { code, stdout, stderr };
+            }, STOP_LIMIT_MS);
+          });
+          try {
+            const { code } = await Promise.race([exited, limit]);
+            return { code, stdout, stderr };
+          } finally {
+            clearTimeout(timer);  // a pending timer would keep the test process for its length
+          }
         },
       });
     });
