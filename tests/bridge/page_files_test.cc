@@ -18,6 +18,7 @@
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
+#include "common/form_encoded.h"
 #include "datafiles/button_writer.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/limits.h"
@@ -144,22 +145,6 @@ std::vector<std::string> ScriptValues(const std::string& script) {
     ++at;
   }
   return values;
-}
-
-std::string PercentEncoded(std::string_view value) {
-  std::string out;
-  for (char c : value) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-        (byte >= 'a' && byte <= 'z')) {
-      out += c;
-    } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      out += escape;
-    }
-  }
-  return out;
 }
 
 TEST(PageFilesTest, EveryPageListsTheNamesItsScriptFillsInOrder) {
@@ -296,7 +281,7 @@ class RichStateTest : public EngineTest {
     for (size_t i = 0; i < fields.size(); ++i) {
       // Spans show a value; they are not posted.
       if (!fields[i].posted) continue;
-      body += (body.empty() ? "" : "&") + fields[i].name + "=" + PercentEncoded(values[i]);
+      body += (body.empty() ? "" : "&") + fields[i].name + "=" + z7test::FormEncoded(values[i]);
     }
     state.phone_book().checks.ClearFlags();
     DecodeForm(state, body);

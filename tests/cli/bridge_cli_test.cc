@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli_folder_test.h"
+#include "common/form_encoded.h"
 #include "platform/text.h"
 
 namespace {
@@ -69,24 +70,8 @@ TEST_F(BridgeCliTest, PageScriptRawAndReadable) {
   }
 }
 
-// A value as a browser posts it: CP932 bytes, a space as "+", everything but letters, digits
-// and "*-._" escaped.
 std::string FormEncoded(std::string_view utf8) {
-  std::string out;
-  const std::string bytes = z7::Utf8ToCp932(utf8).value();
-  for (char c : bytes) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out += c;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      out += escape;
-    }
-  }
-  return out;
+  return z7test::FormEncoded(z7::Utf8ToCp932(utf8).value());
 }
 
 // The phone-book pages posted back exactly as they were shown change no name or reading, for
