@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "bridge/refusals.h"
+
 namespace z7 {
 
 struct BridgeState {
@@ -17,6 +19,8 @@ struct BridgeState {
   std::map<std::string, bool> remembered_619;
   // 1 in practice: phone-book submissions go through the checking store into the edit copy.
   bool duplicate_check_enabled = true;
+  // What the last submission refused, for its answered page (and the command page's text).
+  SubmissionRefusals refusals;
 };
 
 }  // namespace z7

@@ -1,12 +1,15 @@
 #include "bridge/form_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "bridge/button_fields.h"
 #include "bridge/form_fields.h"
 #include "bridge/normalize.h"
+#include "bridge/refusals.h"
 #include "datafiles/kept_settings.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
@@ -15,7 +18,7 @@
 namespace z7 {
 namespace {
 
-constexpr size_t kCommandTextLimit = 62;  // characters of a "cmd" command after its "*"
+constexpr size_t kCommandTextLimit = kCommandTextCharacters;
 constexpr int kSubmitTerminal = 1;
 constexpr uint32_t kStickyBit = 0x80000000u;
 
@@ -63,6 +66,7 @@ struct CommandName {
   std::string_view command;
   std::string_view prefix;  // empty for a single field
   int field = 0;
+  std::vector<std::string> address;  // the address values as keyed ("s" segments twice)
 };
 
 std::optional<CommandName> ParseCommandName(std::string_view name) {
@@ -89,8 +93,10 @@ std::optional<CommandName> ParseCommandName(std::string_view name) {
     if (end == at + 1) return std::nullopt;
     std::string_view segment = name.substr(at + 1, end - at - 1);
     parsed.keys += segment;
+    parsed.address.emplace_back(segment);
     if (end < name.size() && name[end] == 's') {
       parsed.keys += segment;
+      parsed.address.emplace_back(segment);
       ++end;
     }
     at = end;
@@ -106,6 +112,27 @@ std::optional<std::string> RunSubmitted(ToolState& state, std::string keys) {
   keys += '#';
   NormalizeCommand(state, keys);
   return state.engine().RunCommandString(kSubmitTerminal, keys);
+}
+
+// An engine line that answers a store with another code than done ("--c").
+bool RefusedWithCode(const std::optional<std::string>& line) {
+  return line && line->find("--") != std::string::npos;
+}
+
+std::string JoinAddress(const std::vector<std::string>& address) {
+  std::string out;
+  for (const std::string& part : address) {
+    if (!out.empty()) out += '-';
+    out += part;
+  }
+  return out;
+}
+
+void Refuse(ToolState& state, const CommandName& name, std::string field_name, int item,
+            std::string value, std::string reason) {
+  state.bridge().refusals.list.push_back({std::move(field_name), std::string(name.command),
+                                          JoinAddress(name.address), item, std::move(value),
+                                          std::move(reason)});
 }
 
 // The first variable data field (1-based among the data fields): fewer digits accepted than the
@@ -132,9 +159,26 @@ size_t DecodeSingleCommandField(ToolState& state, std::string_view body, const F
     // A value longer than its field would run into the next key position: refused.
     if (value.size() > kCommandDataLimit ||
         static_cast<int>(value.size()) > layout.MostDigits(data_field)) {
+      Refuse(state, name, std::string(field.name), 0, value,
+             TooLongReason(layout.MostDigits(data_field)));
       return field.next;
     }
-    if (static_cast<int>(value.size()) >= layout.FewestDigits(data_field)) keys += value;
+    if (static_cast<int>(value.size()) >= layout.FewestDigits(data_field)) {
+      keys += value;
+    } else {
+      // Keyed without its value, the command only shows the setting: the value is not stored.
+      Refuse(state, name, std::string(field.name), 0, value,
+             TooShortReason(layout.FewestDigits(data_field)));
+      RunSubmitted(state, keys);
+      return field.next;
+    }
+    std::optional<std::string> line = RunSubmitted(state, keys);
+    if (!line || RefusedWithCode(line)) {
+      int at = 0;
+      Refuse(state, name, std::string(field.name), 0, value,
+             EngineRefusalReason(name.command, name.address, {value}, line, &at));
+    }
+    return field.next;
   }
   RunSubmitted(state, keys);
   return field.next;
@@ -153,26 +197,49 @@ void RunCommandEntry(ToolState& state, const FieldIndex& fields, const Field& fi
   int address = layout.AddressFields();
   int variable = FirstVariableField(layout);
   std::string keys = name.keys;
+  std::vector<std::string> values;
+  bool typed = false;
   for (int k = 1; k <= wanted; ++k) {
-    std::string value = DecodeFormValue(*filed[k], StopSet::kCommandData);
+    values.push_back(DecodeFormValue(*filed[k], StopSet::kCommandData));
+    typed = typed || !values.back().empty();
+  }
+  auto refuse = [&](int k, std::string reason) {
+    // An entry left empty (an entity without a setting) names nothing; a value out of its
+    // range is named before a neighbour's missing digits.
+    if (!typed) return;
+    int at = 0;
+    std::string fault = FieldFault(name.command, name.address, values, &at);
+    if (!fault.empty()) {
+      k = at == 0 ? k : at;
+      reason = std::move(fault);
+    }
+    Refuse(state, name, std::string(name.prefix) + static_cast<char>('0' + k), k, values[k - 1],
+           std::move(reason));
+  };
+  for (int k = 1; k <= wanted; ++k) {
+    const std::string& value = values[k - 1];
     int length = static_cast<int>(value.size());
     int fewest = layout.FewestDigits(address + k);
     int most = layout.MostDigits(address + k);
-    if (value.size() > kCommandDataLimit || length > most) return;
+    if (value.size() > kCommandDataLimit || length > most) return refuse(k, TooLongReason(most));
     if (k == variable && length <= fewest) {
       keys += value;
       break;
     }
-    if (length < fewest) return;
+    if (length < fewest) return refuse(k, TooShortReason(fewest));
     keys += value;
     bool ends_here = k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 &&
                      AllDigits(value) && Number(value) == 0;
     // A value shorter than its field with more values after it cannot be keyed: the next
     // value's digits would run into its field. Refused, so the old values stay.
-    if (length < most && k < wanted && !ends_here) return;
+    if (length < most && k < wanted && !ends_here) return refuse(k, TooShortReason(most));
     if (ends_here) break;
   }
-  RunSubmitted(state, keys);
+  std::optional<std::string> line = RunSubmitted(state, keys);
+  if (line && !RefusedWithCode(line)) return;
+  int at = 0;
+  std::string reason = EngineRefusalReason(name.command, name.address, values, line, &at);
+  refuse(at == 0 ? name.field : at, std::move(reason));
 }
 
 size_t DecodeCommandEntry(ToolState& state, std::string_view body, const FieldIndex& fields,
@@ -216,31 +283,72 @@ bool ShowsStored(const std::optional<std::string>& line) {
   return stored != std::string::npos && (blank == std::string::npos || stored < blank);
 }
 
+// The typed text as the browser sent it, percent-decoded whole (line ends included), for the
+// page to show again.
+std::string DecodeTypedText(std::string_view raw) {
+  std::string text;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 &&
+        HexValue(raw[i + 2]) >= 0) {
+      text += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+      i += 2;
+    } else {
+      text += raw[i] == '+' ? ' ' : raw[i];
+    }
+  }
+  return text;
+}
+
 // Returns the position of the next field, or the end of the body when decoding ends.
 size_t DecodeCommandPage(ToolState& state, std::string_view body, const Field& field,
                          uint32_t& mask) {
   std::string_view text = field.value;
+  std::vector<Refusal>& refusals = state.bridge().refusals.list;
+  state.bridge().refusals.command_text = DecodeTypedText(text);
   std::string keys = "*";
   const CommandAttributes* layout = nullptr;
   int field_number = 0;  // current field, 1-based; 0 before the command number's "*"
   size_t field_start = 0;
+  size_t command_start = 0;  // in text
+  std::string number;
+  std::vector<std::string> parts;  // the fields typed so far, address fields first
+  auto refuse = [&](size_t end, std::string reason) {
+    std::string typed = DecodeTypedText(text.substr(command_start, end - command_start));
+    size_t first = typed.find_first_not_of(" \r\n\t");
+    typed = first == std::string::npos ? std::string() : typed.substr(first);
+    refusals.push_back({"cmd", number, {}, 0, std::move(typed), std::move(reason)});
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     bool failed = false;
     bool finished = false;
+    std::string reason;
     if (c == '*') {
-      layout = &AttributesOf(std::string_view(keys).substr(1));
+      number = keys.substr(1);
+      layout = &AttributesOf(number);
       field_number = 1;
       field_start = keys.size();
       failed = layout->Fields() == 0;
+      if (failed) reason = CommandTextReason(CommandTextFault::kUnknownCommand);
     } else if (c == '-' || c == '_' || c == '.') {
       if (layout == nullptr || field_number < 1 || field_number > layout->Fields()) {
         failed = true;
+        reason = CommandTextReason(layout == nullptr ? CommandTextFault::kUnknownCommand
+                                                     : CommandTextFault::kTooManyFields);
       } else {
         int digits = static_cast<int>(keys.size() - field_start);
         bool last_address = field_number == layout->AddressFields();
-        failed = (last_address && c != '-') || digits < layout->FewestDigits(field_number) ||
-                 digits > layout->MostDigits(field_number);
+        parts.push_back(keys.substr(field_start));
+        if (last_address && c != '-') {
+          failed = true;
+          reason = CommandTextReason(CommandTextFault::kAddressSeparator);
+        } else if (digits < layout->FewestDigits(field_number)) {
+          failed = true;
+          reason = TooShortReason(layout->FewestDigits(field_number));
+        } else if (digits > layout->MostDigits(field_number)) {
+          failed = true;
+          reason = TooLongReason(layout->MostDigits(field_number));
+        }
         if (!failed && digits < layout->MostDigits(field_number)) keys += '#';
         ++field_number;
         field_start = keys.size();
@@ -249,26 +357,46 @@ size_t DecodeCommandPage(ToolState& state, std::string_view body, const Field& f
     } else {
       keys += c;
     }
-    if (!failed && keys.size() - 1 > kCommandTextLimit) failed = true;
+    if (!failed && keys.size() - 1 > kCommandTextLimit) {
+      failed = true;
+      reason = CommandTextReason(CommandTextFault::kTooLong);
+    }
     if (finished) {
       // One "#" ends the command; a short last field already has it.
       if (keys.back() != '#') keys += '#';
       NormalizeCommand(state, keys);
-      RecordCommand(mask, !ShowsStored(state.engine().RunCommandString(kSubmitTerminal, keys)));
+      std::optional<std::string> line = state.engine().RunCommandString(kSubmitTerminal, keys);
+      bool stored = ShowsStored(line);
+      RecordCommand(mask, !stored);
+      if (!stored) {
+        size_t address = std::min<size_t>(parts.size(), layout->AddressFields());
+        std::vector<std::string> address_parts(parts.begin(), parts.begin() + address);
+        std::vector<std::string> data_parts(parts.begin() + address, parts.end());
+        int at = 0;
+        refuse(i + 1, EngineRefusalReason(number, address_parts, data_parts, line, &at));
+      }
     } else if (failed) {
       RecordCommand(mask, true);
       // The rest of the command is skipped, up to and including its ".".
-      if (c != '.') {
-        size_t dot = text.find('.', i + 1);
-        if (dot == std::string_view::npos) return body.size();
-        i = dot;
-      }
+      size_t dot = c == '.' ? i : text.find('.', i + 1);
+      refuse(dot == std::string_view::npos ? text.size() : dot + 1, std::move(reason));
+      if (dot == std::string_view::npos) return body.size();
+      i = dot;
     } else {
       continue;
     }
     keys = "*";
     layout = nullptr;
     field_number = 0;
+    number.clear();
+    parts.clear();
+    command_start = i + 1;
+  }
+  // Text after the last "." is no command: it runs nothing, and is named so.
+  if (DecodeTypedText(text.substr(command_start)).find_first_not_of(" \r\n\t") !=
+      std::string::npos) {
+    if (number.empty()) number = keys.substr(1);
+    refuse(text.size(), CommandTextReason(CommandTextFault::kUnfinished));
   }
   return field.next;
 }
@@ -445,6 +573,8 @@ std::string_view TrimToField(std::string_view text, size_t width) {
 
 uint32_t DecodeForm(ToolState& state, std::string_view body) {
   state.phone_book().checks.duplicates.clear();
+  state.bridge().refusals.list.clear();
+  state.bridge().refusals.command_text.clear();
   uint32_t mask = 0;
   size_t position = 0;
   const FieldIndex fields(body);

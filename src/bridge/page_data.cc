@@ -337,11 +337,9 @@ class EntryCache {
   size_t at_ = 0;
 };
 
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0); }
+}  // namespace
 
-// The value as the text of a JavaScript string: quotes, backslashes and control bytes escaped;
-// the second byte of a double-byte character (0x5C in some) is left as it is.
-void AppendEscaped(std::string& out, std::string_view value) {
+void AppendScriptString(std::string& out, std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     uint8_t byte = static_cast<uint8_t>(value[i]);
     if (IsLeadByte(byte) && i + 1 < value.size()) {
@@ -359,8 +357,6 @@ void AppendEscaped(std::string& out, std::string_view value) {
     }
   }
 }
-
-}  // namespace
 
 bool NameYieldsValue(std::string_view name) {
   return !name.empty() && (name[0] == 'h' || name[0] == 'i' || name[0] == 'm');
@@ -388,7 +384,7 @@ int MakePageData(ToolState& state, std::string_view script_name, char* buffer, i
     if (!NameYieldsValue(name)) continue;
     script += first ? " \"" : ",\"";
     first = false;
-    AppendEscaped(script, cache.ValueOf(name));
+    AppendScriptString(script, cache.ValueOf(name));
     script += '"';
     // A script that cannot be whole is not answered at all: a cut array would shift every later
     // value into another field.

@@ -1,5 +1,6 @@
 // z7 submit: a form body decoded as a browser submission to a settings page, as the web server
-// decodes one; prints the command page's error mask and the first phone-book check that failed.
+// decodes one; prints the command page's error mask and the first phone-book check that failed,
+// and names every refused field on stderr.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "bridge/form_decoder.h"
 #include "bridge/form_fields.h"
+#include "bridge/refusals.h"
 #include "cli/kept_notices.h"
 #include "cli/subcommands.h"
 #include "datafiles/kept_settings.h"
@@ -61,7 +63,8 @@ void AddSubmitCommand(CommandLine& command_line) {
       "\"check S\" (the first phone-book check that failed: none, use NNNN, group NNNN or "
       "duplicate NNNN NNNN). Phone-book entries are kept when P is a phone-book page "
       "(16tansyuku_..., 17tel_...), as the web server keeps them. Fields of settings that no file "
-      "carries are ignored, as the web server ignores them, and named on stderr",
+      "carries are ignored, as the web server ignores them, and named on stderr; so is every "
+      "refused field, in the words of the answered page",
       {"BODY [--path P]"}, [options](ToolState& state, std::ostream& out, std::ostream& err) {
         std::optional<std::string> body = Utf8ToCp932(options->body);
         if (!body) {
@@ -87,6 +90,10 @@ void AddSubmitCommand(CommandLine& command_line) {
           err << "z7 submit: phone-book entries posted to " << options->path
               << " are dropped, as after any page but the phone-book pages; give --path "
               << kPhoneBookPagePath << " to keep them\n";
+        }
+        // Each refused field in the words the answered page uses.
+        for (const Refusal& refusal : state.bridge().refusals.list) {
+          err << "z7 submit: " << Cp932ToUtf8(RefusalText(refusal)) << '\n';
         }
         out << "mask " << mask << '\n'
             << "check " << CheckSummary(state.phone_book().checks) << '\n';

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "bridge/page_data.h"
+#include "bridge/refusals.h"
 #include "webserver/submission.h"
 
 namespace z7 {
@@ -108,8 +109,11 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
     PhoneBookStep(context.state, context.phone_book_mark);
     std::optional<std::string_view> query;
     if (request.query) query = *request.query;
-    answer.content = MakePageScript(context.state, ScriptNameOf(request.path), query);
+    std::string name = ScriptNameOf(request.path);
+    answer.content = MakePageScript(context.state, name, query);
     if (answer.content.empty()) return answer;
+    // What the last submission refused follows the script, for the page it answered.
+    answer.content += TakeRefusalScript(context.state.bridge().refusals, name, query);
     answer.kind = ContentKindOfName(request.path);
   } else {
     fs::path file = FileOf(context.document_root, request.path);

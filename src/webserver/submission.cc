@@ -5,9 +5,12 @@
 #include "bridge/form_decoder.h"
 #include "datafiles/phone_book_entry.h"
 #include "texts.h"
+#include "webserver/http_request.h"
 
 namespace z7 {
 namespace {
+
+constexpr std::string_view kCommandPageFile = "command.html";
 
 // The pages whose submissions edit the phone book.
 constexpr std::string_view kPhoneBookPages[] = {"16tansyuku_", "17tel_"};
@@ -53,7 +56,14 @@ std::string SubmissionMessage(const PhoneBookChecks& checks) {
 std::string HandleSubmission(ToolState& state, std::string_view path, std::string_view body,
                              bool& phone_book_mark) {
   state.phone_book().checks.ClearFlags();
-  DecodeForm(state, body);
+  uint32_t mask = DecodeForm(state, body);
+  // The answered page's script names what was refused; the command page also gets its text back.
+  SubmissionRefusals& refusals = state.bridge().refusals;
+  std::string_view file = path.substr(path.find_last_of(kPathSeparator) + 1);
+  bool command_page = file == kCommandPageFile;
+  refusals.page.clear();
+  if (command_page || !refusals.list.empty()) refusals.page = file.substr(0, file.find('.'));
+  refusals.redirected = command_page && mask != 0;
   for (std::string_view page : kPhoneBookPages) {
     if (path.find(page) != std::string_view::npos) phone_book_mark = true;
   }

@@ -32,6 +32,20 @@ TEST_F(BridgeCliTest, SubmissionSavedAndShownInTheNextRun) {
   EXPECT_EQ(failed.out, "mask 1\ncheck none\n");
 }
 
+// The command line names each refused field on stderr, in the words of the answered page.
+TEST_F(BridgeCliTest, SubmissionNamesEveryRefusedField) {
+  Result submit =
+      Run("submit 'h614_01_01n1=03&h614_01_01n2=77&h614_01_01n3=07&h0082_101=202' "
+          "--path /hoshu/06hosyu_04m.html");
+  EXPECT_EQ(submit.status, 0) << submit.err;
+  EXPECT_EQ(submit.out, "mask 0\ncheck none\n");
+  EXPECT_EQ(submit.err,
+            "z7 submit: コマンド 614 アドレス 01-01 項目 2: 「77」 範囲外です (0-12)\n");
+  Result command = Run("submit 'cmd=0082*101-202.999*1.'");
+  EXPECT_EQ(command.out, "mask 1\ncheck none\n");
+  EXPECT_EQ(command.err, "z7 submit: 「999*1.」: このコマンド番号はありません\n");
+}
+
 TEST_F(BridgeCliTest, SubmissionReportsTheFirstPhoneBookCheck) {
   Result submit =
       Run("submit 'm070_0007n1=0311&m070_0007n2=&m070_0007n3=&m070_0007n4=0&m070_0007n5=01"

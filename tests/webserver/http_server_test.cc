@@ -139,6 +139,36 @@ TEST_F(HttpServerTest, FailedCommandRedirectsTheCommandPageWithItsMask) {
   EXPECT_EQ(fine.body.find(root.string()), std::string::npos);
 }
 
+// A refused value is named by the next script of the page it was posted to, after the script's
+// own bytes, and only there; the command page after its redirect gets its text and refusals in
+// the scripts that carry the mask.
+TEST_F(HttpServerTest, RefusalsFollowTheAnsweredPageScriptOnce) {
+  const std::string page = "/hoshu/06hosyu_04m";
+  Exchange(port, Post(page + ".html", "h614_01_01n1=03&h614_01_01n2=77&h614_01_01n3=07"));
+  Reply answered = Exchange(port, Get(page + ".js"));
+  Reply again = Exchange(port, Get(page + ".js"));
+  ASSERT_EQ(answered.status, 200);
+  EXPECT_EQ(again.body.find("arRefused"), std::string::npos);
+  ASSERT_EQ(answered.body.substr(0, again.body.size()), again.body);
+  EXPECT_EQ(answered.body.substr(again.body.size(), 36),
+            "\r\nvar arRefused=[[\"h614_01_01n2\",\"77");
+  EXPECT_NE(answered.body.find(*Utf8ToCp932("「77」 範囲外です (0-12)")), std::string::npos);
+  EXPECT_EQ(answered.Header("Content-Length"), std::to_string(answered.body.size()));
+
+  Exchange(port, Post("/hoshu/command.html", "cmd=0082*101-202.999*1."));
+  std::string marked =
+      "/hoshu/30command_01m.js?e" + std::to_string(state.bridge().command_error_mask);
+  EXPECT_EQ(Exchange(port, Get("/hoshu/30command_01m.js")).body.find("arRefused"),
+            std::string::npos);
+  Reply command = Exchange(port, Get(marked));
+  EXPECT_NE(command.body.find("var arCommandText=\"0082*101-202.999*1.\";"), std::string::npos)
+      << command.body;
+  EXPECT_NE(command.body.find(*Utf8ToCp932("「999*1.」: このコマンド番号はありません")),
+            std::string::npos);
+  EXPECT_EQ(Exchange(port, Get("/hoshu/01hosyu_01m.js")).body.find("arRefused"), std::string::npos);
+  EXPECT_EQ(Exchange(port, Get(marked)).body.find("arRefused"), std::string::npos);
+}
+
 TEST_F(HttpServerTest, PhoneBookMessageIsShownInThePageAndNotified) {
   Reply reply = Exchange(port, Post("/hoshu/16tansyuku_01m.html", Entry(7, "0312", "0")));
   ASSERT_EQ(reply.status, 200);

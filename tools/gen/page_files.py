@@ -27,6 +27,9 @@ NOT_KEPT_TAG = "保存されません"
 NOT_KEPT_NOTE = ("網掛けの項目は電話機で設定する項目です。"
                  "ファイルに保存されず、主装置にも書き込まれません。")
 
+# Where page.js names the refused fields of the last submission, at the top of the page.
+REFUSED_PLACE = '<div id="z7refused" hidden></div>'
+
 # Groups of commands that share one meaning, by the group column of data/commands.txt.
 GROUP_MEANINGS = {
     "0": "ビット設定",
@@ -449,7 +452,7 @@ def settings_page(catalogue, group, page):
     title = f"{group['title']} ({page.number}/{len(group['list'])})"
     out = head(title, page.script_name)
     out += ['<body onload="z7Fill()">', group_nav(group, page), f"<h1>{html.escape(group['title'])}</h1>",
-            f"<h2>ページ {page.number} / {len(group['list'])}</h2>"]
+            f"<h2>ページ {page.number} / {len(group['list'])}</h2>", REFUSED_PLACE]
     kept_extensions = ""
     if is_selector_page(page) and catalogue.keeping is not None:
         # The buttons of the other extensions are marked by page.js once S is known.
@@ -483,7 +486,7 @@ def book_page(group, page):
     out = head(title, page.script_name)
     out += [
         '<body onload="z7BuildSlice()">', group_nav(group, page),
-        f"<h1>{html.escape(group['title'])}</h1>",
+        f"<h1>{html.escape(group['title'])}</h1>", REFUSED_PLACE,
         form_open(page),
         f'<p id="z7slices" data-slices="{item.slices}" data-format="{item.format}" '
         f'data-size="{SPEED_DIAL_SLICE}" data-params="{params}"></p>',
@@ -497,10 +500,11 @@ def book_page(group, page):
 
 
 def command_page(group, page):
-    out = head(group["title"], None)
+    # Its script carries no values, only the text typed last and what was refused.
+    out = head(group["title"], page.script_name)
     out += [
         '<body onload="z7ShowErrors()">', group_nav(group, page),
-        f"<h1>{html.escape(group['title'])}</h1>",
+        f"<h1>{html.escape(group['title'])}</h1>", REFUSED_PLACE,
         f'<form name="z7form" method="POST" action="{page.file_name}" '
         'accept-charset="Shift_JIS">',
         "<p>コマンド番号*項目-データ. の形で、続けて入力できます (例 0082*101-202.)</p>",

@@ -134,6 +134,7 @@ function z7Fill() {
     z7SetValue(fields[j], value);
   }
   z7Companions();
+  z7ShowRefused(fields);
   z7Ready = true;
   var memory = 0, empty = 0;
   for (var k = 0; k < fields.length; k++) {
@@ -336,8 +337,44 @@ function z7BuildSlice() {
   z7Fill();
 }
 
-// The command page: the error mask of the last run ("?eN"), bit 0 for the last command.
+// The refusals of the last submission (arRefused: field name, value typed, line), named at the
+// top of the page; each refused box gets the value back, marked, so that it can be corrected.
+function z7ShowRefused(fields) {
+  if (typeof arRefused == "undefined" || arRefused.length == 0) return;
+  var place = document.getElementById("z7refused");
+  if (place) {
+    place.hidden = false;
+    // "Not set:"
+    var heading = document.createElement("b");
+    heading.appendChild(document.createTextNode("\u8a2d\u5b9a\u3055\u308c\u306a\u304b\u3063" +
+                                                "\u305f\u9805\u76ee:"));
+    place.appendChild(heading);
+    var list = document.createElement("ul");
+    for (var i = 0; i < arRefused.length; i++) {
+      var item = document.createElement("li");
+      item.appendChild(document.createTextNode(arRefused[i][2]));
+      list.appendChild(item);
+    }
+    place.appendChild(list);
+  }
+  for (var j = 0; j < arRefused.length; j++) {
+    for (var k = 0; k < (fields || []).length; k++) {
+      if (fields[k].getAttribute("name") != arRefused[j][0] || fields[k].tagName != "INPUT") {
+        continue;
+      }
+      fields[k].value = arRefused[j][1];
+      fields[k].className += " z7refused";
+      if (fields[k].onchange) fields[k].onchange();
+    }
+  }
+}
+
+// The command page: the text typed last (arCommandText) is kept, each refused command is named,
+// and the error mask of the last run ("?eN", bit 0 for the last command) is counted.
 function z7ShowErrors() {
+  var box = document.getElementsByName("cmd")[0];
+  if (box && typeof arCommandText != "undefined") box.value = arCommandText;
+  z7ShowRefused([]);
   var match = /^\?e(\d+)/.exec(location.search);
   var place = document.getElementById("z7errors");
   if (!match || !place) return;
