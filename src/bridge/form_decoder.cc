@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -323,6 +324,22 @@ size_t DecodeCommandPage(ToolState& state, std::string_view body, const Field& f
     bool failed = false;
     bool finished = false;
     std::string reason;
+    if (keys.size() == 1 && field_number == 0) {
+      // Before a command: the line breaks and blanks of the text box (posted as "%0D%0A", "+"
+      // or "%20") only set commands apart; one command a line is how an installer types them.
+      size_t blank = c == '+' ? 1 : 0;
+      if (c == '%' && i + 2 < text.size() && text[i + 1] == '0') {
+        char low = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 2])));
+        blank = low == 'D' || low == 'A' || low == '9' ? 3 : 0;
+      } else if (c == '%' && text.substr(i, 3) == "%20") {
+        blank = 3;
+      }
+      if (blank > 0) {
+        i += blank - 1;
+        command_start = i + 1;
+        continue;
+      }
+    }
     if (c == '*') {
       number = keys.substr(1);
       layout = &AttributesOf(number);

@@ -79,6 +79,9 @@ TEST_F(FormDecoderTest, CommandPageRunsEachCommandAndRecordsFailures) {
     const char* shown;  // "*0082101#" afterwards
   } cases[] = {
       {"cmd=0082*101-202.", 0, "0082=101-202c"},
+      // One command a line, as the text box posts it: the line breaks only set them apart.
+      {"cmd=0082*101-203.%0D%0A0082*101-202.%0D%0A", 0, "0082=101-202c"},
+      {"cmd=+%20%09%0a0082*101-202.", 0, "0082=101-202c"},
       {"cmd=0082*101-202.0082*101202.", 1, "0082=101-202c"},  // no "-" before the data field
       {"cmd=0082*101202.0082*101-202.", 2, "0082=101-202c"},
       {"cmd=0082*101-5", 0, "0082=101-101c"},       // unfinished: nothing run, nothing recorded
