@@ -18,6 +18,7 @@
 #include "app/project_workflows.h"
 #include "app/server_browser_editing.h"
 #include "app/user_entry.h"
+#include "common/free_port.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
 #include "platform/text.h"
@@ -193,10 +194,8 @@ class TransferWorkflowTest : public MenuWorkflowTest {
     StartMenuRun(*unit);
     session.host = "127.0.0.1";
     session.password = "abcd";
-    SocketHandle probe;
-    std::string error;
-    ASSERT_TRUE(probe.Listen("127.0.0.1", 0, 1, error)) << error;
-    session.listen_port = probe.LocalPort();
+    session.listen_port = z7test::FreePort();  // the tool binds it when a transfer starts
+    ASSERT_NE(session.listen_port, 0) << "no free port";
   }
   void TearDown() override {
     if (simulator) {

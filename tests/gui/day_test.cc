@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <thread>
 
+#include "common/free_port.h"
 #include "datafiles/configuration_records.h"
 #include "engine/group_buttons.h"
 #include "gui/main_dialog.h"
@@ -21,14 +22,13 @@ class DayTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     StartMenuRun(*unit);
-    SocketHandle probe;
-    std::string error;
-    ASSERT_TRUE(probe.Listen("127.0.0.1", 0, 1, error)) << error;
-    session.listen_port = probe.LocalPort();
+    session.listen_port = z7test::FreePort();  // the tool binds it when a transfer starts
+    ASSERT_NE(session.listen_port, 0) << "no free port";
     sim::SimulatorOptions options;
     options.port = 0;
     options.callback_port = session.listen_port;
     simulator = std::make_unique<sim::UnitSimulator>(*unit, options);
+    std::string error;
     ASSERT_TRUE(simulator->Start(error)) << error;
     session.unit_port = simulator->port();
   }

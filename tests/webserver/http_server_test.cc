@@ -422,7 +422,7 @@ class ServerStartTest : public ServerTest {};
 TEST_F(ServerStartTest, TakenPortMovesToTheNextAndFiveTakenFail) {
   // Ports this test holds itself: `taken`, then the five after it.
   std::vector<SocketHandle> held = HoldPortRun(1 + kPortsTried);
-  ASSERT_EQ(held.size(), 1u + kPortsTried) << "no run of free ports below 32000";
+  ASSERT_EQ(held.size(), 1u + kPortsTried) << "no run of free ports in 20000-25999";
   int taken = held[0].LocalPort();
   held[1].Close();
   HttpServer second(state, &ui, config);

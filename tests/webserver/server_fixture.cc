@@ -68,11 +68,12 @@ void ServerTest::StartServer() {
 }
 
 std::vector<SocketHandle> HoldPortRun(int count) {
-  // Below the system's range of ports for bind(0) and outgoing connections, so that only a test
-  // that names its ports could take these; none does. A run that is not free is skipped.
+  // Below the system's range of ports for bind(0) and outgoing connections, and below the ports
+  // tests pick for the programs they start (tests/common/free_port.h), so that no other test
+  // takes these. A run that is not free is skipped.
   constexpr int kLowest = 20000;
-  constexpr int kHighest = 32000;
-  for (int first = kLowest + (getpid() % 400) * 20; first + count <= kHighest; first += count) {
+  constexpr int kHighest = 26000;
+  for (int first = kLowest + (getpid() % 250) * 20; first + count <= kHighest; first += count) {
     std::vector<SocketHandle> held(count);
     bool all = true;
     for (int i = 0; i < count && all; ++i) {
