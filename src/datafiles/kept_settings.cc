@@ -13,7 +13,12 @@ int DigitsAt(std::string_view text, size_t& at) {
   constexpr size_t kMostValueDigits = 9;
   size_t start = at;
   int value = 0;
-  while (at < text.size() && IsDigit(text[at])) value = value * 10 + (text[at++] - '0');
+  // Every digit is stepped over, but only the first nine are added up: a longer run is no
+  // address value, and adding it up would overflow.
+  while (at < text.size() && IsDigit(text[at])) {
+    if (at - start < kMostValueDigits) value = value * 10 + (text[at] - '0');
+    ++at;
+  }
   if (at == start || at - start > kMostValueDigits) return -1;
   return value;
 }

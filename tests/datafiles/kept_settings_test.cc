@@ -54,15 +54,26 @@ TEST(KeptSettingsTest, PageFieldNames) {
     std::string_view name;
     bool kept;
   } kCases[] = {
-      {"h0028", false},         {"h0002", true},
-      {"h0070_1n2", false},     {"h0070_2n2", true},
-      {"h0030_101s_01", true},  {"h0030_107s_01", false},
-      {"h0026_02s", true},      {"h0026_03s", false},
-      {"i92_101_01n2", true},   {"i92_106_36n3", true},
-      {"i92_110_01n2", false},  {"i14_107_01_1n2", false},
-      {"i14_101_16_8n2", true}, {"m070_0001n1", true},
-      {"t110n2", true},         {"cmd", true},
-      {"h0070_1x", true},       {"i92_1", true},
+      {"h0028", false},
+      {"h0002", true},
+      {"h0070_1n2", false},
+      {"h0070_2n2", true},
+      {"h0030_101s_01", true},
+      {"h0030_107s_01", false},
+      {"h0026_02s", true},
+      {"h0026_03s", false},
+      {"i92_101_01n2", true},
+      {"i92_106_36n3", true},
+      {"i92_110_01n2", false},
+      {"i14_107_01_1n2", false},
+      {"i14_101_16_8n2", true},
+      {"m070_0001n1", true},
+      {"t110n2", true},
+      {"cmd", true},
+      {"h0070_1x", true},
+      {"i92_1", true},
+      // A run of digits far longer than any address (a fuzzer's find: it overflowed).
+      {"i14_011111111111111111111111111111", true},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsFieldKept(c.name), c.kept) << c.name;
 }
