@@ -2,7 +2,7 @@
 // with --save) or the state (after --load) written into the main unit. write-unit --backup FILE
 // first reads the unit and saves what it held, so a write can be undone; --dry-run reads the
 // unit (its configuration and its phone books) and prints what the write would change
-// ("command address: unit -> written", then the phone-book fields and the buttons), writing
+// ("command address (name): unit -> written", then the phone-book fields and the buttons), writing
 // nothing.
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 #include "datafiles/key_tables.h"
 #include "datafiles/record_line.h"
 #include "datafiles/staging.h"
+#include "engine/command_names.h"
 #include "engine/command_table.h"
 
 namespace z7 {
@@ -61,7 +62,11 @@ std::vector<std::string> DifferingRecords(const std::vector<ConfigurationRecord>
   std::vector<std::string> differences;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i].line != b[i].line) {
-      differences.push_back(a[i].key + ": " + a[i].value + " -> " + b[i].value);
+      // The key begins with the command number: "0082 101 (name): 101 -> 199".
+      std::string_view key = a[i].key;
+      std::string_view name = CommandName(key.substr(0, key.find(' ')));
+      std::string named = name.empty() ? a[i].key : a[i].key + " (" + std::string(name) + ")";
+      differences.push_back(named + ": " + a[i].value + " -> " + b[i].value);
     }
   }
   return differences;

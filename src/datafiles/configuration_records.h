@@ -21,7 +21,8 @@ struct ConfigurationRecord {
 // running already).
 std::vector<ConfigurationRecord> CaptureConfiguration(ToolState& state);
 
-// "key: value in a -> value in b" for every record whose line differs, in table order. Both
+// "key (name): value in a -> value in b" for every record whose line differs, in table order,
+// the name being the command's (CommandName). Both
 // lists come from CaptureConfiguration, so their keys stand in the same order.
 std::vector<std::string> DifferingRecords(const std::vector<ConfigurationRecord>& a,
                                           const std::vector<ConfigurationRecord>& b);

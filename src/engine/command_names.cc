@@ -8,10 +8,9 @@ namespace {
 
 const CommandNameRow* FindCommand(std::string_view number) {
   const CommandNameRow* end = kCommandNameRows + kCommandNameRowCount;
-  const CommandNameRow* row =
-      std::lower_bound(kCommandNameRows, end, number, [](const CommandNameRow& r, std::string_view n) {
-        return std::string_view(r.number) < n;
-      });
+  const CommandNameRow* row = std::lower_bound(
+      kCommandNameRows, end, number,
+      [](const CommandNameRow& r, std::string_view n) { return std::string_view(r.number) < n; });
   return row != end && row->number == number ? row : nullptr;
 }
 

@@ -44,10 +44,10 @@ TEST_F(ReadingFilesCliTest, SavedSettingsLoadBackAndSurviveTheDataSetFiles) {
   EXPECT_EQ(r.out, "");
   r = Run("diff factory a.z7d1");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out, "0002: 1 -> 0\n0082 101: 101 -> 199\n");
+  EXPECT_EQ(r.out, "0002 (システムのオン/オフ): 1 -> 0\n0082 101 (内線番号): 101 -> 199\n");
   r = Run("diff o1 factory");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out, "0002: 0 -> 1\n0082 101: 199 -> 101\n");
+  EXPECT_EQ(r.out, "0002 (システムのオン/オフ): 0 -> 1\n0082 101 (内線番号): 199 -> 101\n");
 }
 
 TEST_F(ReadingFilesCliTest, DsetReadSaysWhatItAppliedAndSkippedAndNamesWhatItRefused) {
@@ -64,7 +64,7 @@ TEST_F(ReadingFilesCliTest, DsetReadSaysWhatItAppliedAndSkippedAndNamesWhatItRef
             "skipped dset-300.txt (not in the folder)\n"
             "skipped dset-9000.txt (not in the folder)\n");
   EXPECT_EQ(r.err, "z7 dset: dset-000.txt h0002: \"1*0007\" not run: it holds \"*\" or \"#\"\n");
-  EXPECT_EQ(Run("diff factory a.z7d1").out, "0002: 1 -> 0\n");
+  EXPECT_EQ(Run("diff factory a.z7d1").out, "0002 (システムのオン/オフ): 1 -> 0\n");
 }
 
 TEST_F(ReadingFilesCliTest, AFileThatDoesNotParseAppliesNothingAndSavesNothing) {

@@ -205,7 +205,8 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
                                           " --load buttons.z7d2 --load book.csv --save after.z7d1");
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out,
-            "0002: 0 -> 1\n0030 101,,04: 00 -> 0E\nspeed-dial 0042 number: '' -> '0311'\n"
+            "0002 (システムのオン/オフ): 0 -> 1\n0030 101,,04 (ボタン機能の割付): 00 -> 0E\n"
+            "speed-dial 0042 number: '' -> '0311'\n"
             "speed-dial 0042 name: '' -> 'ABC'\nspeed-dial 0042 use: '0' -> '1'\n"
             "button 101/04: 'B@00@機能なし' -> 'E@-@<短縮/電話帳>'\n");
   EXPECT_NE(dry.err.find("dry run: 2 data setting(s), 3 phone-book field(s) and 1 button(s) "
