@@ -369,6 +369,20 @@ std::optional<std::vector<std::string>> EnumeratePageNames(std::string_view scri
   return std::move(enumeration->names);
 }
 
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadPageValues(
+    ToolState& state, std::string_view script_name, std::optional<std::string_view> query) {
+  std::optional<Enumeration> enumeration = Enumerate(script_name, query);
+  if (!enumeration) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> values;
+  EntryCache cache(state);
+  for (std::string& name : enumeration->names) {
+    if (!NameYieldsValue(name)) continue;
+    std::string value = cache.ValueOf(name);
+    values.emplace_back(std::move(name), std::move(value));
+  }
+  return values;
+}
+
 int MakePageData(ToolState& state, std::string_view script_name, char* buffer, int size,
                  std::optional<std::string_view> query) {
   if (buffer == nullptr || size <= 0) return -1;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/tool_state.h"
@@ -32,6 +33,12 @@ std::string MakePageScript(ToolState& state, std::string_view script_name,
 // yield no value included), or nothing when MakePageData would fail on the name and query.
 std::optional<std::vector<std::string>> EnumeratePageNames(
     std::string_view script_name, std::optional<std::string_view> query = std::nullopt);
+
+// The names of a page's fields that MakePageData writes a value for, each with the value it
+// writes, in script order; nothing when MakePageData would fail on the name and query.
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadPageValues(
+    ToolState& state, std::string_view script_name,
+    std::optional<std::string_view> query = std::nullopt);
 
 // Appends value as the text of a JavaScript string: quotes, backslashes and control bytes
 // escaped; the second byte of a double-byte character (0x5C in some) is left as it is.

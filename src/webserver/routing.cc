@@ -7,6 +7,7 @@
 
 #include "bridge/page_data.h"
 #include "bridge/refusals.h"
+#include "bridge/search_values.h"
 #include "webserver/submission.h"
 
 namespace z7 {
@@ -66,6 +67,10 @@ bool IsPageDataScript(std::string_view path) {
   return Contains(path, ".js") && !Contains(path, "common") && !Contains(path, "menu");
 }
 
+bool IsSearchValuesScript(std::string_view path) {
+  return ScriptNameOf(path) == kSearchValuesScript;
+}
+
 std::string ScriptNameOf(std::string_view path) {
   std::string name(path);
   for (std::string_view folder : kPageFolders) {
@@ -105,6 +110,12 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
                std::string_view message) {
   Answer answer;
   if (request.path_refused) return answer;
+  if (IsSearchValuesScript(request.path)) {
+    answer.content = MakeSearchValuesScript(context.state);
+    answer.kind = ContentKindOfName(request.path);
+    answer.status = 200;
+    return answer;
+  }
   if (IsPageDataScript(request.path)) {
     PhoneBookStep(context.state, context.phone_book_mark);
     std::optional<std::string_view> query;

@@ -1,0 +1,51 @@
+#include "bridge/search_values.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bridge/page_data.h"
+#include "bridge/page_table.h"
+
+namespace z7 {
+namespace {
+
+// A page whose names are complete without a query: no item waits for a selector or a slice.
+bool StandsAlone(const PageItem* items) {
+  for (const PageItem* item = items; item->format != nullptr; ++item) {
+    if (item->slice != 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MakeSearchValuesScript(ToolState& state) {
+  std::string script = "var z7SearchValues={";
+  std::unordered_set<std::string> seen;
+  bool first = true;
+  for (int group = 0; group < kPageGroups; ++group) {
+    int first_page = FirstPageOfGroup(group);
+    for (int page = 0; page < kGroupPageCounts[group]; ++page) {
+      if (!StandsAlone(kPageTable[first_page + page])) continue;
+      // Page data scripts are chosen by the group and page numbers their names begin with.
+      std::string name = std::to_string(group + 1) + "_" + std::to_string(page + 1);
+      std::optional<std::vector<std::pair<std::string, std::string>>> values =
+          ReadPageValues(state, name);
+      if (!values) continue;
+      for (auto& [field, value] : *values) {
+        if (!seen.insert(field).second) continue;
+        script += first ? "\"" : ",\r\n\"";
+        first = false;
+        script += field + "\":\"";
+        AppendScriptString(script, value);
+        script += '"';
+      }
+    }
+  }
+  return script + "};\r\n";
+}
+
+}  // namespace z7
