@@ -71,6 +71,12 @@ test("a name found from the menu leads to its row, marked", async () => {
   assert.match(extension.text, /= 101/);  // the value it holds now
   assert.ok(found.every((r) => /内線番号/.test(r.text)), "every result names the words");
   await screenshot(page, artefacts, "search-menu", false);
+  // The box and its first results alone, as the installer's guide shows them.
+  await page.setViewportSize({ width: 760, height: 700 });
+  await page.evaluate(() => { document.getElementById("z7searchresults").style.maxHeight = "9em"; });
+  await page.locator("#z7search").screenshot({ path: path.join(artefacts, "search-results.png") });
+  await page.evaluate(() => { document.getElementById("z7searchresults").style.maxHeight = ""; });
+  await page.setViewportSize({ width: 1100, height: 700 });
 
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
                      page.click('#z7searchresults a[data-name="h0082_101"]')]);
