@@ -24,8 +24,8 @@ std::map<std::string, std::string> Entries(const std::string& script, int& lines
   std::map<std::string, std::string> entries;
   EXPECT_EQ(script.substr(0, kOpening.size()), kOpening);
   EXPECT_TRUE(script.ends_with(kClosing));
-  std::string body = script.substr(kOpening.size(), script.size() - kOpening.size() -
-                                                        kClosing.size());
+  std::string body =
+      script.substr(kOpening.size(), script.size() - kOpening.size() - kClosing.size());
   std::istringstream in(body);
   lines = 0;
   for (std::string line; std::getline(in, line);) {
