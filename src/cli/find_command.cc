@@ -36,7 +36,8 @@ struct Searched {
 };
 
 bool Matches(const Searched& setting, std::string_view word) {
-  if (word.size() > 1 && word[0] == '=') return setting.has_value && setting.value == word.substr(1);
+  if (word.size() > 1 && word[0] == '=')
+    return setting.has_value && setting.value == word.substr(1);
   if (AllDigits(word) && setting.command.starts_with(word)) return true;
   if (AllDigits(word) && Holds(setting.address, word)) return true;
   if (Holds(setting.name, word)) return true;
@@ -122,8 +123,7 @@ void AddFindCommand(CommandLine& command_line) {
       });
   command->add_option("WORD", options->words, "a command number, a word of a name or a value")
       ->required();
-  command->add_flag("--names", options->names,
-                    "search the names of every command, without values");
+  command->add_flag("--names", options->names, "search the names of every command, without values");
 }
 
 }  // namespace z7::cli
