@@ -52,8 +52,8 @@ std::string Expected(const std::vector<std::string>& cells) {
 TEST(PageNamesTest, EveryRowOfEverySettingsPageNamesItsSetting) {
   int pages = 0, rows = 0, memory_rows = 0;
   const std::string memory_prefix = Utf8ToCp932("メモリ項目 ").value_or("");
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(kWebRoot) /
-                                                               "hoshu")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(kWebRoot) / "hoshu")) {
     if (entry.path().extension() != ".html") continue;
     ++pages;
     std::istringstream lines(ReadFile(entry.path()));

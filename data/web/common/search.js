@@ -82,29 +82,42 @@
   // The rank of a term's best match in an entry (lower is better), or -1 when it matches none.
   function rank(term, entry) {
     if (term.charAt(0) == "=") {
-      var wanted = term.substring(1);
-      return entry.value !== null && fold(entry.value).replace(/^\s+|\s+$/g, "") == wanted ? 4 : -1;
+      return entry.value !== null && entry.folded.value == term.substring(1) ? 4 : -1;
     }
     if (entry.command == term) return 0;
     if (/^\d+$/.test(term) && entry.command.indexOf(term) == 0) return 1;
-    if (fold(entry.title).indexOf(term) >= 0) return 2;
-    if (fold(entry.address).indexOf(term) >= 0) return 3;
-    if (entry.value !== null && fold(entry.value).indexOf(term) >= 0) return 4;
+    if (entry.folded.title.indexOf(term) >= 0) return 2;
+    if (entry.folded.address.indexOf(term) >= 0) return 3;
+    if (entry.value !== null && entry.folded.value.indexOf(term) >= 0) return 4;
     return -1;
+  }
+
+  // Every row described and folded once: the values stand as the page was searched first.
+  var entries = null;
+  function allEntries() {
+    if (entries) return entries;
+    entries = [];
+    for (var i = 0; i < z7SearchRows.length; i++) {
+      var entry = describe(z7SearchRows[i]);
+      entry.folded = { title: fold(entry.title), address: fold(entry.address),
+                       value: fold(entry.value).replace(/^\s+|\s+$/g, "") };
+      entries.push(entry);
+    }
+    return entries;
   }
 
   function search(text) {
     var terms = fold(text).split(/\s+/).filter(function (t) { return t !== "" && t != "="; });
     if (terms.length == 0) return [];
+    var all = allEntries();
     var found = [];
-    for (var i = 0; i < z7SearchRows.length; i++) {
-      var entry = describe(z7SearchRows[i]);
+    for (var i = 0; i < all.length; i++) {
       var total = 0;
       for (var t = 0; t < terms.length && total >= 0; t++) {
-        var r = rank(terms[t], entry);
+        var r = rank(terms[t], all[i]);
         total = r < 0 ? -1 : total + r;
       }
-      if (total >= 0) found.push({ entry: entry, rank: total, order: i });
+      if (total >= 0) found.push({ entry: all[i], rank: total, order: i });
     }
     found.sort(function (a, b) { return a.rank - b.rank || a.order - b.order; });
     return found;
