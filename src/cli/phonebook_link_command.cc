@@ -1,14 +1,19 @@
 // z7 read-phonebook and z7 write-phonebook: the main unit's phone book and extension phone book
 // read into the tool, or the chosen ranges of the tool's phone book (500 numbers each) and, with
-// --extensions, its extension phone book written into the main unit.
+// --extensions, its extension phone book written into the main unit. A write first reads what the
+// unit holds of its phone books and keeps it in the host's site folder, with a history entry.
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "app/book_differences.h"
+#include "app/menu_session.h"
 #include "app/unit_workflows.h"
 #include "cli/decimal.h"
 #include "cli/link_options.h"
 #include "cli/subcommands.h"
+#include "cli/unit_writes.h"
+#include "cli/write_history.h"
 #include "datafiles/phone_book_split.h"
 #include "texts.h"
 
@@ -19,6 +24,7 @@ struct WriteOptions {
   LinkOptions link;
   std::string ranges;
   bool extensions = false;
+  std::string sites;
 };
 
 // "all", or ranges "0-499,500-999,..." each exactly one range of 500 numbers (leading zeros
@@ -58,17 +64,58 @@ int WritePhoneBook(ToolState& state, const WriteOptions& options, std::ostream& 
     err << kName << ": " << OneLine(texts::kNothingToWriteCommandLine) << "\n";
     return kExitMalformed;
   }
-  return RunTransfer(
-      state, options.link, kName, texts::kLinkStatusWritePhoneBook, texts::kWritePhoneBookDone,
+  return WritePhoneBookRanges(state, options.link, selection, options.sites, "write-phonebook", out,
+                              err);
+}
+
+// The changes of the selected ranges (and of the extension book when selected).
+std::vector<std::string> WrittenBookChanges(ToolState& unit, ToolState& state,
+                                            const PhoneBookWriteSelection& selection) {
+  std::vector<std::string> lines;
+  for (const std::string& line : SpeedDialDifferences(unit, state)) {
+    std::optional<int> index = ParseDecimal(line.substr(line.find(' ') + 1, 4), 0, 9999);
+    if (index && selection[*index / kSplitRows]) lines.push_back(line);
+  }
+  if (selection[kExtensionSelection]) {
+    for (const std::string& line : ExtensionBookDifferences(unit, state)) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+int WritePhoneBookRanges(ToolState& state, const LinkOptions& link,
+                         const PhoneBookWriteSelection& selection, const std::string& sites,
+                         const std::string& what, std::ostream& out, std::ostream& err) {
+  constexpr std::string_view kName = "z7 write-phonebook";
+  // What the unit holds of its phone books is kept before they are written.
+  auto unit = std::make_unique<ToolState>();
+  StartMenuRun(*unit);
+  unit->pacing() = state.pacing();
+  int read = RunTransfer(*unit, link, kName, texts::kLinkStatusReadPhoneBook, "", RunPhoneBookRead,
+                         out, err, "nothing was written to the main unit");
+  if (read != kExitSuccess) {
+    err << kName << ": nothing written: the main unit's phone book could not be read first\n";
+    return read;
+  }
+  KeptBefore kept;
+  if (!KeepBeforeWrite(*unit, sites, link.host, false, true, kName, kept, err)) {
+    return kExitNoResult;
+  }
+  std::vector<std::string> changes = WrittenBookChanges(*unit, state, selection);
+  unit.reset();
+  int status = RunTransfer(
+      state, link, kName, texts::kLinkStatusWritePhoneBook, texts::kWritePhoneBookDone,
       [selection](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
         return RunPhoneBookWrite(into, transfer, folder, selection);
       },
       out, err,
-      "the main unit may now hold part of the phone book: run the write again, or read it "
-      "back (z7 read-phonebook --save unit.csv) to see what it holds");
+      "the main unit may now hold part of the phone book: run the write again, or write back "
+      "what it held (z7 restore " +
+          link.host + " " + kept.when + ")");
+  RecordWrite(kept, what, changes, status, kName, err);
+  return status;
 }
-
-}  // namespace
 
 void AddReadPhonebookCommand(CommandLine& command_line) {
   auto options = std::make_shared<LinkOptions>();
@@ -104,6 +151,7 @@ void AddWritePhonebookCommand(CommandLine& command_line) {
       ->type_name("RANGES")
       ->option_text("RANGES");
   command->add_flag("--extensions", options->extensions, "also write the extension phone book");
+  AddSiteDirOption(command, options->sites);
 }
 
 }  // namespace z7::cli
