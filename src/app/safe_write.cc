@@ -53,7 +53,7 @@ std::map<std::string, int> ExtensionNumbersByKey(ToolState& state) {
 
 struct PartItems {
   std::vector<CompareItem> (*items)(ToolState&);
-  bool SafeWriteParts::* taking_part;
+  bool SafeWriteParts::*taking_part;
 };
 
 constexpr PartItems kParts[] = {
@@ -121,10 +121,10 @@ std::vector<Change> CompareThreeWay(const std::vector<CompareItem>& base,
     bool at_unit = u.compared != b.compared;
     bool in_edit = e.compared != b.compared;
     if (!at_unit && !in_edit) continue;
-    ChangeKind kind = !in_edit                     ? ChangeKind::kKept
-                      : !at_unit                   ? ChangeKind::kWritten
+    ChangeKind kind = !in_edit                   ? ChangeKind::kKept
+                      : !at_unit                 ? ChangeKind::kWritten
                       : u.compared == e.compared ? ChangeKind::kSame
-                                                   : ChangeKind::kConflict;
+                                                 : ChangeKind::kConflict;
     changes.push_back({kind, key, b.value, u.value, e.value});
   }
   return changes;
@@ -159,8 +159,8 @@ std::vector<CompareItem> ExtensionItems(ToolState& state) {
   std::vector<CompareItem> items;
   for (const std::string& line : StagingLines(state.data(), PhoneBookKind::kExtensions)) {
     std::vector<std::string> fields = Fields(line, 4);
-    std::string value = "number " + Quoted(fields[1]) + " name " + Quoted(fields[2]) +
-                        " reading " + Quoted(fields[3]);
+    std::string value = "number " + Quoted(fields[1]) + " name " + Quoted(fields[2]) + " reading " +
+                        Quoted(fields[3]);
     items.push_back({"extension " + fields[0], value, value});
   }
   return items;
@@ -220,8 +220,9 @@ bool CarryUnitChanges(ToolState& unit, ToolState& edit, const SafeWriteParts& pa
   CarrySettings(unit, edit, settings);
   if (parts.speed_dial || parts.extensions) {
     if (SpeedDialCapacity(unit.data()) != SpeedDialCapacity(edit.data())) {
-      error = "the main unit's phone-book layout is not the one of the edit: its changes to the "
-              "phone book cannot be carried into the write";
+      error =
+          "the main unit's phone-book layout is not the one of the edit: its changes to the "
+          "phone book cannot be carried into the write";
       return false;
     }
   }

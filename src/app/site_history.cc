@@ -51,8 +51,8 @@ std::string Flattened(std::string_view text) {
 }  // namespace
 
 std::string UtcNow() {
-  return Format(std::chrono::time_point_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now()));
+  return Format(
+      std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
 }
 
 bool SaveReadingOrigin(const std::string& path, const ReadingOrigin& origin, std::string& error) {
@@ -194,8 +194,8 @@ std::string NewEntryWhen(const std::string& site) {
   std::vector<HistoryEntry> entries;
   std::string ignored;
   ReadHistory(site, entries, ignored);
-  auto moment = std::chrono::time_point_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now());
+  auto moment =
+      std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
   for (;; moment += std::chrono::milliseconds(1)) {
     std::string when = Format(moment);
     bool taken = false;

@@ -52,8 +52,8 @@ int ListHistory(const std::string& host, const std::string& sites, std::ostream&
     return kExitNoResult;
   }
   for (const HistoryEntry& entry : entries) {
-    out << entry.when << "  " << entry.what << "  " << entry.result << "  "
-        << entry.changes.size() << " change(s); kept: " << entry.kept << "\n";
+    out << entry.when << "  " << entry.what << "  " << entry.result << "  " << entry.changes.size()
+        << " change(s); kept: " << entry.kept << "\n";
     for (const std::string& change : entry.changes) out << "  " << Cp932ToUtf8(change) << "\n";
   }
   return kExitSuccess;
@@ -66,19 +66,16 @@ struct RestoreOptions {
   std::string sites;
 };
 
-int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out,
-            std::ostream& err) {
+int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out, std::ostream& err) {
   constexpr std::string_view kName = "z7 restore";
   std::string site;
   std::vector<HistoryEntry> entries;
   if (!Entries(options.sites, options.link.host, kName, site, entries, err)) return kExitNoResult;
   std::vector<HistoryEntry> found = EntriesAt(entries, options.when);
   if (found.size() != 1) {
-    err << kName << ": "
-        << (found.empty() ? "no write at " : "more than one write begins with ") << options.when
-        << " in " << site << (found.empty() ? " (z7 history " + options.link.host + " lists them)"
-                                            : ":")
-        << "\n";
+    err << kName << ": " << (found.empty() ? "no write at " : "more than one write begins with ")
+        << options.when << " in " << site
+        << (found.empty() ? " (z7 history " + options.link.host + " lists them)" : ":") << "\n";
     for (const HistoryEntry& entry : found) err << kName << ":   " << entry.when << "\n";
     return kExitNoResult;
   }
@@ -90,8 +87,8 @@ int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out,
     const ProjectFileKind* kind = ProjectFileKindOf(path);
     std::string error;
     if (kind == nullptr || kind->load == nullptr || !kind->load(state, path, error)) {
-      err << kName << ": nothing written: the kept file " << path << " not loaded: "
-          << (error.empty() ? "not a project file" : OneLine(error)) << "\n";
+      err << kName << ": nothing written: the kept file " << path
+          << " not loaded: " << (error.empty() ? "not a project file" : OneLine(error)) << "\n";
       return kExitNoResult;
     }
     state.phone_book().notes.clear();
@@ -115,11 +112,13 @@ int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out,
                            RunPhoneBookRead, out, err, "nothing was written to the main unit");
     if (read != kExitSuccess) return read;
     size_t count = 0;
-    for (auto lines : {SpeedDialDifferences(*unit, state), ExtensionBookDifferences(*unit, state)}) {
+    for (auto lines :
+         {SpeedDialDifferences(*unit, state), ExtensionBookDifferences(*unit, state)}) {
       for (const std::string& line : lines) out << Cp932ToUtf8(line) << "\n";
       count += lines.size();
     }
-    err << kName << ": dry run: " << count << " phone-book field(s) would change; nothing written\n";
+    err << kName << ": dry run: " << count
+        << " phone-book field(s) would change; nothing written\n";
     return kExitSuccess;
   }
   PhoneBookWriteSelection selection{};

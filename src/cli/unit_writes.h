@@ -13,13 +13,13 @@ namespace z7::cli {
 
 struct UnitWriteOptions {
   LinkOptions link;
-  std::string backup;              // --backup FILE.z7d1
-  bool dry_run = false;            // print what would change, write nothing
-  std::vector<std::string> bases;  // --base FILE: the reading(s) the edit started from
-  bool force = false;              // write anyway: a conflict writes the edit's value
-  bool take_unit = false;          // every conflict keeps the unit's value
-  bool take_edit = false;          // every conflict writes the edit's value
-  std::string sites;               // --site-dir DIR
+  std::string backup;               // --backup FILE.z7d1
+  bool dry_run = false;             // print what would change, write nothing
+  std::vector<std::string> bases;   // --base FILE: the reading(s) the edit started from
+  bool force = false;               // write anyway: a conflict writes the edit's value
+  bool take_unit = false;           // every conflict keeps the unit's value
+  bool take_edit = false;           // every conflict writes the edit's value
+  std::string sites;                // --site-dir DIR
   std::string what = "write-unit";  // the history entry's "what"
 };
 

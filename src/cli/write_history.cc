@@ -103,8 +103,7 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
     }
     kept.kept += (kept.kept.empty() ? "" : " ") + file;
   }
-  err << name << ": what the main unit held is kept in " << kept.site << " (" << kept.when
-      << ")\n";
+  err << name << ": what the main unit held is kept in " << kept.site << " (" << kept.when << ")\n";
   return true;
 }
 
@@ -112,8 +111,7 @@ void RecordWrite(const KeptBefore& kept, const std::string& what,
                  const std::vector<std::string>& changes, int status, std::string_view name,
                  std::ostream& err) {
   HistoryEntry entry{kept.when, what, kept.kept,
-                     status == 0 ? "ok" : "failed: exit status " + std::to_string(status),
-                     changes};
+                     status == 0 ? "ok" : "failed: exit status " + std::to_string(status), changes};
   std::string error;
   if (!AppendHistory(kept.site, entry, error)) {
     err << name << ": the write is not in the site's history: " << error << "\n";
@@ -157,8 +155,8 @@ bool CheckAgainstBase(ToolState& unit, ToolState& state, const std::vector<std::
           << ": taken as the reading the edit started from\n";
     } else if (origin->host != host) {
       if (!force) {
-        err << name << ": nothing written: the base " << path << " was read from "
-            << origin->host << ", not from " << host << " (--force writes anyway)\n";
+        err << name << ": nothing written: the base " << path << " was read from " << origin->host
+            << ", not from " << host << " (--force writes anyway)\n";
         return false;
       }
       err << name << ": the base " << path << " was read from " << origin->host << ", not from "

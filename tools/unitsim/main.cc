@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
          "(at file N, 0 being connection.xml), wrong-dev-type, wrong-password, "
          "no-callback, foreign-caller, credentials-first")
       ->type_name("KIND[:N]");
+  app.add_flag("--fault-in-writings", options.faults_in_writings_only,
+               "inject the file fault in writings only: readings are served whole");
   app.add_option("--load", loads, "a project file whose configuration the unit holds (repeatable)")
       ->allow_extra_args(false)
       ->type_name("FILE");

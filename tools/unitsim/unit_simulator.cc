@@ -496,7 +496,10 @@ void UnitSimulator::Session(SocketHandle& unit) {
     return;
   }
   if (direction == Direction::kRead) {
+    Fault fault = options_.fault;
+    if (options_.faults_in_writings_only) options_.fault = Fault{};
     ServeReading(call_back);
+    options_.fault = fault;
     Drift();
     return;
   }

@@ -62,9 +62,10 @@ struct SimulatorOptions {
   std::string password = "abcd";
   bool busy = false;
   Fault fault;
-  std::string save;           // a project file saved after each writing and when stopped
-  bool verbose = false;       // each session step on stderr
-  std::vector<Drift> drifts;  // made once, after the first reading has been served
+  std::string save;                      // a project file saved after each writing and when stopped
+  bool verbose = false;                  // each session step on stderr
+  std::vector<Drift> drifts;             // made once, after the first reading has been served
+  bool faults_in_writings_only = false;  // a reading's files are served without the fault
 };
 
 class UnitSimulator {
