@@ -1,6 +1,7 @@
 #include "app/safe_write.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include "app/phone_book_file.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/phone_book_split.h"
 #include "datafiles/record_reader.h"
 
 namespace z7 {
@@ -266,6 +268,32 @@ bool CarryUnitChanges(ToolState& unit, ToolState& edit, const SafeWriteParts& pa
   if (wrong.empty()) return true;
   error = "the main unit's changes could not be carried into the write exactly (" + wrong + ")";
   return false;
+}
+
+std::vector<std::string> ChangesOfWrite(ToolState& unit, ToolState& written) {
+  std::vector<std::string> lines =
+      DifferingRecords(CaptureConfiguration(unit), CaptureConfiguration(written));
+  for (auto more : {SpeedDialDifferences(unit, written), ExtensionBookDifferences(unit, written),
+                    ButtonDifferences(unit, written)}) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  return lines;
+}
+
+std::vector<std::string> ChangesOfPhoneBookWrite(ToolState& unit, ToolState& written,
+                                                 const PhoneBookWriteSelection& selection) {
+  std::vector<std::string> lines;
+  constexpr std::string_view kSpeedDial = "speed-dial ";
+  for (std::string& line : SpeedDialDifferences(unit, written)) {
+    int index = std::atoi(line.c_str() + kSpeedDial.size());
+    if (selection[index / kSplitRows]) lines.push_back(std::move(line));
+  }
+  if (selection[kExtensionSelection]) {
+    for (std::string& line : ExtensionBookDifferences(unit, written)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
 }
 
 std::string DescribeChange(const Change& change, ConflictChoice choice) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/tool_state.h"
+#include "link/tcp_file_transfer.h"
 
 namespace z7 {
 
@@ -78,6 +79,13 @@ SafeWritePlan PlanSafeWrite(ToolState& base, ToolState& unit, ToolState& edit,
 // come out so (the edit is then not to be written). Drives the engine's terminal 1 of both.
 bool CarryUnitChanges(ToolState& unit, ToolState& edit, const SafeWriteParts& parts,
                       const SafeWritePlan& plan, ConflictChoice choice, std::string& error);
+
+// What a write of `written` changes at a unit holding `unit`, as z7 diff shows it: the data
+// settings, then the phone-book fields, the extension-book fields and the buttons (CP932).
+std::vector<std::string> ChangesOfWrite(ToolState& unit, ToolState& written);
+// ... and of a phone-book write of the selected ranges (and the extension book when selected).
+std::vector<std::string> ChangesOfPhoneBookWrite(ToolState& unit, ToolState& written,
+                                                 const PhoneBookWriteSelection& selection);
 
 // One line for a change (CP932), e.g. "kept 0002: 0 -> 1 (changed at the unit)" or
 // "conflict 0082 101: reading 101, unit 201, edit 301".

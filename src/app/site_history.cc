@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/project_file_kinds.h"
 #include "platform/file_write.h"
 
 namespace z7 {
@@ -224,6 +225,40 @@ std::vector<HistoryEntry> EntriesAt(const std::vector<HistoryEntry>& entries,
     if (!when.empty() && entry.when.starts_with(when)) found.push_back(entry);
   }
   return found;
+}
+
+bool KeepBeforeWrite(ToolState& unit, const std::string& site, bool configuration, bool books,
+                     KeptBefore& kept, std::string& error) {
+  kept.site = site;
+  std::error_code made;
+  fs::create_directories(site, made);
+  if (made) {
+    error = site + ": " + made.message();
+    return false;
+  }
+  kept.when = NewEntryWhen(site);
+  std::vector<std::string_view> extensions;
+  if (configuration) extensions.insert(extensions.end(), {".z7d1", ".z7d2"});
+  if (books) extensions.insert(extensions.end(), {".qxd3", ".qxd4"});
+  kept.kept.clear();
+  for (std::string_view extension : extensions) {
+    std::string file = KeptFileName(kept.when, extension);
+    std::string path = (fs::path(site) / file).string();
+    std::string message;
+    if (!ProjectFileKindOf(path)->save(unit, path, message)) {
+      error = path + ": " + message;
+      return false;
+    }
+    kept.kept += (kept.kept.empty() ? "" : " ") + file;
+  }
+  return true;
+}
+
+bool RecordWrite(const KeptBefore& kept, const std::string& what,
+                 const std::vector<std::string>& changes, bool ok, const std::string& failure,
+                 std::string& error) {
+  HistoryEntry entry{kept.when, what, kept.kept, ok ? "ok" : "failed: " + failure, changes};
+  return AppendHistory(kept.site, entry, error);
 }
 
 }  // namespace z7

@@ -12,6 +12,8 @@
 
 namespace z7 {
 
+class ToolState;
+
 // The moment as UTC ISO 8601 with milliseconds: "2026-12-18T01:26:00.123Z".
 std::string UtcNow();
 
@@ -70,6 +72,24 @@ std::string NewEntryWhen(const std::string& site);
 
 // The kept file of an entry for one kind of project file: "before-20261218T012600.123Z.z7d1".
 std::string KeptFileName(std::string_view when, std::string_view extension);
+
+// The unit's state kept before a write: the site folder, the entry's moment and its files.
+struct KeptBefore {
+  std::string site;
+  std::string when;
+  std::string kept;  // the file names, separated by " "
+};
+
+// Saves what `unit` holds (its data settings and buttons with `configuration`, its phone books
+// with `books`) into the site folder (made when missing) under a new moment. False with `error`
+// naming the file or folder that could not be made (CP932 messages of the savers kept).
+bool KeepBeforeWrite(ToolState& unit, const std::string& site, bool configuration, bool books,
+                     KeptBefore& kept, std::string& error);
+
+// Appends the entry of a write kept so: "ok" or "failed: `failure`".
+bool RecordWrite(const KeptBefore& kept, const std::string& what,
+                 const std::vector<std::string>& changes, bool ok, const std::string& failure,
+                 std::string& error);
 
 // The entries whose moment is `when` or begins with it.
 std::vector<HistoryEntry> EntriesAt(const std::vector<HistoryEntry>& entries,

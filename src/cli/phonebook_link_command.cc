@@ -8,6 +8,7 @@
 
 #include "app/book_differences.h"
 #include "app/menu_session.h"
+#include "app/safe_write.h"
 #include "app/unit_workflows.h"
 #include "cli/decimal.h"
 #include "cli/link_options.h"
@@ -68,20 +69,6 @@ int WritePhoneBook(ToolState& state, const WriteOptions& options, std::ostream& 
                               err);
 }
 
-// The changes of the selected ranges (and of the extension book when selected).
-std::vector<std::string> WrittenBookChanges(ToolState& unit, ToolState& state,
-                                            const PhoneBookWriteSelection& selection) {
-  std::vector<std::string> lines;
-  for (const std::string& line : SpeedDialDifferences(unit, state)) {
-    std::optional<int> index = ParseDecimal(line.substr(line.find(' ') + 1, 4), 0, 9999);
-    if (index && selection[*index / kSplitRows]) lines.push_back(line);
-  }
-  if (selection[kExtensionSelection]) {
-    for (const std::string& line : ExtensionBookDifferences(unit, state)) lines.push_back(line);
-  }
-  return lines;
-}
-
 }  // namespace
 
 int WritePhoneBookRanges(ToolState& state, const LinkOptions& link,
@@ -102,7 +89,7 @@ int WritePhoneBookRanges(ToolState& state, const LinkOptions& link,
   if (!KeepBeforeWrite(*unit, sites, link.host, false, true, kName, kept, err)) {
     return kExitNoResult;
   }
-  std::vector<std::string> changes = WrittenBookChanges(*unit, state, selection);
+  std::vector<std::string> changes = ChangesOfPhoneBookWrite(*unit, state, selection);
   unit.reset();
   int status = RunTransfer(
       state, link, kName, texts::kLinkStatusWritePhoneBook, texts::kWritePhoneBookDone,

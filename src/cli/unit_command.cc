@@ -63,17 +63,6 @@ int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
   return books;
 }
 
-// What the write changes at the unit, as z7 diff shows it.
-std::vector<std::string> WriteChanges(ToolState& unit, ToolState& state) {
-  std::vector<std::string> lines =
-      DifferingRecords(CaptureConfiguration(unit), CaptureConfiguration(state));
-  for (auto more : {SpeedDialDifferences(unit, state), ExtensionBookDifferences(unit, state),
-                    ButtonDifferences(unit, state)}) {
-    lines.insert(lines.end(), more.begin(), more.end());
-  }
-  return lines;
-}
-
 }  // namespace
 
 int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& out,
@@ -118,7 +107,7 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
   if (!KeepBeforeWrite(*unit, options.sites, options.link.host, true, true, kName, kept, err)) {
     return kExitNoResult;
   }
-  std::vector<std::string> changes = WriteChanges(*unit, state);
+  std::vector<std::string> changes = ChangesOfWrite(*unit, state);
   unit.reset();
   const std::string advice =
       "the main unit may now hold part of the new configuration. To recover, write back what it "

@@ -74,34 +74,16 @@ bool SaveNotedOrigin(const std::string& path, std::ostream& err) {
 bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::string& host,
                      bool configuration, bool books, std::string_view name, KeptBefore& kept,
                      std::ostream& err) {
-  kept.site = SiteFolder(sites, host);
-  if (kept.site.empty()) {
+  const std::string site = SiteFolder(sites, host);
+  if (site.empty()) {
     err << name << ": nothing written: no site folder to keep the unit's configuration in (set "
         << "XDG_DATA_HOME or HOME, or give --site-dir DIR)\n";
     return false;
   }
-  std::error_code made;
-  fs::create_directories(kept.site, made);
-  if (made) {
-    err << name << ": nothing written: the site folder " << kept.site
-        << " cannot be made: " << made.message() << "\n";
+  std::string error;
+  if (!z7::KeepBeforeWrite(unit, site, configuration, books, kept, error)) {
+    err << name << ": nothing written: what the unit held was not kept: " << OneLine(error) << "\n";
     return false;
-  }
-  kept.when = NewEntryWhen(kept.site);
-  std::vector<std::string_view> extensions;
-  if (configuration) extensions.insert(extensions.end(), {".z7d1", ".z7d2"});
-  if (books) extensions.insert(extensions.end(), {".qxd3", ".qxd4"});
-  kept.kept.clear();
-  for (std::string_view extension : extensions) {
-    std::string file = KeptFileName(kept.when, extension);
-    std::string path = (fs::path(kept.site) / file).string();
-    std::string error;
-    if (!ProjectFileKindOf(path)->save(unit, path, error)) {
-      err << name << ": nothing written: what the unit held was not kept in " << path << ": "
-          << OneLine(error) << "\n";
-      return false;
-    }
-    kept.kept += (kept.kept.empty() ? "" : " ") + file;
   }
   err << name << ": what the main unit held is kept in " << kept.site << " (" << kept.when << ")\n";
   return true;
@@ -110,10 +92,9 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
 void RecordWrite(const KeptBefore& kept, const std::string& what,
                  const std::vector<std::string>& changes, int status, std::string_view name,
                  std::ostream& err) {
-  HistoryEntry entry{kept.when, what, kept.kept,
-                     status == 0 ? "ok" : "failed: exit status " + std::to_string(status), changes};
   std::string error;
-  if (!AppendHistory(kept.site, entry, error)) {
+  if (!z7::RecordWrite(kept, what, changes, status == 0, "exit status " + std::to_string(status),
+                       error)) {
     err << name << ": the write is not in the site's history: " << error << "\n";
   }
 }

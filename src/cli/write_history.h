@@ -24,13 +24,6 @@ void NoteReadingOrigin(const ReadingOrigin& origin);
 // Saves the noted origin beside `path`, if a reading was noted; false with the reason on err.
 bool SaveNotedOrigin(const std::string& path, std::ostream& err);
 
-// The unit's state kept before a write: the site folder, the entry's moment and its files.
-struct KeptBefore {
-  std::string site;
-  std::string when;
-  std::string kept;  // the file names, separated by " "
-};
-
 // Saves what `unit` holds (its data settings and buttons with `configuration`, its phone books
 // with `books`) into the host's site folder under a new moment. False, with the reason on err
 // prefixed by `name`, when no site folder can be had or a file cannot be saved.

@@ -85,8 +85,8 @@ TEST(CompareThreeWayTest, EachItemIsClassedByWhichSidesChangedIt) {
 
 // The compared text decides, not the shown value: two values shown alike but loading apart differ.
 TEST(CompareThreeWayTest, TheComparedTextDecides) {
-  std::vector<Change> changes = CompareThreeWay({{"a", "x", "line 1"}}, {{"a", "x", "line 2"}},
-                                                {{"a", "x", "line 1"}});
+  std::vector<Change> changes =
+      CompareThreeWay({{"a", "x", "line 1"}}, {{"a", "x", "line 2"}}, {{"a", "x", "line 1"}});
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, ChangeKind::kKept);
 }
@@ -135,8 +135,7 @@ TEST_F(CarryTest, TheUnitsChangeIsCarriedAndTheEditsStays) {
   EXPECT_EQ(plan.conflicts, 0);
   EXPECT_EQ(plan.kept, 1);
   std::string error;
-  ASSERT_TRUE(CarryUnitChanges(*unit, *edit, parts, plan, ConflictChoice::kRefuse, error))
-      << error;
+  ASSERT_TRUE(CarryUnitChanges(*unit, *edit, parts, plan, ConflictChoice::kRefuse, error)) << error;
   std::vector<CompareItem> items = SettingItems(*edit);
   EXPECT_EQ(ValueOf(items, "0082 101"), "199");
   EXPECT_EQ(ValueOf(items, "0082 102"), "198");
@@ -170,8 +169,7 @@ TEST_F(CarryTest, SpeedDialEntriesAreCarriedWhole) {
   SafeWritePlan plan = PlanSafeWrite(*base, *unit, *edit, parts, ConflictChoice::kRefuse);
   ASSERT_EQ(plan.changes.size(), 2u);
   std::string error;
-  ASSERT_TRUE(CarryUnitChanges(*unit, *edit, parts, plan, ConflictChoice::kRefuse, error))
-      << error;
+  ASSERT_TRUE(CarryUnitChanges(*unit, *edit, parts, plan, ConflictChoice::kRefuse, error)) << error;
   std::vector<CompareItem> items = SpeedDialItems(*edit);
   EXPECT_NE(ValueOf(items, "speed-dial 0042").find("name 'UNIT'"), std::string::npos);
   EXPECT_NE(ValueOf(items, "speed-dial 0043").find("name 'EDIT'"), std::string::npos);

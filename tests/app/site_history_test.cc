@@ -40,8 +40,11 @@ TEST(SitesFolderTest, AGivenFolderThenXdgDataHomeThenHome) {
 }
 
 TEST(HistoryLineTest, AnEntryComesBackAsItWasWithBreaksFlattened) {
-  HistoryEntry entry{"2026-12-18T01:26:00.123Z", "write-unit", "before-a.z7d1 before-a.z7d2",
-                     "ok", {"0002: 0 -> 1", "speed-dial 0042 name: 'A\tB' -> 'C\nD'"}};
+  HistoryEntry entry{"2026-12-18T01:26:00.123Z",
+                     "write-unit",
+                     "before-a.z7d1 before-a.z7d2",
+                     "ok",
+                     {"0002: 0 -> 1", "speed-dial 0042 name: 'A\tB' -> 'C\nD'"}};
   std::string line = HistoryLine(entry);
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
   std::optional<HistoryEntry> back = ParseHistoryLine(line);
