@@ -25,8 +25,8 @@ bool ReadUnitFirst(Ui& ui, ToolState& unit, const AppSession& session, TransferK
                    TransferFrame& frame) {
   std::string folder = (fs::temp_directory_path() / "z7-before-write-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) {
-    ui.ShowMessage(std::string(texts::kSafeWriteNotKept) + "\n" + folder,
-                   texts::kErrorCaption, MessageIcon::kWarning);
+    ui.ShowMessage(std::string(texts::kSafeWriteNotKept) + "\n" + folder, texts::kErrorCaption,
+                   MessageIcon::kWarning);
     return false;
   }
   std::vector<std::string> reports;
@@ -71,7 +71,8 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
     if (plan.conflicts > 0) {
       std::vector<std::string> conflicts;
       for (const Change& change : plan.changes) {
-        if (change.kind == ChangeKind::kConflict) conflicts.push_back(DescribeChange(change, choice));
+        if (change.kind == ChangeKind::kConflict)
+          conflicts.push_back(DescribeChange(change, choice));
       }
       if (!ui.AskOkCancel(std::string(texts::kSafeWriteConflicts) + Lines(conflicts),
                           texts::kSafeWriteCaption, MessageIcon::kQuestion)) {
