@@ -112,9 +112,12 @@ void AddReadPhonebookCommand(CommandLine& command_line) {
       "comes from Z7_PASSWORD or a prompt",
       {"--host HOST [--port N] [--listen-port N] [--work-dir DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
-        return RunTransfer(state, *options, "z7 read-phonebook", texts::kLinkStatusReadPhoneBook,
-                           texts::kReadPhoneBookDone, RunPhoneBookRead, out, err,
-                           "nothing was read into the tool or saved; the main unit is unchanged");
+        int status =
+            RunTransfer(state, *options, "z7 read-phonebook", texts::kLinkStatusReadPhoneBook,
+                        texts::kReadPhoneBookDone, RunPhoneBookRead, out, err,
+                        "nothing was read into the tool or saved; the main unit is unchanged");
+        if (status == kExitSuccess) NoteReadingOrigin({options->host, UtcNow()});
+        return status;
       });
   AddLinkOptions(command, *options);
 }
