@@ -55,6 +55,10 @@ bool ReadUnitFirst(Ui& ui, ToolState& unit, const AppSession& session, TransferK
   return false;
 }
 
+std::string WhatOf(TransferKind kind) {
+  return kind == TransferKind::kWriteUnit ? "write-unit (menu)" : "write-phonebook (menu)";
+}
+
 }  // namespace
 
 TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
@@ -106,15 +110,20 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
   record.changes = kind == TransferKind::kWriteUnit
                        ? ChangesOfWrite(*unit, state)
                        : ChangesOfPhoneBookWrite(*unit, state, selection);
+  // The line stands before the writing starts, so one cut short is still recorded.
+  if (!RecordWrite(record.kept, WhatOf(kind), record.changes, std::string(kUnfinishedResult),
+                   error)) {
+    ui.ShowMessage(std::string(texts::kSafeWriteNoHistory) + "\n" + error, texts::kErrorCaption,
+                   MessageIcon::kWarning);
+  }
   return TransferOutcome::kDone;
 }
 
 void FinishMenuWrite(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
                      const MenuWriteRecord& record, bool ok) {
-  const std::string what =
-      kind == TransferKind::kWriteUnit ? "write-unit (menu)" : "write-phonebook (menu)";
   std::string error;
-  if (!RecordWrite(record.kept, what, record.changes, ok, "communication error", error)) {
+  if (!RecordWrite(record.kept, WhatOf(kind), record.changes,
+                   ok ? "ok" : "failed: communication error", error)) {
     ui.ShowMessage(std::string(texts::kSafeWriteNoHistory) + "\n" + error, texts::kErrorCaption,
                    MessageIcon::kWarning);
   }

@@ -173,7 +173,8 @@ bool ReadHistory(const std::string& site, std::vector<HistoryEntry>& entries, st
   return true;
 }
 
-bool AppendHistory(const std::string& site, const HistoryEntry& entry, std::string& error) {
+bool AppendHistory(const std::string& site, const HistoryEntry& entry, std::string& error,
+                   bool replace) {
   std::error_code made;
   fs::create_directories(site, made);
   if (made) {
@@ -188,6 +189,17 @@ bool AppendHistory(const std::string& site, const HistoryEntry& entry, std::stri
     return false;
   }
   if (!bytes.empty() && !bytes.ends_with('\n')) bytes += '\n';
+  if (replace) {
+    const std::string start = Flattened(entry.when) + "\t";
+    for (size_t at = 0; at < bytes.size();) {
+      size_t end = bytes.find('\n', at) + 1;
+      if (bytes.compare(at, start.size(), start) == 0) {
+        bytes.replace(at, end - at, HistoryLine(entry));
+        return SaveFileReplacing(path, bytes, error);
+      }
+      at = end;
+    }
+  }
   return SaveFileReplacing(path, bytes + HistoryLine(entry), error);
 }
 
@@ -255,10 +267,9 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& site, bool configuratio
 }
 
 bool RecordWrite(const KeptBefore& kept, const std::string& what,
-                 const std::vector<std::string>& changes, bool ok, const std::string& failure,
+                 const std::vector<std::string>& changes, const std::string& result,
                  std::string& error) {
-  HistoryEntry entry{kept.when, what, kept.kept, ok ? "ok" : "failed: " + failure, changes};
-  return AppendHistory(kept.site, entry, error);
+  return AppendHistory(kept.site, {kept.when, what, kept.kept, result, changes}, error, true);
 }
 
 }  // namespace z7

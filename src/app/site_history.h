@@ -64,7 +64,9 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);
 // `error` for a history file that cannot be read or has a line that is not an entry.
 bool ReadHistory(const std::string& site, std::vector<HistoryEntry>& entries, std::string& error);
 // Appends the entry (the whole file saved again by temporary name and rename); makes the folder.
-bool AppendHistory(const std::string& site, const HistoryEntry& entry, std::string& error);
+// With `replace`, an entry of the same moment is put in its place instead.
+bool AppendHistory(const std::string& site, const HistoryEntry& entry, std::string& error,
+                   bool replace = false);
 
 // A moment for a new entry: UtcNow(), moved on a millisecond at a time past every entry's and
 // every kept file's, so it names the entry's files alone.
@@ -86,9 +88,12 @@ struct KeptBefore {
 bool KeepBeforeWrite(ToolState& unit, const std::string& site, bool configuration, bool books,
                      KeptBefore& kept, std::string& error);
 
-// Appends the entry of a write kept so: "ok" or "failed: `failure`".
+// The entry of a write kept so, with its result ("ok", "failed: why"): appended, or put in place
+// of the entry of the same moment. A write records itself as kUnfinishedResult before it starts
+// and its result when it ends, so a write cut short still has its line.
+inline constexpr std::string_view kUnfinishedResult = "unfinished: stopped before the end";
 bool RecordWrite(const KeptBefore& kept, const std::string& what,
-                 const std::vector<std::string>& changes, bool ok, const std::string& failure,
+                 const std::vector<std::string>& changes, const std::string& result,
                  std::string& error);
 
 // The entries whose moment is `when` or begins with it.

@@ -91,6 +91,7 @@ int WritePhoneBookRanges(ToolState& state, const LinkOptions& link,
   }
   std::vector<std::string> changes = ChangesOfPhoneBookWrite(*unit, state, selection);
   unit.reset();
+  RecordWrite(kept, what, changes, kStillRunning, kName, err);
   int status = RunTransfer(
       state, link, kName, texts::kLinkStatusWritePhoneBook, texts::kWritePhoneBookDone,
       [selection](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {

@@ -143,6 +143,7 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
   }
 
   StartMenuRun(state);
+  NoteLoadedFiles(options.loads);
   for (const std::string& path : LoadOrder(options.loads)) {
     std::string error;
     // With --strict the state before the load comes back when the load changed a value.

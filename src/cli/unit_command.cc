@@ -113,6 +113,7 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
       "the main unit may now hold part of the new configuration. To recover, write back what it "
       "held (z7 restore " +
       options.link.host + " " + kept.when + "), or run the write again";
+  RecordWrite(kept, options.what, changes, kStillRunning, kName, err);
   int status = RunTransfer(state, options.link, kName, texts::kLinkStatusWriteUnit,
                            texts::kWriteUnitDone, RunMainUnitWrite, out, err, advice);
   RecordWrite(kept, options.what, changes, status, kName, err);

@@ -22,6 +22,11 @@ std::optional<ReadingOrigin>& NotedOrigin() {
   return origin;
 }
 
+std::vector<std::string>& LoadedFiles() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -63,6 +68,8 @@ void AddSiteDirOption(CLI::App* command, std::string& sites) {
 
 void NoteReadingOrigin(const ReadingOrigin& origin) { NotedOrigin() = origin; }
 
+void NoteLoadedFiles(const std::vector<std::string>& paths) { LoadedFiles() = paths; }
+
 bool SaveNotedOrigin(const std::string& path, std::ostream& err) {
   if (!NotedOrigin()) return true;
   std::string error;
@@ -92,9 +99,13 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
 void RecordWrite(const KeptBefore& kept, const std::string& what,
                  const std::vector<std::string>& changes, int status, std::string_view name,
                  std::ostream& err) {
+  std::string written = what;
+  for (const std::string& path : LoadedFiles()) written += " " + path;
   std::string error;
-  if (!z7::RecordWrite(kept, what, changes, status == 0, "exit status " + std::to_string(status),
-                       error)) {
+  const std::string result = status == kStillRunning ? std::string(kUnfinishedResult)
+                             : status == 0           ? "ok"
+                                           : "failed: exit status " + std::to_string(status);
+  if (!z7::RecordWrite(kept, written, changes, result, error)) {
     err << name << ": the write is not in the site's history: " << error << "\n";
   }
 }

@@ -18,6 +18,9 @@ namespace z7::cli {
 // --site-dir DIR: the folder that holds the sites' folders (default $XDG_DATA_HOME/z7/sites).
 void AddSiteDirOption(CLI::App* command, std::string& sites);
 
+// The files the subcommand loaded (--load), named in its writes' history lines.
+void NoteLoadedFiles(const std::vector<std::string>& paths);
+
 // The reading just made (host, when): the files --save writes afterwards get an origin beside
 // them. Process-wide: one subcommand runs per process.
 void NoteReadingOrigin(const ReadingOrigin& origin);
@@ -31,8 +34,10 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
                      bool configuration, bool books, std::string_view name, KeptBefore& kept,
                      std::ostream& err);
 
-// Appends the history entry of a write that ended with `status` (0: ok). A failure to append is
-// named on err; the write's own status stands.
+// The history entry of a write that ended with `status` (0: ok; kStillRunning before it starts,
+// so that a write cut short is recorded as unfinished); `what` is followed by the files loaded.
+// A failure to record is named on err; the write's own status stands.
+inline constexpr int kStillRunning = -1;
 void RecordWrite(const KeptBefore& kept, const std::string& what,
                  const std::vector<std::string>& changes, int status, std::string_view name,
                  std::ostream& err);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "common/temporary_folder.h"
 
@@ -30,12 +33,34 @@ TEST(SiteFolderNameTest, HostsBecomeSafeFolderNames) {
   for (const Case& c : cases) EXPECT_EQ(SiteFolderName(c.host), c.name) << c.host;
 }
 
-TEST(SitesFolderTest, AGivenFolderThenXdgDataHomeThenHome) {
+// Sets environment variables for one test and puts them back afterwards.
+class EnvironmentTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  void Set(const std::string& name, const char* value) {
+    if (!saved_.contains(name)) {
+      const char* old = std::getenv(name.c_str());
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    ::setenv(name.c_str(), value, 1);
+  }
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST_F(EnvironmentTest, SitesAreInAGivenFolderThenXdgDataHomeThenHome) {
+  Set("XDG_DATA_HOME", "/data");
+  Set("HOME", "/home/me");
   EXPECT_EQ(SitesFolder("/given"), "/given");
-  ::setenv("XDG_DATA_HOME", "/data", 1);
   EXPECT_EQ(SiteFolder("", "h"), "/data/z7/sites/h");
-  ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the base-dir rules say
-  ::setenv("HOME", "/home/me", 1);
+  Set("XDG_DATA_HOME", "relative");  // not absolute: ignored, as the base-dir rules say
   EXPECT_EQ(SitesFolder(""), "/home/me/.local/share/z7/sites");
 }
 
@@ -83,6 +108,23 @@ TEST(HistoryTest, EntriesAppendInOrderAndMomentsNeverRepeat) {
   int files = 0;
   for (const auto& file : std::filesystem::directory_iterator(site)) files += !file.is_directory();
   EXPECT_EQ(files, 1);
+}
+
+// A write records itself before it starts and its result when it ends: one line, in place.
+TEST(HistoryTest, AWritesResultReplacesItsUnfinishedLine) {
+  z7test::TemporaryFolder folder("z7-history-");
+  KeptBefore first{folder.string(), "2026-01-01T00:00:00.000Z", "before-a.z7d1"};
+  KeptBefore second{folder.string(), "2026-01-01T00:00:01.000Z", "before-b.z7d1"};
+  std::string error;
+  ASSERT_TRUE(RecordWrite(first, "write-unit", {"0002: 0 -> 1"}, "ok", error)) << error;
+  ASSERT_TRUE(RecordWrite(second, "write-unit", {}, std::string(kUnfinishedResult), error));
+  ASSERT_TRUE(RecordWrite(second, "write-unit", {}, "failed: exit status 1", error));
+  std::vector<HistoryEntry> entries;
+  ASSERT_TRUE(ReadHistory(folder.string(), entries, error)) << error;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].result, "ok");
+  EXPECT_EQ(entries[0].changes, std::vector<std::string>{"0002: 0 -> 1"});
+  EXPECT_EQ(entries[1].result, "failed: exit status 1");
 }
 
 TEST(HistoryTest, AMalformedHistoryIsNamed) {

@@ -196,7 +196,7 @@ TEST_F(LinkCliTest, PhoneBookRangesReachTheUnitWhichSavesThemWhenStopped) {
   // The write is in the site's history with the fields of the range it wrote.
   Result history = Z7("", "history 127.0.0.2");
   EXPECT_EQ(history.status, 0) << history.err;
-  EXPECT_NE(history.out.find("  write-phonebook  ok  5 change(s)"), std::string::npos)
+  EXPECT_NE(history.out.find("  write-phonebook book.csv  ok  5 change(s)"), std::string::npos)
       << history.out;
   EXPECT_NE(history.out.find("  speed-dial 0001 name: '' -> 'ABC'\n"), std::string::npos)
       << history.out;
@@ -294,7 +294,7 @@ TEST_F(LinkCliTest, HistoryListsEveryWriteAndRestoreBringsTheFirstBack) {
   }
   ASSERT_EQ(entries.size(), 3u) << history.out;
   for (const std::string& entry : entries) {
-    EXPECT_NE(entry.find("  write-unit  ok  "), std::string::npos) << entry;
+    EXPECT_NE(entry.find("  write-unit edit.z7d1  ok  "), std::string::npos) << entry;
   }
   EXPECT_NE(history.out.find("  0082 101: 101 -> 191\n"), std::string::npos) << history.out;
   EXPECT_NE(history.out.find("  0082 101: 192 -> 193\n"), std::string::npos) << history.out;
@@ -390,6 +390,10 @@ TEST_F(LinkCliTest, AWriteStoppedBySignalSaysWhatWentAndHowToRecover) {
     // ... and how to write back what the unit held before, as kept in its site folder.
     EXPECT_NE(said.find("(z7 restore 127.0.0.2 20"), std::string::npos) << said;
     EXPECT_TRUE(fs::is_empty(temporary)) << "a work folder was left in " << temporary;
+    // The write cut short still has its history line.
+    EXPECT_NE(ReadFile(folder / "data/z7/sites/127.0.0.2/history.txt")
+                  .find("\tunfinished: stopped before the end"),
+              std::string::npos);
     StopUnit();
   }
 }
