@@ -53,10 +53,9 @@ TEST_F(LinkTest, AReadingOfFixedFilesTakesTheSettingsTheyHold) {
   StartUnit(options);
   ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
 
-  ToolState expected;
-  InitialiseState(expected);
-  Configure(expected, {"*00020#", "*0082101199#", "*10001#1#"});
-  std::vector<std::string> differences = Differences(*tool, expected);
+  std::unique_ptr<ToolState> expected = z7test::FactoryState();
+  Configure(*expected, {"*00020#", "*0082101199#", "*10001#1#"});
+  std::vector<std::string> differences = Differences(*tool, *expected);
   // The buttons came through the button files, which no key string above sets.
   std::erase_if(differences, [](const std::string& record) { return record.find("0030") == 0; });
   EXPECT_EQ(differences, std::vector<std::string>());
