@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/button_files.h"
@@ -174,6 +175,7 @@ struct Script {
   std::vector<std::string> writing;
   std::string unit_heard;
   std::string call_back_heard;
+  std::map<std::string, std::string> fetched;  // name -> the body of its 200 answer
   std::string failure;
 
   void Run(SocketHandle& listener, int callback_port) {
@@ -204,6 +206,7 @@ struct Script {
           !call_back.ReceiveAnswer(body)) {
         return Fail("fetching " + name);
       }
+      fetched[name] = body;
     }
     for (const auto& [name, file] : reading) {
       if (!call_back.ReceiveHead(head) || !call_back.Send(kAnswer401) ||
@@ -275,6 +278,89 @@ TEST_F(WireBytesTest, APhoneBookWritingSendsTheFixedSplitFile) {
   EXPECT_EQ(
       script.call_back_heard,
       kToolAnswer401 + ToolAnswer200(ReadWhole(kData / "writing" / "file_list.xml")) + file + file);
+}
+
+size_t Count(std::string_view text, std::string_view what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The last range ends its file without a line end; the extension file goes last, twice, its
+// rows ending ",\n" between the tags of its own layout.
+TEST_F(WireBytesTest, ThePhoneBookWritingOfTheLastRangeAndTheExtensionsFollowsTheLayouts) {
+  ReadWorkFile(
+      *tool, PhoneBookKind::kSpeedDial,
+      std::string(texts::kSpeedDialHeader) + "\r\n9999,0312345678,ABC,\xb1\xb2\xb3,1,05,1\r\n",
+      false);
+  std::string error;
+  ASSERT_TRUE(MakePhoneBookTransferFiles(*tool, folder.string(), error)) << error;
+  Script script;
+  script.writing = {"sys-tan9500.txt", "naisen101.txt", "naisen101.txt"};
+  PhoneBookWriteSelection selection{};
+  selection[19] = 1;
+  selection[kExtensionSelection] = 1;
+  RunAgainst(script,
+             [&](CTCPFileTransfer& transfer) { return transfer.WritePhoneBook(selection); });
+  EXPECT_EQ(script.fetched["sys-tan9500.txt"], ReadWhole(kData / "writing" / "sys-tan9500.txt"));
+  const std::string& extensions = script.fetched["naisen101.txt"];
+  EXPECT_EQ(extensions.substr(0, 18), "<root>\n\n<naisen>\n\n");
+  EXPECT_EQ(extensions.substr(extensions.size() - 21), ",\n</naisen>\n\n</root>\n");
+  // One row per extension phone-book number (317), each ending ",\n".
+  EXPECT_EQ(Count(extensions, ",\n"), 317u);
+  EXPECT_EQ(extensions.find("\n101,"), 17u);
+}
+
+// Every line of `text` ends CR LF, the last one too.
+bool CrLfLines(std::string_view text) {
+  if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") return false;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
+// A configuration writing names its sixteen files as the protocol says, and each file that goes
+// has the framing its format fixes: data-set files in CR LF lines from <root> to </root>, the
+// button files in lines ending LF LF with one line per button (216 extension buttons, 768 layer
+// buttons four to a line) and a single LF after the end tag.
+TEST_F(WireBytesTest, AConfigurationWritingSendsItsFilesInTheirFormats) {
+  Script script;
+  std::string list = ReadWhole(kData / "writing" / "main-unit-file_list.xml");
+  script.writing = MainUnitWriteList();
+  RunAgainst(script, [&](CTCPFileTransfer& transfer) {
+    return RunMainUnitWrite(*tool, transfer, folder.string());
+  });
+  EXPECT_EQ(script.fetched["file_list.xml"], list);
+  for (const std::string& name : MainUnitWriteList()) {
+    const std::string& file = script.fetched[name];
+    EXPECT_EQ(file, ReadWhole(folder / name)) << name << " is not the file in the folder";
+    if (name.rfind("dset-", 0) == 0) {
+      EXPECT_EQ(file.substr(0, 8), "<root>\r\n") << name;
+      EXPECT_EQ(file.substr(file.size() - 9), "</root>\r\n") << name;
+      EXPECT_TRUE(CrLfLines(file)) << name;
+    }
+  }
+  const std::string& one_touch = script.fetched["one-touch101.txt"];
+  EXPECT_EQ(one_touch.substr(0, 15), "<root>\n\n<i92>\n\n");
+  EXPECT_EQ(one_touch.substr(one_touch.size() - 16), "</i92>\n\n</root>\n");
+  EXPECT_EQ(Count(one_touch, "\n\n"), 2u + 216u + 1u);
+  // Every button line but the last, that of extension 106 button 36, ends with its comma.
+  EXPECT_EQ(Count(one_touch, ",\n\n"), 215u);
+  size_t last = one_touch.find("\n\n106_36@");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(one_touch.find(",\n\n", last), std::string::npos);
+  const std::string& nandemo = script.fetched["nandemo101.txt"];
+  EXPECT_EQ(nandemo.substr(0, 15), "<root>\n\n<i14>\n\n");
+  EXPECT_EQ(nandemo.substr(nandemo.size() - 16), "</i14>\n\n</root>\n");
+  EXPECT_EQ(Count(nandemo, "\n\n"), 2u + 192u + 1u);
+  EXPECT_EQ(Count(nandemo, ",\n\n"), 191u);
+  EXPECT_EQ(nandemo.find("<i14>\n\n101_01_1@"), 8u);
+  size_t final_button = nandemo.find("106_16_8@");
+  ASSERT_NE(final_button, std::string::npos);
+  EXPECT_EQ(nandemo.find(",\n\n", final_button), std::string::npos);
 }
 
 }  // namespace
