@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/button_files.h"
@@ -57,13 +58,53 @@ TEST_F(LinkTest, AReadingOfFixedFilesTakesTheSettingsTheyHold) {
   std::unique_ptr<ToolState> expected = z7test::FactoryState();
   Configure(*expected, {"*00020#", "*0082101199#", "*10001#1#"});
   std::vector<std::string> differences = Differences(*tool, *expected);
-  // The buttons came through the button files, which no key string above sets.
-  std::erase_if(differences, [](const std::string& record) { return record.find("0030") == 0; });
-  EXPECT_EQ(differences, std::vector<std::string>());
+  // Besides, only the extension button that the button file sets (B,0F where the factory has
+  // B,02); the layer buttons are no command's and show in the exported lines below.
+  EXPECT_EQ(differences, std::vector<std::string>{"0030 101,,02: 0F -> 02"});
 
   ButtonFileTexts buttons = MakeButtonFileTexts(*tool);
   EXPECT_NE(buttons.one_touch.find("101_02@B@0F@"), std::string::npos);
   EXPECT_NE(buttons.nandemo.find("101_01_1@B_0F@"), std::string::npos);
+}
+
+// A reading whose unit serves one file that is not what a unit must send ends with the message
+// for it and applies nothing, not even the files that came whole before it.
+TEST_F(LinkTest, AReadingOfABrokenFixedFileEndsWithItsMessageAndAppliesNothing) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::optional<std::string_view> bytes;  // nothing: the unit does not have the file (404)
+    std::string_view message;               // empty: none shown
+  };
+  const Case cases[] = {
+      {"a data-set file that is not XML", "dset-500.txt", "<root>\r\n<h500>\r\n",
+       texts::kReceivedFileLoadFailed},
+      {"a button file cut short", "nandemo.txt", "<root>\n\n<i14>\n\n",
+       texts::kReceivedFileLoadFailed},
+      {"the last file missing", "nandemo.txt", std::nullopt, ""},
+      {"the first file missing", "dset-000.txt", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path served = folder / "unit";
+    fs::remove_all(served);
+    fs::copy(kData / "reading", served);
+    if (c.bytes) {
+      std::ofstream(served / c.name, std::ios::binary) << *c.bytes;
+    } else {
+      fs::remove(served / c.name);
+    }
+    sim::SimulatorOptions options;
+    options.serve_folder = served.string();
+    StartUnit(options);
+    messages.clear();
+    EXPECT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), -1);
+    StopUnit();
+    if (!c.message.empty()) {
+      EXPECT_TRUE(Reported(c.message)) << Messages();
+    }
+    EXPECT_EQ(Differences(*tool, *z7test::FactoryState()), std::vector<std::string>());
+  }
 }
 
 TEST_F(LinkTest, APhoneBookReadingOfFixedFilesTakesBothBooks) {
