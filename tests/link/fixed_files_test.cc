@@ -122,6 +122,42 @@ TEST_F(LinkTest, APhoneBookReadingOfFixedFilesTakesBothBooks) {
             "101,199,\x91\x8d\x96\xb1,\xbf\xb3\xd1");
 }
 
+// The same two speed-dial rows whatever line ends the unit's file uses: the split layout (a row
+// ending ",\n\n"), CR LF, a lone CR, or a last row whose CR runs into the end tag.
+TEST_F(LinkTest, APhoneBookReadingTakesTheRowsWhateverTheirLineEnds) {
+  const std::string split = ReadWhole(kData / "reading" / "sys-tan.txt");
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const std::string first = "0001,0312345678,ABC,\xb1\xb2\xb3,1,05,1";
+  const std::string second = "0502,0311112222,DEF,\xb4\xb5\xb6,1,05,1";
+  const Case cases[] = {
+      {"the split layout", split},
+      {"CR LF",
+       "<root>\r\n<systan>\r\n" + first + ",\r\n" + second + ",\r\n</systan>\r\n</root>\r\n"},
+      {"a lone CR",
+       "<root>\r\n<systan>\r\n" + first + ",\r" + second + ",\r</systan>\r\n</root>\r\n"},
+      {"a CR into the end tag",
+       "<root>\n<systan>\n" + first + ",\r" + second + "\r</systan>\n</root>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path served = folder / "unit";
+    fs::remove_all(served);
+    fs::copy(kData / "reading", served);
+    std::ofstream(served / "sys-tan.txt", std::ios::binary) << c.file;
+    z7test::ResetToFactory(*tool);
+    sim::SimulatorOptions options;
+    options.serve_folder = served.string();
+    StartUnit(options);
+    EXPECT_EQ(RunPhoneBookRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+    StopUnit();
+    EXPECT_EQ(StagingLine(*tool, PhoneBookKind::kSpeedDial, 1), first);
+    EXPECT_EQ(StagingLine(*tool, PhoneBookKind::kSpeedDial, 502), second);
+  }
+}
+
 // One direction of a connection as the unit keeps it: ChaCha20 keyed by bytes 0-31 of the key
 // material, nonce bytes 32-39 and the stream number (little-endian), block counter from 0.
 class Keystream {
