@@ -253,6 +253,7 @@ struct Script {
   std::string unit_heard;
   std::string call_back_heard;
   std::map<std::string, std::string> fetched;  // name -> the body of its 200 answer
+  bool identity_without_length = false;        // connection.xml in lines, the connection kept open
   std::string failure;
 
   void Run(SocketHandle& listener, int callback_port) {
@@ -268,7 +269,8 @@ struct Script {
     }
     unit.in = std::make_unique<Keystream>(material, 0);
     unit.out = std::make_unique<Keystream>(material, 1);
-    unit.Send(Answer200(ReadWhole(kData / "connection.xml")));
+    std::string identity = ReadWhole(kData / "connection.xml");
+    unit.Send(identity_without_length ? "HTTP/1.1 200 OK\r\n\r\n" + identity : Answer200(identity));
     RawPeer call_back;
     std::string error;
     if (!call_back.socket.Connect("127.0.0.1", callback_port, kWait, error)) return Fail(error);
@@ -335,6 +337,19 @@ TEST_F(WireBytesTest, APhoneBookReadingSendsTheFixedRequestsAndFileList) {
   EXPECT_EQ(script.call_back_heard,
             kToolAnswer401 + ToolAnswer200(ReadWhole(kData / "reading" / "file_list.xml")) +
                 ToolRequests("naisen.txt") + ToolRequests("sys-tan.txt"));
+}
+
+// Without Content-Length the identity runs to the line that begins "</root>"; the unit keeps the
+// connection open, so a tool that waited for its end would time out.
+TEST_F(WireBytesTest, AnIdentityWithoutALengthEndsAtItsRootEndTag) {
+  Script script;
+  script.identity_without_length = true;
+  for (const char* name : {"naisen.txt", "sys-tan.txt"}) {
+    script.reading.emplace_back(name, ReadWhole(kData / "reading" / name));
+  }
+  RunAgainst(script, [](CTCPFileTransfer& transfer) { return transfer.ReadPhoneBook(); });
+  EXPECT_EQ(script.call_back_heard.substr(0, std::string_view(kToolAnswer401).size()),
+            kToolAnswer401);
 }
 
 TEST_F(WireBytesTest, APhoneBookWritingSendsTheFixedSplitFile) {
