@@ -36,8 +36,11 @@ void BM_PlanSafeWrite(benchmark::State& loop) {
     benchmark::DoNotOptimize(PlanSafeWrite(*base, *unit, *edit, parts, ConflictChoice::kRefuse));
   }
 }
-BENCHMARK(BM_PlanSafeWrite)->Arg(0)->Arg(1)->ArgNames({"speed_dial"})->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_PlanSafeWrite)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"speed_dial"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CarryOneRecord(benchmark::State& loop) {
   auto base = MenuState(), unit = MenuState();

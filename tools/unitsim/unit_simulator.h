@@ -66,6 +66,9 @@ struct SimulatorOptions {
   bool verbose = false;                  // each session step on stderr
   std::vector<Drift> drifts;             // made once, after the first reading has been served
   bool faults_in_writings_only = false;  // a reading's files are served without the fault
+  // When set, a reading is served the files of this folder byte for byte, by name (a missing or
+  // empty file is answered 404), instead of files made from the configuration held.
+  std::string serve_folder;
 };
 
 class UnitSimulator {
