@@ -125,7 +125,7 @@ int Compare(ToolState& state, const std::string& a, const std::string& b, std::o
   if (compared.speed_dial) add(SpeedDialDifferences(*sides[0], *sides[1]));
   if (compared.extensions) add(ExtensionBookDifferences(*sides[0], *sides[1]));
   if (compared.buttons) add(ButtonDifferences(*sides[0], *sides[1]));
-  for (const std::string& line : differences) out << Cp932ToUtf8(line) << "\n";
+  for (const std::string& line : differences) out << Cp932ToUtf8(WithSettingName(line)) << "\n";
   return differences.empty() ? kExitSuccess : kExitDiffers;
 }
 

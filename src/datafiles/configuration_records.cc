@@ -62,14 +62,20 @@ std::vector<std::string> DifferingRecords(const std::vector<ConfigurationRecord>
   std::vector<std::string> differences;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i].line != b[i].line) {
-      // The key begins with the command number: "0082 101 (name): 101 -> 199".
-      std::string_view key = a[i].key;
-      std::string_view name = CommandName(key.substr(0, key.find(' ')));
-      std::string named = name.empty() ? a[i].key : a[i].key + " (" + std::string(name) + ")";
-      differences.push_back(named + ": " + a[i].value + " -> " + b[i].value);
+      differences.push_back(a[i].key + ": " + a[i].value + " -> " + b[i].value);
     }
   }
   return differences;
+}
+
+std::string WithSettingName(std::string_view difference) {
+  size_t colon = difference.find(": ");
+  if (colon == std::string_view::npos) return std::string(difference);
+  std::string_view key = difference.substr(0, colon);
+  // The key begins with the command number; other lines begin with a word.
+  std::string_view name = CommandName(key.substr(0, key.find(' ')));
+  if (name.empty()) return std::string(difference);
+  return std::string(key) + " (" + std::string(name) + ")" + std::string(difference.substr(colon));
 }
 
 }  // namespace z7

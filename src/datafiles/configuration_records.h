@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tool_state.h"
@@ -21,10 +22,14 @@ struct ConfigurationRecord {
 // running already).
 std::vector<ConfigurationRecord> CaptureConfiguration(ToolState& state);
 
-// "key (name): value in a -> value in b" for every record whose line differs, in table order,
-// the name being the command's (CommandName). Both
+// "key: value in a -> value in b" for every record whose line differs, in table order. Both
 // lists come from CaptureConfiguration, so their keys stand in the same order.
 std::vector<std::string> DifferingRecords(const std::vector<ConfigurationRecord>& a,
                                           const std::vector<ConfigurationRecord>& b);
+
+// A difference line as shown to the installer: the setting's name (CommandName) after its key,
+// "0082 101 (内線番号): 101 -> 199". A line whose key names no command (a phone-book field, a
+// button) comes back unchanged.
+std::string WithSettingName(std::string_view difference);
 
 }  // namespace z7
