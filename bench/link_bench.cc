@@ -11,11 +11,11 @@
 #include <memory>
 #include <thread>
 
+#include "app/tool_state.h"
 #include "app/unit_workflows.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "link/link_timing.h"
 #include "link/tcp_file_transfer.h"
 #include "unit_simulator.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/user_information.h"
 #include "datafiles/record_reader.h"
+#include "datafiles/user_information.h"
 #include "texts.h"
 
 namespace z7 {

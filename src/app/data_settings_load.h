@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/xml_access.h"
 
 namespace z7 {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/button_files.h"
+#include "datafiles/button_files.h"
 #include "platform/xml_access.h"
 
 namespace z7 {

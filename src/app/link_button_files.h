@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 

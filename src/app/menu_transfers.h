@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/menu_session.h"
+#include "app/tool_state.h"
 #include "link/link_files.h"
 
 namespace z7 {

@@ -45,7 +45,7 @@ bool IsLayerButtonName(std::string_view name) {
          Digits(name.substr(11, 1)) && name[12] == 'n' && Digits(name.substr(13));
 }
 
-void WriteExtensionButton(ToolState& state, const FieldIndex& fields, const Field& field) {
+void WriteExtensionButton(BridgeContext& state, const FieldIndex& fields, const Field& field) {
   std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
   fields.GatherEntry(field, prefix, field.name.back() - '0', kExtensionFields, filed);
@@ -66,7 +66,7 @@ void WriteExtensionButton(ToolState& state, const FieldIndex& fields, const Fiel
   WriteButtonString(state.data(), button, ButtonWriteMode::kPage);
 }
 
-void WriteLayerButton(ToolState& state, const Field& field) {
+void WriteLayerButton(BridgeContext& state, const Field& field) {
   std::string code = DecodeFormValue(field.value, StopSet::kGeneral);
   // A code longer than a letter, its separator and three arguments is no code: refused whole.
   if (code.empty() || code.size() > kLayerCodeCharacters) return;
@@ -77,7 +77,7 @@ void WriteLayerButton(ToolState& state, const Field& field) {
 
 }  // namespace
 
-size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldIndex& fields,
+size_t DecodeButtonField(BridgeContext& state, std::string_view body, const FieldIndex& fields,
                          const Field& field) {
   std::string_view name = field.name;
   // The pages never post the buttons of an extension that no button file carries.
@@ -94,7 +94,7 @@ size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldInd
   return SkipName(body, field);
 }
 
-std::vector<std::string> ReadButtonValues(ToolState& state, std::string_view name) {
+std::vector<std::string> ReadButtonValues(BridgeContext& state, std::string_view name) {
   bool layer = IsLayerButtonName(name);
   std::vector<std::string> values(layer ? 2 : 3);
   if (!layer && !IsExtensionButtonName(name)) return values;

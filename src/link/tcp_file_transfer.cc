@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/user_information.h"
 #include "datafiles/dataset_reader.h"
 #include "datafiles/phone_book_split.h"
+#include "datafiles/user_information.h"
 #include "link/link_timing.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
@@ -67,7 +67,7 @@ std::string Printable(std::string_view text) { return PrintableBytes(text, kQuot
 
 }  // namespace
 
-CTCPFileTransfer::CTCPFileTransfer(ToolState& state) : state_(state) {}
+CTCPFileTransfer::CTCPFileTransfer(FileContext& state) : state_(state) {}
 
 void CTCPFileTransfer::set_base_folder(const std::string& folder) {
   base_folder_ = folder;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 #include "link/http_framing.h"
 #include "link/link_files.h"
 #include "platform/socket.h"
@@ -38,7 +38,7 @@ class CTCPFileTransfer {
   // with its size in bytes, on the transfer's thread.
   using FileDone = std::function<void(const std::string& name, bool sent, size_t bytes)>;
 
-  explicit CTCPFileTransfer(ToolState& state);
+  explicit CTCPFileTransfer(FileContext& state);
 
   void SetUnit(const std::string& host, int port) {
     unit_host_ = host;
@@ -100,7 +100,7 @@ class CTCPFileTransfer {
   void DiscardRunFiles();
   void CloseAll();
 
-  ToolState& state_;
+  FileContext& state_;
   Report report_;
   PrepareServed prepare_served_;
   FileDone file_done_;

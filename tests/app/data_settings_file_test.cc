@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/user_information.h"
+#include "app/tool_state.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/user_information.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
 #include "platform/xml_access.h"

@@ -14,8 +14,9 @@
 
 #include "../datafiles/every_family.h"
 #include "app/data_settings_file.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
 #include "datafiles/configuration_records.h"
+#include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
 #include "texts.h"
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/tool_state.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/dataset_writer.h"
 #include "engine/group_buttons.h"

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "app/tool_state.h"
 #include "datafiles/capture.h"
 #include "datafiles/key_tables.h"
 #include "datafiles/sections.h"

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "common/free_port.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "link/tcp_file_transfer.h"
 #include "platform/socket.h"
 #include "unit_simulator.h"

@@ -9,10 +9,11 @@
 #include <map>
 #include <sstream>
 
-#include "app/button_files.h"
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
 #include "app/unit_workflows.h"
+#include "datafiles/button_files.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/group_buttons.h"
 #include "link_fixture.h"
 #include "texts.h"

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/tool_state.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 #include "print/print_run.h"

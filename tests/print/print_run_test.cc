@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/tool_state.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 #include "print/recording_output.h"

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"

@@ -10,10 +10,11 @@
 #include <thread>
 
 #include "app/link_button_files.h"
-#include "app/phone_book_file.h"
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
 #include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/phone_book_split.h"
 #include "datafiles/reading_list.h"
 #include "link/http_framing.h"

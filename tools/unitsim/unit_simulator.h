@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/socket.h"
 
 namespace z7::sim {
