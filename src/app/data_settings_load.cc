@@ -142,10 +142,6 @@ std::string UserRecordOf(const CXMLAccess& document) {
 
 }  // namespace
 
-void ApplyDataSettingsDocument(ToolState& state, const CXMLAccess& document) {
-  FeedSections(state, document);
-}
-
 bool LoadDataSettingsFile(ToolState& state, const std::string& path, std::string& error) {
   CXMLAccess document;
   if (document.Load(path) != 1) {

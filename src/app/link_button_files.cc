@@ -10,8 +10,6 @@ namespace z7 {
 static_assert(std::string_view(kOneTouchSendName) == kOneTouchFileName);
 static_assert(std::string_view(kNandemoSendName) == kNandemoFileName);
 
-bool LinkButtonFilesAvailable() { return true; }
-
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
   return WriteButtonFiles(state, folder, error) == 1;
 }

@@ -78,7 +78,7 @@ class LinkTest : public ::testing::Test {
 
   // A transfer aimed at the simulator whose messages land in `messages`.
   std::unique_ptr<CTCPFileTransfer> Transfer(const std::string& password = "abcd") {
-    auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+    auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
     transfer->SetUnit("127.0.0.1", simulator->port());
     transfer->set_listen_port(listen_port);
     transfer->set_password(password);

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   z7::RebuildPersonalIndex(state->data(), state->phone_book().personal);
   for (const std::string& path : loads) {
     const z7::ProjectFileKind* kind = z7::ProjectFileKindOf(path);
-    if (kind == nullptr || kind->load == nullptr) {
+    if (kind == nullptr) {
       std::cerr << "z7-unit-sim: " << path << ": not a project file this build can load\n";
       return 1;
     }

@@ -210,7 +210,7 @@ void UnitSimulator::Serve() {
 bool UnitSimulator::SaveState(std::string& error) {
   if (options_.save.empty()) return true;
   const ProjectFileKind* kind = ProjectFileKindOf(options_.save);
-  if (kind == nullptr || kind->save == nullptr) {
+  if (kind == nullptr) {
     error = options_.save + ": not a project file this build can save";
     return false;
   }
