@@ -610,7 +610,7 @@ uint32_t DecodeForm(BridgeContext& state, std::string_view body) {
                                         : SkipName(body, *field);
         break;
       case 'i':
-        position = DecodeButtonField(state, body, fields, *field);
+        position = DecodeButtonField(state.data(), body, fields, *field);
         break;
       case 'm':
       case 's':

@@ -280,7 +280,7 @@ Values ReadValues(BridgeContext& state, std::string_view name) {
     case 'h':
       return ReadCommandValues(state, name);
     case 'i':
-      return ReadButtonValues(state, name);
+      return ReadButtonValues(state.data(), name);
     default:
       break;
   }

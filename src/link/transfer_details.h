@@ -14,8 +14,6 @@ inline constexpr int kStatusUnauthorized = 401;
 
 // What the unit sent, quoted in a detail: its first bytes, each unprintable one as \xNN.
 inline constexpr size_t kQuotedBytes = 80;
-inline std::string Printable(std::string_view text) {
-  return PrintableBytes(text, kQuotedBytes);
-}
+inline std::string Printable(std::string_view text) { return PrintableBytes(text, kQuotedBytes); }
 
 }  // namespace z7
