@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/book_differences.h"
 #include "platform/program_folder.h"
 
 namespace z7 {
@@ -16,10 +17,19 @@ constexpr char kInstalledPageFolder[] = "web";
 ServerConfig PagesAt(std::filesystem::path page_folder) {
   ServerConfig config;
   config.document_root = std::move(page_folder);
+  config.more_differences = EditingBookDifferences;
   return config;
 }
 
 }  // namespace
+
+std::vector<std::string> EditingBookDifferences(ToolState& start, ToolState& now) {
+  std::vector<std::string> lines = SpeedDialDifferences(start, now);
+  for (auto more : {ExtensionBookDifferences(start, now), ButtonDifferences(start, now)}) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  return lines;
+}
 
 std::filesystem::path PageFolderOf(const std::filesystem::path& program_folder) {
   for (const std::filesystem::path& data : DataFolders(program_folder)) {

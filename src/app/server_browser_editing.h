@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/browser_editing.h"
 #include "webserver/http_server.h"
@@ -14,6 +15,10 @@ namespace z7 {
 // found in its data folders (platform/program_folder.h); the installed layout's web/ when none
 // is there, so that a message names where the pages belong.
 std::filesystem::path PageFolderOf(const std::filesystem::path& program_folder);
+
+// The phone-book, extension and button differences of `now` from `start`, for the editor's
+// changes page (the data settings it compares itself).
+std::vector<std::string> EditingBookDifferences(ToolState& start, ToolState& now);
 
 class ServerBrowserEditing : public BrowserEditing {
  public:
