@@ -185,9 +185,6 @@ function z7Switch(box) {
   label.className = "z7switch";
   box.parentNode.insertBefore(label, box);
   label.appendChild(box);
-  var knob = document.createElement("span");
-  knob.className = "z7knob";
-  label.appendChild(knob);
   var text = document.createElement("span");
   text.className = "z7state";
   label.appendChild(text);
