@@ -186,6 +186,13 @@ test("the page of extension 102 gathers its settings and posts name and button a
   assert.equal(await page.inputValue(".z7v[name=i92_102_03n3]"), "101");
 });
 
+test("an extension page for a number that is no extension says so and sends nothing", async () => {
+  await open("/editor/extension.html?170");
+  assert.match(await page.textContent("#z7message"), /170/);
+  assert.equal(await page.$$eval("#z7sections .z7v", (fields) => fields.length), 0);
+  assert.equal(await page.evaluate(() => window.z7Ready), false, "the form refuses to send");
+});
+
 test("at 800 pixels the pages fit the width and the navigation stays in view", async () => {
   await page.setViewportSize({ width: 800, height: 700 });
   for (const target of ["/hoshu/01hosyu_01m.html", ADDRESS_PAGE, "/editor/changes.html",

@@ -40,6 +40,9 @@ var z7Texts = {
   // "The pages of this extension could not be read: "
   notRead: "\u3053\u306e\u5185\u7dda\u306e\u30da\u30fc\u30b8\u3092\u8aad\u3081\u307e\u305b" +
       "\u3093\u3067\u3057\u305f: ",
+  // "There is no such extension number: "
+  noExtension: "\u305d\u306e\u5185\u7dda\u756a\u53f7\u306f\u3042\u308a\u307e\u305b" +
+      "\u3093: ",
   // "Extension ", " number ", " name "
   extensionLabel: "\u5185\u7dda ",
   numberLabel: " \u756a\u53f7 ",

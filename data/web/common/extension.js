@@ -153,12 +153,24 @@ function z7ExtensionPages(extension) {
   return chosen;
 }
 
+function z7IsExtensionNumber(number) {
+  for (var b = 0; b < z7ExtensionBlocks.length; b++) {
+    var first = z7ExtensionBlocks[b][0];
+    if (number >= first && number < first + z7ExtensionBlocks[b][1]) return true;
+  }
+  return false;
+}
+
 function z7BuildExtension() {
   var extension = z7Selector() || z7FirstExtension;
   z7KeepQuery();
   z7ExtensionChooser(extension);
   z7Layout();
   var place = document.getElementById("z7sections");
+  if (!z7IsExtensionNumber(extension)) {
+    z7Message(z7Texts.noExtension + extension);
+    return;
+  }
   var chosen = z7ExtensionPages(extension);
   var answers = [];
   var left = chosen.length * 3;
