@@ -10,6 +10,7 @@
 #include "app/book_differences.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
+#include "cli/check_gate.h"
 #include "cli/key_strings.h"
 #include "cli/link_options.h"
 #include "cli/reading_notes.h"
@@ -25,6 +26,7 @@ struct WriteOptions {
   LinkOptions link;
   std::string backup;
   bool dry_run = false;
+  bool force = false;  // write even when the configuration check finds an error
 };
 
 // The items of the reading that were refused or not taken are named on err.
@@ -52,6 +54,7 @@ int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
 
 int WriteUnit(ToolState& state, const WriteOptions& options, std::ostream& out, std::ostream& err) {
   constexpr std::string_view kName = "z7 write-unit";
+  if (!options.dry_run && !PassesWriteCheck(state, kName, options.force, err)) return kExitNoResult;
   if (!options.backup.empty() || options.dry_run) {
     auto unit = std::make_unique<ToolState>();
     int read = ReadUnitAside(state, *unit, options.link, kName, out, err);
@@ -133,9 +136,10 @@ void AddWriteUnitCommand(CommandLine& command_line) {
       "write-unit",
       "Write the tool's configuration (data-set, phone-book split and button-setting files) "
       "into the main unit; --backup FILE.z7d1 first saves what the unit held, --dry-run prints "
-      "what would change and writes nothing",
+      "what would change and writes nothing. The configuration check (z7 check) runs first: a "
+      "configuration with an error is not written unless --force",
       {"--host HOST [--port N] [--listen-port N] [--work-dir DIR] [--backup FILE.z7d1] "
-       "[--dry-run]"},
+       "[--dry-run] [--force]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
         return WriteUnit(state, *options, out, err);
       });
@@ -148,6 +152,8 @@ void AddWriteUnitCommand(CommandLine& command_line) {
       ->option_text("FILE");
   command->add_flag("--dry-run", options->dry_run,
                     "read the main unit and print what the write would change; write nothing");
+  command->add_flag("--force", options->force,
+                    "write even when the configuration check (z7 check) finds an error");
 }
 
 }  // namespace z7::cli
