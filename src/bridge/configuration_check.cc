@@ -232,8 +232,8 @@ class Checker {
             entry_text + " holds a telephone number but no use");
       } else if (use < kSharedUse && (group < kFirstGroup || group > kLastGeneralGroup)) {
         Add("book-group-range", "speed-dial", address,
-            entry_text + " has use " + std::to_string(use) + " and speed-dial group " +
-                text.group + " (use 1-7 take groups 01-15)");
+            entry_text + " has use " + std::to_string(use) + " and speed-dial group " + text.group +
+                " (use 1-7 take groups 01-15)");
       } else if (use == kSharedUse && (group <= kLastGeneralGroup || group > kLastGroup)) {
         Add("book-group-range", "speed-dial", address,
             entry_text + " has use 8 and speed-dial group " + text.group +
@@ -304,7 +304,7 @@ class Checker {
     for (int code = kFirstSpecialCode; code <= kLastSpecialCode; ++code) add_entity(code);
     add_entity(kFurtherSpecialNumber);
     const NumberingStore& store = data_.numbering;
-    auto add_list = [&](const uint8_t (*list)[kNumberBytes], int entries, std::string_view name) {
+    auto add_list = [&](const uint8_t(*list)[kNumberBytes], int entries, std::string_view name) {
       for (int entry = 0; entry < entries; ++entry) {
         std::string number = UnpackDigitsTrimmed(list[entry], kNumberBytes);
         if (!number.empty()) {
@@ -354,9 +354,7 @@ class Checker {
       return;
     }
     const uint32_t net = address & mask;
-    auto is_edge = [&](uint32_t host) {
-      return (host & hosts) == 0 || (host & hosts) == hosts;
-    };
+    auto is_edge = [&](uint32_t host) { return (host & hosts) == 0 || (host & hosts) == hosts; };
     std::string network_text = AddressText(net) + "/" + AddressText(mask);
     if (is_edge(address)) {
       Add("lan-address-host", "9400", "0",
@@ -371,8 +369,7 @@ class Checker {
       } else if (is_edge(gateway)) {
         Add("lan-gateway", "9400", "2",
             "default gateway " + AddressText(gateway) + " is the " +
-                ((gateway & hosts) == 0 ? "network" : "broadcast") + " address of " +
-                network_text);
+                ((gateway & hosts) == 0 ? "network" : "broadcast") + " address of " + network_text);
       }
     }
     for (int index = 1; index <= kExtensionIndexes; ++index) {
@@ -439,9 +436,7 @@ int CheckReport::errors() const {
   return count;
 }
 
-int CheckReport::warnings() const {
-  return static_cast<int>(findings.size()) - errors();
-}
+int CheckReport::warnings() const { return static_cast<int>(findings.size()) - errors(); }
 
 CheckReport CheckConfiguration(ProgramEngine& engine) { return Checker(engine).Run(); }
 
