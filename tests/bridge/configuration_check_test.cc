@@ -39,7 +39,8 @@ class ConfigurationCheckTest : public EngineTest {
     bytes[1] = static_cast<uint8_t>(entry & 0xFF);
   }
   void BookLayerButton(int extension, int layer, int button, int entry) {
-    uint8_t* bytes = data().layer_buttons[PositionOfExtension(extension) - 1][layer - 1][button - 1];
+    uint8_t* bytes =
+        data().layer_buttons[PositionOfExtension(extension) - 1][layer - 1][button - 1];
     bytes[0] = BookType(entry);
     bytes[1] = static_cast<uint8_t>(entry & 0xFF);
   }
@@ -131,8 +132,7 @@ TEST_F(ConfigurationCheckTest, EachRuleTripsOnItsFixtureAndNotOnTheSoundOne) {
        "book-group-range",
        "error speed-dial 0005: phone-book entry 0005 has use 2 and speed-dial group 20 (use 1-7 "
        "take groups 01-15) [book-group-range]"},
-      {"use 8 with group 03", [](T& t) { t.Book(5, "0312345678", "8", "03"); },
-       "book-group-range",
+      {"use 8 with group 03", [](T& t) { t.Book(5, "0312345678", "8", "03"); }, "book-group-range",
        "error speed-dial 0005: phone-book entry 0005 has use 8 and speed-dial group 03 (use 8 "
        "takes groups 16-30) [book-group-range]"},
       {"a number without a use", [](T& t) { t.Book(9, "0312345678", "0", "01"); },
@@ -184,16 +184,15 @@ TEST_F(ConfigurationCheckTest, EachRuleTripsOnItsFixtureAndNotOnTheSoundOne) {
        "lan-address-host",
        "error 9400 0: LAN address 192.168.1.127 is the broadcast address of "
        "192.168.1.0/255.255.255.128 [lan-address-host]"},
-      {"a gateway in another network", [](T& t) { t.Keys("*94002192168002001#"); },
-       "lan-gateway",
+      {"a gateway in another network", [](T& t) { t.Keys("*94002192168002001#"); }, "lan-gateway",
        "error 9400 2: default gateway 192.168.2.1 lies outside the network "
        "192.168.1.0/255.255.255.0 of LAN address 192.168.1.10 [lan-gateway]"},
       {"a terminal in another network", [](T& t) { t.Keys("*9600102010000000005#"); },
        "lan-terminal-outside",
        "warning 9600 102: extension 102's address 10.0.0.5 lies outside "
        "192.168.1.0/255.255.255.0 [lan-terminal-outside]"},
-      {"a terminal in the unit's network", [](T& t) { t.Keys("*9600102192168001050#"); },
-       nullptr, nullptr},
+      {"a terminal in the unit's network", [](T& t) { t.Keys("*9600102192168001050#"); }, nullptr,
+       nullptr},
   };
   std::set<std::string> tripped;
   for (const RuleCase& c : cases) {
@@ -236,7 +235,7 @@ TEST_F(ConfigurationCheckTest, CheckingChangesNothing) {
 TEST_F(ConfigurationCheckTest, ReportIsInRuleOrderAndCountsBothLevels) {
   Book(9, "0312345678", "0", "01");  // warning
   BookButton(101, 3, 42);            // error
-  Keys("*94002192168002001#");      // error
+  Keys("*94002192168002001#");       // error
   CheckReport report = CheckConfiguration(engine());
   ASSERT_EQ(report.findings.size(), 3u);
   EXPECT_EQ(report.findings[0].rule, "book-button-empty");
