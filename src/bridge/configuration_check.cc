@@ -1,17 +1,22 @@
 #include "bridge/configuration_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "datafiles/phone_book_entry.h"
 #include "engine/fields.h"
 #include "engine/group_buttons.h"
 #include "engine/group_network.h"
 #include "engine/group_numbering.h"
+#include "engine/group_table.h"
 #include "engine/numbering.h"
 
 namespace z7 {
@@ -100,28 +105,30 @@ class Checker {
         {rule.level, std::string(rule.id), std::move(command), std::move(address), message});
   }
 
-  // The value a show command gives: the text after the address fields' "-" (or after "=" when
-  // the command has no address), without the closing "c"; nothing when the show fails.
-  std::optional<std::string> Shown(const std::string& keys) {
+  // The value a show command gives on the page terminal: the text after the address fields'
+  // "-", without the closing "c"; nothing when the show fails. For the settings of outside
+  // lines, whose cells ReadTableSetting does not address.
+  std::optional<int> Shown(const std::string& keys) {
     std::optional<std::string> line = engine_.RunCommandString(kPageTerminal, keys);
     if (!line) return std::nullopt;
     std::string shown = line->substr(0, line->find_last_not_of(' ') + 1);
-    if (shown.size() < 2 || shown.back() != 'c' || shown.ends_with("--c")) return std::nullopt;
-    size_t start = shown.find('-');
-    if (start == std::string::npos) start = shown.find('=');
-    if (start == std::string::npos) return std::nullopt;
-    return shown.substr(start + 1, shown.size() - start - 2);
-  }
-
-  std::optional<int> ShownNumber(const std::string& keys) {
-    std::optional<std::string> text = Shown(keys);
-    if (!text || text->empty()) return std::nullopt;
+    size_t dash = shown.find('-');
+    if (dash == std::string::npos || shown.size() < dash + 3 || shown.back() != 'c') {
+      return std::nullopt;
+    }
     int value = 0;
-    for (char c : *text) {
+    for (char c : std::string_view(shown).substr(dash + 1, shown.size() - dash - 2)) {
       if (c < '0' || c > '9') return std::nullopt;
       value = value * 10 + (c - '0');
     }
     return value;
+  }
+
+  // The first data field of a table setting at the address, as the setting's show gives it.
+  std::optional<int> Setting(std::string_view command, std::initializer_list<int> address) {
+    std::optional<uint32_t> value = ReadTableSetting(data_, command, address, 1);
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
   }
 
   // --- Phone-book buttons -------------------------------------------------------------------
@@ -208,7 +215,7 @@ class Checker {
         for (std::string_view command : {"110", "117"}) {
           std::string keys =
               "*" + std::string(command) + Digits(line, 2) + "#" + std::to_string(group) + "#";
-          if (ShownNumber(keys).value_or(0) == 1) with_line[group] = true;
+          if (Shown(keys).value_or(0) == 1) with_line[group] = true;
         }
       }
     }
@@ -264,16 +271,16 @@ class Checker {
   void CheckGroupMembers() {
     std::array<bool, kNumberGroups> joined{};
     for (int index = 1; index <= kExtensionIndexes; ++index) {
-      std::string extension = std::to_string(ExtensionOfPosition(PositionOfExtensionIndex(index)));
+      int extension = ExtensionOfPosition(PositionOfExtensionIndex(index));
       for (std::string_view command : {"707", "9158"}) {
-        std::optional<int> group = ShownNumber("*" + std::string(command) + extension + "##");
+        std::optional<int> group = Setting(command, {extension});
         if (group && *group >= kFirstGroupNumber && *group < kFirstGroupNumber + kNumberGroups) {
           joined[*group - kFirstGroupNumber] = true;
         }
       }
     }
     for (int group_class = 1; group_class <= kClasses; ++group_class) {
-      std::optional<int> group = ShownNumber("*9542" + Digits(group_class, 2) + "##");
+      std::optional<int> group = Setting("9542", {group_class});
       if (!group || *group < kFirstGroupNumber || *group >= kFirstGroupNumber + kNumberGroups) {
         continue;
       }
@@ -387,7 +394,7 @@ class Checker {
   }
 
   ProgramEngine& engine_;
-  SystemData& data_;
+  const SystemData& data_;
   CheckReport report_;
 };
 

@@ -1,9 +1,10 @@
 // The configuration check: what each setting accepted on its own but that does not hold together
 // (a phone-book button whose entry is empty or is not for that extension, a dial number that
 // another number begins, a trunk group without a line, a LAN address outside its network, ...).
-// It reads the image through the engine's show commands on the page terminal and the typed
-// stores and changes no setting; one caller at a time, as for the engine. The command line, the
-// browser editor and the dialogs show the same report.
+// It reads the image as the pages and files see it (the stores of the command groups, the
+// button tables, the phone book and, for outside lines, the settings' shows on the page
+// terminal) and changes no setting; one caller at a time, as for the engine. The command line,
+// the browser editor and the dialogs show the same report.
 #pragma once
 
 #include <span>
