@@ -28,6 +28,8 @@ constexpr CheckRule kRules[] = {
     {"book-button-use", CheckLevel::kError, "0030 120 speed-dial",
      "a button or layer button dials a phone-book entry whose use does not let that extension "
      "dial it"},
+    {"button-extension-unnumbered", CheckLevel::kWarning, "0030 0082",
+     "a one-touch or box button reaches an extension whose dial number was freed"},
     {"book-group-range", CheckLevel::kError, "speed-dial",
      "a phone-book entry's speed-dial group is outside the range of its use (uses 1-7: 01-15, "
      "use 8: 16-30)"},
@@ -35,6 +37,8 @@ constexpr CheckRule kRules[] = {
      "a phone-book entry holds a telephone number but no use, so no extension may dial it"},
     {"book-use-empty-group", CheckLevel::kWarning, "120 speed-dial",
      "a phone-book entry is for an extension group that no extension belongs to"},
+    {"book-duplicate-number", CheckLevel::kWarning, "speed-dial",
+     "two phone-book entries hold the same telephone number"},
     {"book-trunk-no-line", CheckLevel::kWarning, "110 117 speed-dial",
      "a phone-book entry dials out on a trunk group that holds no outside line"},
     {"group-no-members", CheckLevel::kWarning, "9542 707 9158",
@@ -61,6 +65,9 @@ constexpr int kFirstSpecialCode = 700;
 constexpr int kLastSpecialCode = 846;
 constexpr uint8_t kFirstBookType = 0xC0;  // a button's type byte 0xC0 and up: a phone-book entry
 constexpr int kBookTypeBase = 0xC000;
+// Buttons that reach an extension of 101-108 by its position (the page letters F and H).
+constexpr uint8_t kExtensionOneTouchType = 0x0A;
+constexpr uint8_t kBoxType = 0x0D;
 constexpr int kGatewayField = 2;
 
 const CheckRule& Rule(std::string_view id) {
@@ -133,8 +140,20 @@ class Checker {
 
   // --- Phone-book buttons -------------------------------------------------------------------
 
+  void CheckExtensionButton(const uint8_t* bytes, const std::string& command,
+                            const std::string& address) {
+    if (bytes[0] != kExtensionOneTouchType && bytes[0] != kBoxType) return;
+    int target = bytes[1];
+    int extension = ExtensionOfPosition(target);
+    if (extension == 0 || ExtensionNumberOf(data_, target) != kNoNumber) return;
+    Add("button-extension-unnumbered", command, address,
+        "the button reaches extension " + std::to_string(extension) +
+            ", whose dial number was freed (0082)");
+  }
+
   void CheckBookButton(int position, const uint8_t* bytes, const std::string& command,
                        const std::string& address) {
+    CheckExtensionButton(bytes, command, address);
     if (bytes[0] < kFirstBookType) return;
     int entry = ((bytes[0] << 8) | bytes[1]) - kBookTypeBase;
     std::string entry_text = "phone-book entry " + Digits(entry, 4);
@@ -223,6 +242,13 @@ class Checker {
   }
 
   void CheckBookEntries() {
+    for (const auto& [first, second] :
+         ListDuplicateNumbers(data_.phone_book, SpeedDialCapacity(data_))) {
+      const uint8_t* record = data_.phone_book + static_cast<size_t>(second) * kPhoneBookEntrySize;
+      Add("book-duplicate-number", "speed-dial", Digits(second, 4),
+          "phone-book entries " + Digits(first, 4) + " and " + Digits(second, 4) +
+              " hold the same telephone number " + UnpackNumber(record + kEntryNumberOffset));
+    }
     std::optional<std::array<bool, 8>> groups;
     std::optional<std::array<bool, kLastTrunkGroup + 1>> trunks;
     int capacity = SpeedDialCapacity(data_);

@@ -40,6 +40,12 @@ class ConfigurationCheckTest : public EngineTest {
     bytes[0] = BookType(entry);
     bytes[1] = static_cast<uint8_t>(entry & 0xFF);
   }
+  // An extension one-touch button (page letter F) to the extension.
+  void OneTouchButton(int extension, int button, int target) {
+    uint8_t* bytes = ExtensionRowOf(data(), PositionOfExtension(extension)).buttons[button - 1];
+    bytes[0] = 0x0A;
+    bytes[1] = static_cast<uint8_t>(PositionOfExtension(target));
+  }
   void BookLayerButton(int extension, int layer, int button, int entry) {
     uint8_t* bytes =
         data().layer_buttons[PositionOfExtension(extension) - 1][layer - 1][button - 1];
@@ -126,6 +132,24 @@ TEST_F(ConfigurationCheckTest, EachRuleTripsOnItsFixtureAndNotOnTheSoundOne) {
          t.BookButton(101, 3, 42);
        },
        nullptr, nullptr},
+      {"a one-touch button to an extension whose number was freed",
+       [](T& t) {
+         t.Keys("*0082999104#");
+         t.OneTouchButton(101, 7, 104);
+       },
+       "button-extension-unnumbered",
+       "warning 0030 101/07: the button reaches extension 104, whose dial number was freed "
+       "(0082) [button-extension-unnumbered]"},
+      {"a one-touch button to a numbered extension", [](T& t) { t.OneTouchButton(101, 7, 104); },
+       nullptr, nullptr},
+      {"two entries with one number",
+       [](T& t) {
+         t.Book(3, "0312345678", "8", "16");
+         t.Book(10, "0312345678", "8", "16");
+       },
+       "book-duplicate-number",
+       "warning speed-dial 0010: phone-book entries 0003 and 0010 hold the same telephone number "
+       "0312345678 [book-duplicate-number]"},
       {"use 2 with group 20",
        [](T& t) {
          t.GroupOf101(2);
