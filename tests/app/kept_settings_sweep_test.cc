@@ -14,6 +14,7 @@
 #include "app/phone_book_file.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
+#include "common/factory_state.h"
 #include "datafiles/kept_settings.h"
 #include "engine/command_table.h"
 #include "engine/group_buttons.h"
@@ -116,10 +117,7 @@ bool Change(ToolState& state, const std::string& keys, const CommandAttributes& 
 
 TEST(KeptSettingsSweepTest, NoFileCarriesAnySettingMarkedNotKept) {
   ToolState state;
-  state.pacing() = Pacing::NoWait();
-  SetModelCode(state.data(), 0);
-  SystemInitialise(state.data());
-  ClearLayerButtons(state.data());
+  z7test::ResetToFactory(state);
   Files before = Save(state);
 
   std::set<std::string> tried;

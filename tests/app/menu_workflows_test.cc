@@ -19,6 +19,7 @@
 #include "app/server_browser_editing.h"
 #include "app/user_entry.h"
 #include "common/free_port.h"
+#include "common/temporary_folder.h"
 #include "engine/numbering.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
@@ -56,21 +57,16 @@ bool SameConfiguration(const SystemData& a, const SystemData& b) {
 class MenuWorkflowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "z7-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = temporary_.path();
     StartMenuRun(*state);
     state->pacing() = Pacing::NoWait();
     session.start_directory = folder;
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
   }
 
   std::unique_ptr<ToolState> state = std::make_unique<ToolState>();
   AppSession session;
   RecordingUi ui;
+  z7test::TemporaryFolder temporary_{"z7-menu-"};
   std::filesystem::path folder;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/free_port.h"
+#include "common/temporary_folder.h"
 
 namespace z7 {
 namespace {
@@ -38,20 +39,14 @@ std::string ReadFile(const fs::path& path) {
 class LinkCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "z7-link-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = temporary_.path();
     std::vector<int> ports = z7test::FreePorts(2);  // the unit's and the tool's, never the same
     ASSERT_EQ(ports.size(), 2u) << "no free ports from the system";
     port = ports[0];
     listen_port = ports[1];
   }
 
-  void TearDown() override {
-    StopUnit();
-    std::error_code error;
-    fs::remove_all(folder, error);
-  }
+  void TearDown() override { StopUnit(); }
 
   // Runs z7 in the test's folder with the environment words in front ("Z7_PASSWORD=abcd").
   Result Z7(const std::string& environment, const std::string& arguments) {
@@ -115,6 +110,8 @@ class LinkCliTest : public ::testing::Test {
     unit = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+
+  z7test::TemporaryFolder temporary_{"z7-link-cli-"};
 
   fs::path folder;
   int port = 0;

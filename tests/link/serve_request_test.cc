@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"a servable name whose file is not there",
                    {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
                     {"GET /sys-tan0500.txt HTTP/1.1" + kCredentials, 404}}},
+        ScriptCase{
+            "an encoded name and a query",
+            {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
+             {"GET /dset%2d000.txt?part=1 HTTP/1.1" + kCredentials, 200, "<root>\r\n</root>\r\n"},
+             {"GET /dset-000%2Etxt HTTP/1.1" + kCredentials, 200, "<root>\r\n</root>\r\n"}}},
         ScriptCase{"a path out of the folder",
                    {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
                     {"GET /../dset-000.txt HTTP/1.1" + kCredentials, 404}}}),

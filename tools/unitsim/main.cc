@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--save", options.save, "a project file saved after each writing and when stopped")
       ->type_name("FILE");
+  app.add_option("--serve-folder", options.serve_folder,
+                 "serve a reading the files of FOLDER as they are, instead of the configuration")
+      ->check(CLI::ExistingDirectory)
+      ->type_name("FOLDER");
   app.add_flag("--verbose", options.verbose, "each step of a session on stderr");
   try {
     app.parse(argc, argv);

@@ -259,6 +259,12 @@ bool UnitSimulator::Answer(SocketHandle& socket, int status, std::string_view bo
 }
 
 std::string UnitSimulator::FileOfReading(const std::string& name) {
+  if (!options_.serve_folder.empty()) {
+    if (name.find('/') != std::string::npos) return "";  // nothing outside the folder
+    fs::path path = fs::path(options_.serve_folder) / name;
+    std::error_code error;
+    return fs::is_regular_file(path, error) ? ReadWhole(path.string()) : "";
+  }
   for (const ReadingListRow& row : kReadingList) {
     if (row.names[0] != name || row.digits == 0) continue;
     std::string path = (fs::path(reading_folder_) / row.names[0]).string();

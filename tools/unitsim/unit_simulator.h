@@ -52,6 +52,9 @@ struct SimulatorOptions {
   Fault fault;
   std::string save;      // a project file saved after each writing and when stopped
   bool verbose = false;  // each session step on stderr
+  // When set, a reading is served the files of this folder byte for byte, by name (a missing or
+  // empty file is answered 404), instead of files made from the configuration held.
+  std::string serve_folder;
 };
 
 class UnitSimulator {
