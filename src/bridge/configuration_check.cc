@@ -68,7 +68,10 @@ constexpr int kBookTypeBase = 0xC000;
 // Buttons that reach an extension of 101-108 by its position (the page letters F and H).
 constexpr uint8_t kExtensionOneTouchType = 0x0A;
 constexpr uint8_t kBoxType = 0x0D;
-constexpr int kGatewayField = 2;
+constexpr int kGatewayField = 2;     // "9400" field 2 of the unit's address slots
+constexpr int kLastGroupUse = 99;    // a use above this is the extension number of a personal entry
+constexpr int kExtensionGroups = 8;  // "120" keeps groups 0-7
+constexpr int kNoExtensionGroup = 255;  // what ExtensionGroupOf gives a terminal without a class
 
 const CheckRule& Rule(std::string_view id) {
   for (const CheckRule& rule : kRules) {
@@ -178,7 +181,7 @@ class Checker {
       Add("book-button-use", command, address, entry_text + " has no use (0)");
     } else if (use == kSharedUse) {
       return;
-    } else if (use > 99) {
+    } else if (use > kLastGroupUse) {
       if (use != extension) {
         Add("book-button-use", command, address,
             entry_text + " is extension " + std::to_string(use) + "'s own entry");
@@ -186,8 +189,9 @@ class Checker {
     } else {
       int group = ExtensionGroupOf(data_, position);
       if (group != use) {
-        std::string in = group == 255 ? "has no extension group"
-                                      : "is in extension group " + std::to_string(group);
+        std::string in = group == kNoExtensionGroup
+                             ? "has no extension group"
+                             : "is in extension group " + std::to_string(group);
         Add("book-button-use", command, address,
             entry_text + " is for extension group " + std::to_string(use) + ", and extension " +
                 std::to_string(extension) + " " + in);
@@ -217,8 +221,8 @@ class Checker {
   // --- Phone-book entries -------------------------------------------------------------------
 
   // The extension groups 0-7 that some extension belongs to.
-  std::array<bool, 8> GroupsInUse() {
-    std::array<bool, 8> used{};
+  std::array<bool, kExtensionGroups> GroupsInUse() {
+    std::array<bool, kExtensionGroups> used{};
     for (int index = 1; index <= kExtensionIndexes; ++index) {
       int group = ExtensionGroupOf(data_, PositionOfExtensionIndex(index));
       if (group >= 0 && group < static_cast<int>(used.size())) used[group] = true;
@@ -249,7 +253,7 @@ class Checker {
           "phone-book entries " + Digits(first, 4) + " and " + Digits(second, 4) +
               " hold the same telephone number " + UnpackNumber(record + kEntryNumberOffset));
     }
-    std::optional<std::array<bool, 8>> groups;
+    std::optional<std::array<bool, kExtensionGroups>> groups;
     std::optional<std::array<bool, kLastTrunkGroup + 1>> trunks;
     int capacity = SpeedDialCapacity(data_);
     for (int entry = 0; entry < capacity; ++entry) {
