@@ -1,7 +1,7 @@
 // z7 check: what the configuration (after the --load files) holds that each setting accepted on
 // its own but that does not hold together: one line a finding and a summary line, or a JSON
-// array with --format json. Exit status 0 when no error was found (warnings only is clean), 1
-// with an error, 2 for a malformed command line.
+// array with --format json; --rules lists the rules. Exit status 0 when no error was found
+// (warnings only is clean), 1 with an error, 2 for a malformed command line.
 #include <memory>
 #include <string>
 
@@ -35,6 +35,7 @@ bool PassesWriteCheck(ToolState& state, std::string_view name, bool force, std::
 
 void AddCheckCommand(CommandLine& command_line) {
   auto format = std::make_shared<std::string>(kTextFormat);
+  auto rules = std::make_shared<bool>(false);
   CLI::App* command = command_line.Add(
       "check",
       "Check the configuration (after the --load files) for settings that each were accepted on "
@@ -43,7 +44,15 @@ void AddCheckCommand(CommandLine& command_line) {
       "groups without a line, LAN addresses outside their network. One line a finding "
       "('error 0030 101/03: ...') and a summary, or a JSON array with --format json. Exit status "
       "0: no error (warnings only is clean), 1: an error was found",
-      {"[--format text|json]"}, [format](ToolState& state, std::ostream& out, std::ostream&) {
+      {"[--format text|json]", "--rules"},
+      [format, rules](ToolState& state, std::ostream& out, std::ostream&) {
+        if (*rules) {
+          for (const CheckRule& rule : CheckRules()) {
+            out << rule.id << " " << LevelName(rule.level) << " (" << rule.settings
+                << "): " << rule.summary << "\n";
+          }
+          return kExitSuccess;
+        }
         CheckReport report = CheckConfiguration(state.engine());
         if (*format == kJsonFormat) {
           out << ReportJson(report);
@@ -56,6 +65,8 @@ void AddCheckCommand(CommandLine& command_line) {
   command->add_option("--format", *format, "text (one line a finding) or json")
       ->check(CLI::IsMember({std::string(kTextFormat), std::string(kJsonFormat)}))
       ->type_name("FORMAT");
+  command->add_flag("--rules", *rules,
+                    "list the rules: id, level, the settings each names and what it finds");
 }
 
 }  // namespace z7::cli

@@ -67,6 +67,15 @@ TEST_F(CheckCliTest, WarningsAloneAreClean) {
             "0 errors, 1 warning\n");
 }
 
+TEST_F(CheckCliTest, RulesAreListedWithTheirLevelAndSettings) {
+  Result r = Run("check --rules");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+            "book-button-empty error (0030 speed-dial): a button or layer button dials a "
+            "phone-book entry that holds no telephone number\n");
+  EXPECT_NE(r.out.find("\nlan-terminal-outside warning (9600): "), std::string::npos) << r.out;
+}
+
 TEST_F(CheckCliTest, AMalformedCommandLineOrAFileThatWillNotLoadIsNamed) {
   Result format = Run("check --format xml");
   EXPECT_EQ(format.status, 2);
