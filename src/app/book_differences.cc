@@ -120,4 +120,14 @@ std::vector<std::string> ButtonDifferences(ToolState& a, ToolState& b) {
   return lines;
 }
 
+std::vector<std::pair<std::string, std::string>> ButtonValues(ToolState& state) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (int section : {kOneTouchSection, kNandemoSection}) {
+    for (auto& [id, value] : ButtonLines(state.data(), section)) {
+      values.emplace_back(ButtonName(id), std::move(value));
+    }
+  }
+  return values;
+}
+
 }  // namespace z7

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/load_notes.h"
+#include "app/menu_safe_write.h"
 #include "app/progress_window.h"
 #include "app/unit_workflows.h"
 #include "bridge/configuration_check.h"
@@ -60,8 +61,8 @@ bool WriteCheckPasses(Ui& ui, ToolState& state) {
                        texts::kWriteAnywayButton, texts::kWriteCancelButton);
 }
 
-TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& session,
-                                TransferKind kind, TransferFrame& frame) {
+TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
+                                TransferFrame& frame) {
   const TransferTexts& words = TextsOf(kind);
   PhoneBookWriteSelection selection{};
   if (kind == TransferKind::kWriteUnit && !WriteCheckPasses(ui, state)) {
@@ -73,6 +74,13 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& sess
     selection = *chosen;
   } else if (!ui.AskOkCancel(words.confirm, words.confirm_caption, MessageIcon::kQuestion)) {
     return TransferOutcome::kCancelled;
+  }
+  // A writing first reads and keeps what the unit holds (and checks against the last reading).
+  const bool writing = kind == TransferKind::kWriteUnit || kind == TransferKind::kWritePhoneBook;
+  MenuWriteRecord record;
+  if (writing) {
+    TransferOutcome prepared = PrepareMenuWrite(ui, state, session, kind, selection, frame, record);
+    if (prepared != TransferOutcome::kDone) return prepared;
   }
 
   // The link reports from wherever the front end runs the work; the reports are shown once the
@@ -123,6 +131,8 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& sess
     });
   }
   show_reports();
+  if (writing) FinishMenuWrite(ui, state, session, kind, record, result == 0);
+  if (result == 0 && kind == TransferKind::kReadUnit) RememberReading(state, session);
   if (result == 0) ShowLoadNotes(ui, state, words.done_caption);
   if (result != 0) {
     ui.ShowMessage(texts::kCommunicationError, texts::kErrorCaption, MessageIcon::kWarning);

@@ -64,8 +64,10 @@ bool WriteCheckPasses(Ui& ui, ToolState& state);
 
 // Runs one transfer of the menu with the session's host, password and ports; the work files go
 // to the session's start folder. Messages: the link's reports (one box), then the communication
-// error after a failure or the finish message after success.
-TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& session,
-                                TransferKind kind, TransferFrame& frame);
+// error after a failure or the finish message after success. A writing reads the unit first and
+// keeps what it held, a unit writing is checked against the run's last reading
+// (menu_safe_write.h); a reading becomes that last reading.
+TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
+                                TransferFrame& frame);
 
 }  // namespace z7

@@ -8,6 +8,7 @@
 #include "app/project_file_kinds.h"
 #include "cli/key_strings.h"
 #include "cli/reading_notes.h"
+#include "cli/write_history.h"
 #include "platform/text.h"
 
 namespace z7::cli {
@@ -91,7 +92,8 @@ bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& er
     err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
     return false;
   }
-  return true;
+  // A file saved after a reading says where it came from, so that a write can use it as a base.
+  return SaveNotedOrigin(path, err);
 }
 
 void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
@@ -141,6 +143,7 @@ int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const S
   }
 
   StartMenuRun(state);
+  NoteLoadedFiles(options.loads);
   for (const std::string& path : LoadOrder(options.loads)) {
     std::string error;
     // With --strict the state before the load comes back when the load changed a value.

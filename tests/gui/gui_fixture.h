@@ -54,6 +54,7 @@ class GuiTest : public ::testing::Test {
     StartMenuRun(*state);
     state->pacing() = Pacing::NoWait();
     session.start_directory = folder;
+    session.sites = (folder / "sites").string();  // the writes' site folders stay here
     QtUi::SetAnswerer([this](const Asked& asked) {
       asked_.push_back(asked);
       if (answers.empty()) return true;

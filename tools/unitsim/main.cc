@@ -1,8 +1,9 @@
 // z7-unit-sim: a main unit on any address and port that speaks the link protocol. It serves the
 // configuration of the project files it loads to a reading, keeps what a writing brings (saving
 // it to --save after each writing and when stopped by SIGTERM or SIGINT), and injects faults on
-// request. Exit status 0 when stopped, 1 when it cannot start or a load fails, 2 for a malformed
-// command line.
+// request; --drift makes it change a setting by itself once it has served its first reading.
+// Exit status 0 when stopped, 1 when it cannot start or a load fails, 2 for a malformed command
+// line.
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
          "(at file N, 0 being connection.xml), wrong-dev-type, wrong-password, "
          "no-callback, foreign-caller, credentials-first")
       ->type_name("KIND[:N]");
+  app.add_flag("--fault-in-writings", options.faults_in_writings_only,
+               "inject the file fault in writings only: readings are served whole");
   app.add_option("--load", loads, "a project file whose configuration the unit holds (repeatable)")
       ->allow_extra_args(false)
       ->type_name("FILE");
@@ -70,6 +73,12 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory)
       ->type_name("FOLDER");
   app.add_flag("--verbose", options.verbose, "each step of a session on stderr");
+  std::vector<std::string> drifts;
+  app.add_option("--drift", drifts,
+                 "a setting the unit changes by itself once it has served its first reading: "
+                 "COMMAND:ADDRESS=VALUE (0082:101=199) or COMMAND=VALUE (repeatable)")
+      ->allow_extra_args(false)
+      ->type_name("CHANGE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -79,6 +88,14 @@ int main(int argc, char** argv) {
   if (!fault.empty() && !z7::sim::ParseFault(fault, options.fault, error)) {
     std::cerr << "z7-unit-sim: " << error << "\n";
     return 2;
+  }
+  for (const std::string& text : drifts) {
+    z7::sim::Drift drift;
+    if (!z7::sim::ParseDrift(text, drift, error)) {
+      std::cerr << "z7-unit-sim: " << error << "\n";
+      return 2;
+    }
+    options.drifts.push_back(drift);
   }
   auto state = std::make_unique<z7::ToolState>();
   z7::SetModelCode(state->data(), 0);
