@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "bridge/configuration_check.h"
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
@@ -15,7 +16,6 @@
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "webserver/http_server.h"
 
 namespace z7 {

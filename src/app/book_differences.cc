@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <map>
 
-#include "app/button_files.h"
-#include "app/phone_book_file.h"
+#include "datafiles/button_files.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/phone_book_file.h"
 
 namespace z7 {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7::cli {
 
