@@ -24,6 +24,7 @@
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_file.h"
 #include "datafiles/record_reader.h"
+#include "engine/numbering.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
 #include "platform/text.h"
@@ -304,6 +305,40 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
   EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "sys-tan0000.txt"));
+}
+
+TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfirmation) {
+  // Button 3 of extension 101 dials phone-book entry 0042, which is empty.
+  ExtensionRowOf(state->data(), PositionOfExtension(101)).buttons[2][0] = 0xC0;
+  ExtensionRowOf(state->data(), PositionOfExtension(101)).buttons[2][1] = 42;
+  ui.answers = {false};
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kCancelled);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  const RecordingUi::Shown& asked = ui.shown[0];
+  EXPECT_EQ(asked.kind, "proceed");
+  EXPECT_EQ(asked.caption, texts::kWriteCheckCaption);
+  EXPECT_EQ(asked.icon, MessageIcon::kWarning);
+  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) +
+                            "error 0030 101/03: phone-book entry 0042 is empty "
+                            "[book-button-empty]\n1 error, 0 warnings\n" +
+                            std::string(texts::kWriteCheckQuestion) + "\n[" +
+                            std::string(texts::kWriteAnywayButton) + "]\n[" +
+                            std::string(texts::kWriteCancelButton) + "]");
+  EXPECT_FALSE(std::filesystem::exists(folder / "dset-000.txt"));
+
+  // Writing anyway goes on to the writing's own confirmation and writes.
+  StartUnit();
+  ui.shown.clear();
+  ui.answers = {true, true};
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kDone);
+  ASSERT_GE(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].kind, "proceed");
+  EXPECT_EQ(ui.shown[1].text, texts::kWriteUnitConfirm);
+  EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
 }
 
 // The menu's writing after a reading of the same run: a change made at the unit since is carried

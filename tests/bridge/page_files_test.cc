@@ -85,7 +85,7 @@ std::vector<PageFile> AllPages() {
   std::vector<PageFile> pages;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(kWebRoot) + "/hoshu")) {
     std::string name = entry.path().filename().string();
-    if (name == "hoshu.html") continue;
+    if (name == "hoshu.html" || name == "check.html") continue;  // the menu and the check page
     pages.push_back(ParsePage(entry.path()));
   }
   return pages;
