@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "bridge/page_data.h"
@@ -22,7 +21,7 @@ bool StandsAlone(const PageItem* items) {
 
 }  // namespace
 
-std::string MakeSearchValuesScript(ToolState& state) {
+std::string MakeSearchValuesScript(BridgeContext& state) {
   std::string script = "var z7SearchValues={";
   std::unordered_set<std::string> seen;
   bool first = true;
@@ -32,10 +31,15 @@ std::string MakeSearchValuesScript(ToolState& state) {
       if (!StandsAlone(kPageTable[first_page + page])) continue;
       // Page data scripts are chosen by the group and page numbers their names begin with.
       std::string name = std::to_string(group + 1) + "_" + std::to_string(page + 1);
-      std::optional<std::vector<std::pair<std::string, std::string>>> values =
-          ReadPageValues(state, name);
-      if (!values) continue;
-      for (auto& [field, value] : *values) {
+      std::optional<std::vector<std::string>> names = EnumeratePageNames(name);
+      std::optional<std::vector<std::string>> values = ReadPageValues(state, name);
+      if (!names || !values) continue;
+      // The values stand in the order of the names that yield one.
+      size_t next = 0;
+      for (const std::string& field : *names) {
+        if (!NameYieldsValue(field)) continue;
+        if (next >= values->size()) break;
+        const std::string& value = (*values)[next++];
         if (!seen.insert(field).second) continue;
         script += first ? "\"" : ",\r\n\"";
         first = false;

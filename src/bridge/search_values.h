@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "bridge/bridge_context.h"
 
 namespace z7 {
 
@@ -15,6 +15,6 @@ inline constexpr std::string_view kSearchValuesScript = "z7search_values.js";
 
 // "var z7SearchValues={"h0000":"1234",...};": each field name once, in page order, values
 // escaped as in the page data scripts (CP932 bytes kept).
-std::string MakeSearchValuesScript(ToolState& state);
+std::string MakeSearchValuesScript(BridgeContext& state);
 
 }  // namespace z7

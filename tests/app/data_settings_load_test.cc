@@ -14,10 +14,11 @@
 
 #include "../datafiles/every_family.h"
 #include "app/data_settings_file.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"
+#include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
 #include "texts.h"
 

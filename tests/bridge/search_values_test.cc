@@ -56,15 +56,20 @@ TEST_F(SearchValuesTest, EachFieldOnceWithTheValueItsPageShows) {
   for (int group = 0; group < kPageGroups; ++group) {
     for (int page = 0; page < kGroupPageCounts[group]; ++page) {
       std::string name = std::to_string(group + 1) + "_" + std::to_string(page + 1);
+      auto names = EnumeratePageNames(name);
       auto values = ReadPageValues(state, name);
-      ASSERT_TRUE(values) << name;
+      ASSERT_TRUE(names && values) << name;
       bool stands_alone = true;
       for (const PageItem* item = kPageTable[FirstPageOfGroup(group) + page];
            item->format != nullptr; ++item) {
         stands_alone = stands_alone && item->slice == 1;
       }
-      for (const auto& [field, value] : *values) {
-        if (!stands_alone) continue;  // waits for an extension or a slice
+      if (!stands_alone) continue;  // waits for an extension or a slice
+      size_t next = 0;
+      for (const std::string& field : *names) {
+        if (!NameYieldsValue(field)) continue;
+        ASSERT_LT(next, values->size()) << name;
+        const std::string& value = (*values)[next++];
         auto found = entries.find(field);
         ASSERT_NE(found, entries.end()) << field << " of page " << name;
         EXPECT_EQ(found->second, Escaped(value)) << field;
