@@ -234,7 +234,11 @@ Values ReadSpeedDialValues(ToolState& state, std::string_view name) {
   SpeedDialText text = ReadSpeedDialEntry(entry);
   if (text.use == "0") {
     // An entry without a use is no entry: it reads empty and leaves the edit copy.
-    if (from_edit_copy) std::memset(entry, 0, kPhoneBookEntrySize);
+    if (from_edit_copy) {
+      std::memset(entry, 0, kPhoneBookEntrySize);
+      MarkPhoneBookChanged(data, static_cast<size_t>(index) * kPhoneBookEntrySize,
+                           kPhoneBookEntrySize);
+    }
     return empty;
   }
   return {text.number, text.name, text.reading, text.use, text.group, std::string(1, text.trunk)};

@@ -122,6 +122,7 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
                   const EntryRecord& record, PhoneBookChecks* checks, bool store) {
   if (index < 0 || index >= SpeedDialCapacity(data)) return StoreResult::kOutOfRange;
   uint8_t* entry = EntryAt(book, index);
+  MarkPhoneBookChanged(data, static_cast<size_t>(index) * kPhoneBookEntrySize, kPhoneBookEntrySize);
   EntryRecord old;
   std::memcpy(old.data(), entry, kPhoneBookEntrySize);
   EntryRecord result = old;
@@ -358,6 +359,8 @@ int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRe
   int row = DirectoryRowOf(number);
   if (row < 0) return 0;
   uint8_t* entry = EntryAt(data.phone_book, DirectoryStart(data) + row);
+  MarkPhoneBookChanged(data, static_cast<size_t>(DirectoryStart(data) + row) * kPhoneBookEntrySize,
+                       kPhoneBookEntrySize);
   std::string old_reading(FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes));
   std::memset(entry, 0, kEntryNameOffset + kEntryTextLimit + 1);
 

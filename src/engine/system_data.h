@@ -28,6 +28,12 @@ inline constexpr size_t kPhoneBookBytes =
     (kSpeedDialEntries + kDirectoryEntries) * kPhoneBookEntrySize;  // 7,724,620
 static_assert(kPhoneBookBytes == 7724620);
 
+// The page copies of the phone book are brought up to date block by block: a block is marked when
+// a byte of it changes in the table or in the edit copy, and only marked blocks are copied again.
+inline constexpr size_t kPhoneBookBlockBytes = 4096;
+inline constexpr size_t kPhoneBookBlocks =
+    (kPhoneBookBytes + kPhoneBookBlockBytes - 1) / kPhoneBookBlockBytes;
+
 inline constexpr int kStagingRows = 73000;
 inline constexpr int kButtonExportRows = 35000;
 inline constexpr int kTextRowSize = 192;
@@ -186,6 +192,9 @@ struct SystemData {
   uint8_t phone_book[kPhoneBookBytes];
   uint8_t phone_book_edit_copy[kPhoneBookBytes];  // edited by the pages
   uint8_t phone_book_base_copy[kPhoneBookBytes];  // read by the page scripts
+  // Non-zero: the block may differ between the table and its copies (see MarkPhoneBookChanged).
+  // All zero after a full refresh, so an image that starts zero has current copies.
+  uint8_t phone_book_changed_blocks[kPhoneBookBlocks];
 
   // Engine working state.
   TerminalRecord terminals[kTerminals];  // terminal n at index n - 1
@@ -217,6 +226,12 @@ int ModelClass(const SystemData& data);
 // Non-zero: commit the page edits (the speed-dial area of the edit copy into PhoneBookTable; the
 // extension directory of the table stays). Zero: refresh both copies from PhoneBookTable.
 void SnapshotPhoneBook(SystemData& data, int direction);
+// Every writer of PhoneBookTable or of the edit copy other than SnapshotPhoneBook marks the bytes
+// it changes (an offset into the book, the same in all three copies), so that
+// RefreshPhoneBookCopies can leave untouched blocks alone.
+void MarkPhoneBookChanged(SystemData& data, size_t offset, size_t bytes);
+// The same result as SnapshotPhoneBook(data, 0), copying only the marked blocks.
+void RefreshPhoneBookCopies(SystemData& data);
 void ClearLayerButtons(SystemData& data);
 
 }  // namespace z7
