@@ -287,11 +287,13 @@ StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int ind
 
 StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
                                 const EntryRecord& record, bool refresh_only) {
+  EnsurePhoneBookCopies(data);
   return Store(data, state, data.phone_book_edit_copy, index, record, &state.checks, !refresh_only);
 }
 
 StoreResult StoreSpeedDialEntryChecked(SystemData& data, PhoneBookState& state, int index,
                                        const EntryRecord& record) {
+  EnsurePhoneBookCopies(data);
   return CheckSpeedDialEntry(data, state, index, record, false);
 }
 

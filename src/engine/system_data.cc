@@ -28,6 +28,8 @@ int ModelClass(const SystemData& data) {
 
 void SnapshotPhoneBook(SystemData& data, int direction) {
   if (direction != 0) {
+    // Copies left behind hold no page edit to commit.
+    if (data.phone_book_copies_behind != 0) return;
     // Only the speed-dial area: the extension directory after it is written into the table
     // directly (SetExtensionEntry), and a stale copy must never undo that.
     size_t bytes = static_cast<size_t>(DirectoryStart(data)) * kPhoneBookEntrySize;
@@ -39,6 +41,13 @@ void SnapshotPhoneBook(SystemData& data, int direction) {
   std::memcpy(data.phone_book_edit_copy, data.phone_book, kPhoneBookBytes);
   std::memcpy(data.phone_book_base_copy, data.phone_book, kPhoneBookBytes);
   std::memset(data.phone_book_changed_blocks, 0, sizeof data.phone_book_changed_blocks);
+  data.phone_book_copies_behind = 0;
+}
+
+void LeavePhoneBookCopiesBehind(SystemData& data) { data.phone_book_copies_behind = 1; }
+
+void EnsurePhoneBookCopies(SystemData& data) {
+  if (data.phone_book_copies_behind != 0) SnapshotPhoneBook(data, 0);
 }
 
 void MarkPhoneBookChanged(SystemData& data, size_t offset, size_t bytes) {
@@ -49,6 +58,7 @@ void MarkPhoneBookChanged(SystemData& data, size_t offset, size_t bytes) {
 }
 
 void RefreshPhoneBookCopies(SystemData& data) {
+  if (data.phone_book_copies_behind != 0) return;
   // The flags are scanned eight at a time: most requests find none set.
   const uint8_t* flags = data.phone_book_changed_blocks;
   for (size_t block = 0; block < kPhoneBookBlocks;) {
@@ -68,6 +78,21 @@ void RefreshPhoneBookCopies(SystemData& data) {
       data.phone_book_changed_blocks[block] = 0;
     }
     ++block;
+  }
+}
+
+void AssignSystemData(SystemData& to, const SystemData& from) {
+  constexpr size_t kPage = 4096;
+  static constexpr uint8_t kZeroPage[kPage] = {};
+  uint8_t* target = reinterpret_cast<uint8_t*>(&to);
+  const uint8_t* source = reinterpret_cast<const uint8_t*>(&from);
+  for (size_t at = 0; at < sizeof(SystemData); at += kPage) {
+    size_t bytes = std::min(kPage, sizeof(SystemData) - at);
+    if (std::memcmp(source + at, kZeroPage, bytes) == 0 &&
+        std::memcmp(target + at, kZeroPage, bytes) == 0) {
+      continue;
+    }
+    std::memcpy(target + at, source + at, bytes);
   }
 }
 

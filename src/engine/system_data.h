@@ -195,6 +195,9 @@ struct SystemData {
   // Non-zero: the block may differ between the table and its copies (see MarkPhoneBookChanged).
   // All zero after a full refresh, so an image that starts zero has current copies.
   uint8_t phone_book_changed_blocks[kPhoneBookBlocks];
+  // Non-zero: the copies are not kept at all and read as the table does; the first writer of the
+  // edit copy makes them (EnsurePhoneBookCopies). Runs that never edit never fill them.
+  uint8_t phone_book_copies_behind;
 
   // Engine working state.
   TerminalRecord terminals[kTerminals];  // terminal n at index n - 1
@@ -230,8 +233,21 @@ void SnapshotPhoneBook(SystemData& data, int direction);
 // it changes (an offset into the book, the same in all three copies), so that
 // RefreshPhoneBookCopies can leave untouched blocks alone.
 void MarkPhoneBookChanged(SystemData& data, size_t offset, size_t bytes);
-// The same result as SnapshotPhoneBook(data, 0), copying only the marked blocks.
+// The same result as SnapshotPhoneBook(data, 0), copying only the marked blocks (nothing while
+// the copies are left behind).
 void RefreshPhoneBookCopies(SystemData& data);
+// Both copies equal the table from now on without a byte copied; they are made when first
+// written. The readers of a copy read PhoneBookPageCopy.
+void LeavePhoneBookCopiesBehind(SystemData& data);
+void EnsurePhoneBookCopies(SystemData& data);
+// The bytes a page reads as the edit copy (`edit`) or the base copy.
+inline const uint8_t* PhoneBookPageCopy(const SystemData& data, bool edit) {
+  if (data.phone_book_copies_behind != 0) return data.phone_book;
+  return edit ? data.phone_book_edit_copy : data.phone_book_base_copy;
+}
 void ClearLayerButtons(SystemData& data);
+// to = from, writing only the pages that are not zero on both sides: a copy into a fresh image
+// then takes no more memory than the areas the source uses.
+void AssignSystemData(SystemData& to, const SystemData& from);
 
 }  // namespace z7

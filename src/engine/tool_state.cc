@@ -1,8 +1,28 @@
 #include "engine/tool_state.h"
 
-namespace z7 {
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
-// make_unique value-initialises the image, so it starts all zero as the main unit's would.
-ToolState::ToolState() : data_(std::make_unique<SystemData>()), engine_(*data_) {}
+namespace z7 {
+namespace {
+
+// calloc hands a block this large over as fresh zero pages without writing them, where value
+// initialisation would write (and so make resident) every byte. SystemData is plain bytes, so
+// the zero block is the image that value initialisation would have made.
+static_assert(std::is_trivially_default_constructible_v<SystemData> &&
+              std::is_trivially_destructible_v<SystemData>);
+
+SystemData* NewZeroImage() {
+  void* block = std::calloc(1, sizeof(SystemData));
+  if (block == nullptr) throw std::bad_alloc();
+  return static_cast<SystemData*>(block);
+}
+
+}  // namespace
+
+void ToolState::ImageRelease::operator()(SystemData* data) const { std::free(data); }
+
+ToolState::ToolState() : data_(NewZeroImage()), engine_(*data_) {}
 
 }  // namespace z7

@@ -72,6 +72,8 @@ std::string HandleSubmission(ToolState& state, std::string_view path, std::strin
 
 void CommitPhoneBookEdits(ToolState& state) {
   SystemData& data = state.data();
+  // Copies left behind hold no page edit.
+  if (data.phone_book_copies_behind != 0) return;
   const std::vector<uint8_t>& flagged = state.phone_book().checks.flagged;
   int rows = DirectoryStart(data);
   int entries = std::min<int>(rows, static_cast<int>(flagged.size()));

@@ -125,8 +125,9 @@ EntryRecord SpeedDial(std::string_view number, std::string_view name, std::strin
 
 // The scripts read copies that are brought up to date only where the book was written since the
 // last request: a writer that the refresh missed would show a stale book. Each way the book is
-// written, then a script: its copies equal the table, and its script equals the one made after a
-// full copy.
+// written, then a script: the copies read as the table, and the script equals the one made after
+// a full copy. The initialisation leaves the copies behind, so the cases after it check that the
+// copies are made whole when first written again.
 TEST_F(SubmissionTest, EveryWriterOfTheBookReachesTheNextScript) {
   SystemData& data = state.data();
   int last_speed_dial = SpeedDialCapacity(data) - 1;
@@ -167,6 +168,8 @@ TEST_F(SubmissionTest, EveryWriterOfTheBookReachesTheNextScript) {
          SnapshotPhoneBook(data, 1);
        }},
       {"the initialisation", [&] { SystemInitialise(data); }},
+      {"a speed-dial page submission after it",
+       [&] { Submit("\\hoshu\\16tansyuku_01m.html", Entry(46, "0318", "1", "01")); }},
       {"an image put back whole",
        [&] {
          ToolState other;
@@ -178,10 +181,10 @@ TEST_F(SubmissionTest, EveryWriterOfTheBookReachesTheNextScript) {
   for (const Case& c : cases) {
     c.write();
     PhoneBookStep(state, mark);
-    EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes), 0)
-        << c.writer;
-    EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_base_copy, kPhoneBookBytes), 0)
-        << c.writer;
+    for (bool edit : {true, false}) {
+      EXPECT_EQ(std::memcmp(data.phone_book, PhoneBookPageCopy(data, edit), kPhoneBookBytes), 0)
+          << c.writer << (edit ? ", the edit copy" : ", the base copy");
+    }
     std::string script = MakePageScript(state, "16tansyuku_01m.js", std::nullopt);
     std::string last = MakePageScript(state, "16tansyuku_01m.js", "20");
     SnapshotPhoneBook(data, 0);
