@@ -38,8 +38,14 @@ int CaptureCommandTable(ToolState& state, int file_index) {
   dataset.staging_busy = true;
 
   SystemData& data = state.data();
-  std::memset(data.staging_table, kStagingBlank, sizeof data.staging_table);
-  for (int i = 0; i < table->count; ++i) {
+  // Every row is blank before the capture fills its own; rows known to be blank are left alone.
+  int rows = std::min(table->count, kStagingRows);
+  int blank_rows =
+      data.staging_blank_known != 0 ? std::max(data.staging_blank_from, rows) : kStagingRows;
+  std::memset(data.staging_table, kStagingBlank, static_cast<size_t>(blank_rows) * kTextRowSize);
+  data.staging_blank_known = 1;
+  data.staging_blank_from = rows;
+  for (int i = 0; i < rows; ++i) {
     StagingRow& row = data.staging_table[i];
     std::string_view keys = table->entries[i].keys;
     for (size_t k = 0; k < keys.size(); ++k) {
