@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "datafiles/phone_book_entry.h"
-
 namespace z7 {
 
 void SetModelCode(SystemData& data, int code) {
@@ -24,6 +22,16 @@ int ModelClass(const SystemData& data) {
     default:
       return 2;
   }
+}
+
+bool IsCompactLayout(const SystemData& data) { return (data.system_size & 0x03) == 2; }
+
+int SpeedDialCapacity(const SystemData& data) {
+  return IsCompactLayout(data) ? kCompactCapacity : kFullCapacity;
+}
+
+int DirectoryStart(const SystemData& data) {
+  return IsCompactLayout(data) ? kCompactDirectoryStart : kSpeedDialEntries;
 }
 
 void SnapshotPhoneBook(SystemData& data, int direction) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"

@@ -1,6 +1,7 @@
 // ToolState: the one object that owns the process's state: the SystemData image, the engine
 // that works on it and the few process-wide values of the tool. The application creates exactly
-// one; modules take it (or the parts they need) by reference. Tests create their own.
+// one; it is the context every layer below takes (FileContext, BridgeContext, EditingContext),
+// so modules see only the parts of their own layer. Tests create their own.
 #pragma once
 
 #include <memory>
@@ -14,29 +15,14 @@
 #include "engine/system_data.h"
 #include "platform/pacing.h"
 #include "platform/progress.h"
+#include "webserver/editing_context.h"
 
 namespace z7 {
 
-class ToolState {
- public:
-  ToolState();
-  ToolState(const ToolState&) = delete;
-  ToolState& operator=(const ToolState&) = delete;
+// The parts themselves; a base of ToolState so that they exist before the contexts refer to them.
+struct ToolParts {
+  ToolParts();
 
-  SystemData& data() { return *data_; }
-  ProgramEngine& engine() { return engine_; }
-  Pacing& pacing() { return pacing_; }
-  ProgressRegistry& progress() { return progress_; }
-  DataSetState& dataset() { return dataset_; }
-  DataSetReading& reading() { return reading_; }
-  PhoneBookState& phone_book() { return phone_book_; }
-  BridgeState& bridge() { return bridge_; }
-
-  // AppLock: held by a web-server request for its whole run and by whoever stops the server, so
-  // the engine and SystemData, which have no lock of their own, serve one caller at a time.
-  std::mutex& app_lock() { return app_lock_; }
-
- private:
   struct ImageRelease {
     void operator()(SystemData* data) const;
   };
@@ -51,6 +37,13 @@ class ToolState {
   PhoneBookState phone_book_;
   BridgeState bridge_;
   std::mutex app_lock_;
+};
+
+class ToolState : private ToolParts, public EditingContext {
+ public:
+  ToolState();
+  ToolState(const ToolState&) = delete;
+  ToolState& operator=(const ToolState&) = delete;
 };
 
 }  // namespace z7
