@@ -1,18 +1,20 @@
 // Start-up of the z7 program itself, one subcommand a benchmark: the wall time of a whole run
-// (start, work, exit) and the peak resident memory of the child (getrusage's ru_maxrss), beside
-// the size of the SystemData image, the one large allocation every run makes. Counters:
-// peak_rss_MiB and rss_per_image (peak resident memory / image size).
+// (start, work, exit) and its peak resident memory, beside the size of the SystemData image, the
+// one large allocation every run makes. Counters: peak_rss_MiB and rss_per_image (peak resident
+// memory / image size). The peak is GNU time's %M of its own child: a child of this (large)
+// process would carry this process's peak through exec into its ru_maxrss.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,13 +46,18 @@ Folder& Shared() {
   return folder;
 }
 
-// Runs z7 with `arguments` (output to /dev/null, pauses off): false when it could not be started
-// or did not exit with one of `accepted`.
-bool RunZ7(const std::vector<std::string>& arguments, std::vector<int> accepted, rusage& usage) {
+constexpr char kTime[] = "/usr/bin/time";
+
+// Runs z7 with `arguments` under GNU time (output to /dev/null, pauses off) and reads its peak
+// resident memory in KiB: false when it could not be started or did not exit with one of
+// `accepted`.
+bool RunZ7(const std::vector<std::string>& arguments, std::vector<int> accepted, long& peak_kib) {
   std::string program = std::string(Z7_BUILD_DIR) + "/z7";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies = arguments;
-  for (std::string& argument : copies) argv.push_back(argument.data());
+  std::string report = (Shared().path / "peak.txt").string();
+  std::vector<std::string> words{kTime, "-f", "%M", "-o", report, program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment{"Z7_NO_WAIT=1", "QT_QPA_PLATFORM=offscreen"};
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
@@ -63,30 +70,45 @@ bool RunZ7(const std::vector<std::string>& arguments, std::vector<int> accepted,
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, Shared().path.c_str());
   pid_t child = 0;
-  int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&child, kTime, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return false;
-  return std::find(accepted.begin(), accepted.end(), WEXITSTATUS(status)) != accepted.end();
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+  if (std::find(accepted.begin(), accepted.end(), WEXITSTATUS(status)) == accepted.end()) {
+    return false;
+  }
+  // GNU time writes "Command exited with non-zero status N" before the figure when N is not 0.
+  std::ifstream in(report);
+  std::string line;
+  peak_kib = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      peak_kib = std::stol(line);
+    }
+  }
+  return peak_kib > 0;
 }
 
 void Measure(benchmark::State& run, std::vector<std::string> arguments,
              std::vector<int> accepted = {0}) {
   if (Shared().path.empty()) return run.SkipWithError("no temporary folder");
+  if (access(kTime, X_OK) != 0) {
+    return run.SkipWithError("GNU time is not installed (make bench installs it)");
+  }
   for (std::string& argument : arguments) {
     if (argument.starts_with("@")) argument = (Shared().path / argument.substr(1)).string();
   }
   long peak_kib = 0;
   for (auto _ : run) {
-    rusage usage{};
+    long run_kib = 0;
     auto start = std::chrono::steady_clock::now();
-    if (!RunZ7(arguments, accepted, usage)) {
+    if (!RunZ7(arguments, accepted, run_kib)) {
       return run.SkipWithError(("z7 " + arguments.front() + " did not end as expected").c_str());
     }
     run.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    peak_kib = std::max(peak_kib, usage.ru_maxrss);
+    peak_kib = std::max(peak_kib, run_kib);
   }
   double peak = static_cast<double>(peak_kib) * 1024.0;
   run.counters["peak_rss_MiB"] = peak / (1024.0 * 1024.0);
@@ -117,8 +139,8 @@ void BM_Startup_DsetWrite(benchmark::State& run) { Measure(run, {"dset", "write"
 BENCHMARK(BM_Startup_DsetWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Startup_DsetRead(benchmark::State& run) {
-  rusage usage{};
-  if (!RunZ7({"dset", "write", (Shared().path / "dset").string()}, {0}, usage)) {
+  long peak_kib = 0;
+  if (!RunZ7({"dset", "write", (Shared().path / "dset").string()}, {0}, peak_kib)) {
     return run.SkipWithError("z7 dset write did not make the files to read");
   }
   Measure(run, {"dset", "read", "@dset"});
