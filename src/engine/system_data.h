@@ -210,10 +210,10 @@ struct SystemData {
   // Text buffers of the file, export and report code.
   uint8_t staging_table[kStagingRows][kTextRowSize];
   uint8_t button_export_table[kButtonExportRows][kTextRowSize];
-  // With staging_blank_known non-zero, every staging row from staging_blank_from on is blank, so
-  // that a capture blanks only the rows before it. A fresh image's rows are zero, not blank.
-  uint8_t staging_blank_known;
-  int32_t staging_blank_from;
+  // Every staging row from this one on is blank or was never written (zero), so that a capture
+  // blanks only the rows before it and the blank row that ends its own: every reader of the
+  // captured rows stops at that row.
+  int32_t staging_rows_used;
 };
 
 // Rows by position 1-252 and records by terminal 1-253; callers check the range first.
@@ -263,7 +263,7 @@ inline const uint8_t* PhoneBookPageCopy(const SystemData& data, bool edit) {
 void ClearLayerButtons(SystemData& data);
 // A writer of the staging rows before `rows` (and of no row after them) tells it here.
 inline void NoteStagingRowsWritten(SystemData& data, int rows) {
-  if (data.staging_blank_from < rows) data.staging_blank_from = rows;
+  if (data.staging_rows_used < rows) data.staging_rows_used = rows;
 }
 // to = from, writing only the pages that are not zero on both sides: a copy into a fresh image
 // then takes no more memory than the areas the source uses.
