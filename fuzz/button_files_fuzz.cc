@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/button_files.h"
+#include "app/tool_state.h"
+#include "datafiles/button_files.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "fuzz_harness.h"
 #include "platform/xml_access.h"
 

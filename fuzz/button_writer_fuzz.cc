@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
+#include "app/tool_state.h"
 #include "datafiles/button_writer.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "fuzz_harness.h"
 
 namespace z7 {

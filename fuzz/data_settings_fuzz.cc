@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/data_settings_load.h"
+#include "app/tool_state.h"
 #include "fuzz_harness.h"
 #include "platform/xml_access.h"
 #include "reader_image.h"

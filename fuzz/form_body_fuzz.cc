@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "bridge/form_decoder.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "fuzz_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

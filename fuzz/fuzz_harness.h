@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/tool_state.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7::fuzz {
 

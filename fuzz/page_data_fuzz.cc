@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "fuzz_harness.h"
 
 namespace {

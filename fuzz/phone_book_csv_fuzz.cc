@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "fuzz_harness.h"
 
 namespace z7 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/tool_state.h"
 #include "datafiles/record_reader.h"
 #include "fuzz_harness.h"
 #include "reader_image.h"

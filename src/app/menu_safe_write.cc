@@ -31,7 +31,7 @@ bool ReadUnitFirst(Ui& ui, ToolState& unit, const AppSession& session, TransferK
   }
   std::vector<std::string> reports;
   auto run = [&](TransferKind reading, auto workflow) {
-    CTCPFileTransfer transfer(unit);
+    CTCPFileTransfer transfer(unit.pacing(), unit.progress());
     transfer.SetUnit(session.host, session.unit_port);
     transfer.set_listen_port(session.listen_port);
     transfer.set_password(session.password);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
 #include "platform/ui.h"
 

@@ -59,7 +59,7 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
   // The link reports from wherever the front end runs the work; the reports are shown once the
   // work has ended, on the engine thread.
   std::vector<std::string> reports;
-  CTCPFileTransfer transfer(state);
+  CTCPFileTransfer transfer(state.pacing(), state.progress());
   transfer.SetUnit(session.host, session.unit_port);
   transfer.set_listen_port(session.listen_port);
   transfer.set_password(session.password);

@@ -1,9 +1,10 @@
-// The four transfers of the engineer's menu as every front end runs them: the confirmation (or,
-// for a phone-book writing, the choice of ranges), the transfer frame around the link's run (its
-// progress window and the menu's buttons, which the front end owns), the link's own reports, and
-// the finish or failure message. The front end decides where the work runs (the dialogs run it
-// on a worker thread while the window stays live); the workflow itself is on the engine thread
-// and the front end keeps every other engine caller out while it runs.
+// The four transfers as the engineer's menu offers them, around their work (app/unit_workflows.h)
+// and alike for every front end: the confirmation (or, for a phone-book writing, the choice of
+// ranges), the transfer frame around the link's run (its progress window and the menu's buttons,
+// which the front end owns), the link's own reports, and the finish or failure message. The front
+// end decides where the work runs (the dialogs run it on a worker thread while the window stays
+// live); the workflow itself is on the engine thread and the front end keeps every other engine
+// caller out while it runs.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "app/menu_session.h"
+#include "app/tool_state.h"
 #include "link/link_files.h"
 
 namespace z7 {

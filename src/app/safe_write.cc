@@ -7,9 +7,9 @@
 #include <set>
 
 #include "app/book_differences.h"
-#include "app/phone_book_file.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/phone_book_split.h"
 #include "datafiles/record_reader.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
 
 namespace z7 {

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "bridge/bridge_context.h"
 
 namespace z7 {
 
-uint32_t DecodeForm(ToolState& state, std::string_view body);
+uint32_t DecodeForm(BridgeContext& state, std::string_view body);
 
 // How a form value is percent-decoded: the decoded bytes that end it, and the length rules.
 enum class StopSet {

@@ -230,7 +230,7 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
     }
     TerminalProgress progress(status, terminal);
     state.progress().Register(texts::kLinkProgressTitle, &progress);
-    CTCPFileTransfer transfer(state);
+    CTCPFileTransfer transfer(state.pacing(), state.progress());
     transfer.SetUnit(*host, options.port);
     transfer.set_listen_port(options.listen_port);
     transfer.set_password(*password_cp932);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
 
 namespace z7::cli {

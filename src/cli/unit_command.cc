@@ -126,7 +126,7 @@ CLI::Validator DataSettingsFileCheck() {
   return CLI::Validator(
       [](std::string& value) {
         const ProjectFileKind* kind = ProjectFileKindOf(value);
-        return kind != nullptr && kind->extension == ".z7d1" && kind->save != nullptr
+        return kind != nullptr && kind->extension == ".z7d1"
                    ? std::string()
                    : "'" + value + "' is not a .z7d1 file";
       },

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/menu_session.h"
-#include "app/phone_book_file.h"
 #include "app/project_file_kinds.h"
 #include "cli/link_options.h"
+#include "datafiles/phone_book_file.h"
 #include "platform/text.h"
 
 namespace z7::cli {

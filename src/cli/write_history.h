@@ -11,7 +11,7 @@
 
 #include "app/safe_write.h"
 #include "app/site_history.h"
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7::cli {
 

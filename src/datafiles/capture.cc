@@ -31,7 +31,7 @@ void RecordDisplay(StagingRow& row, std::string_view display) {
 
 }  // namespace
 
-int CaptureCommandTable(ToolState& state, int file_index) {
+int CaptureCommandTable(FileContext& state, int file_index) {
   const CommandKeyTable* table = CommandKeyTableOf(file_index);
   DataSetState& dataset = state.dataset();
   if (table == nullptr || dataset.staging_busy) return 0;

@@ -47,7 +47,7 @@ std::string Joined(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-int WriteDataSetFile(ToolState& state, int file_index, const std::string& folder,
+int WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
                      bool report_progress, std::string* error) {
   std::string ignored;
   std::string& message = error != nullptr ? *error : ignored;
@@ -93,7 +93,7 @@ int WriteDataSetFile(ToolState& state, int file_index, const std::string& folder
   return 1;
 }
 
-std::vector<std::string> MakeDataSetFiles(ToolState& state, const std::string& folder) {
+std::vector<std::string> MakeDataSetFiles(FileContext& state, const std::string& folder) {
   std::vector<std::string> errors;
   ProgressRegistry& progress = state.progress();
   int percent = 0;

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 
 namespace z7 {
 
 // Captures and writes the file(s) of file index 0-11 into `folder`. 1 when completed, else 0,
 // with `error` naming what failed (an index without a file, a file that could not be written).
 // With report_progress it posts its steps to the file-work progress window.
-int WriteDataSetFile(ToolState& state, int file_index, const std::string& folder,
+int WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
                      bool report_progress, std::string* error = nullptr);
 
 // Writes the files of indexes 0-11 in order with the progress stages of the file-work window,
 // then pauses (under the state's Pacing) so the completed bar can be seen. Returns one error text
 // per file index not completed; empty when every file was written.
-std::vector<std::string> MakeDataSetFiles(ToolState& state, const std::string& folder);
+std::vector<std::string> MakeDataSetFiles(FileContext& state, const std::string& folder);
 
 }  // namespace z7

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/file_context.h"
 #include "datafiles/record_fills.h"
 #include "datafiles/record_line.h"
 #include "datafiles/staging.h"
@@ -18,7 +19,6 @@
 #include "engine/key_dispatch.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {
@@ -332,7 +332,7 @@ std::string ClassValueCommand(std::string_view command, std::string_view number)
 
 // --- Running ----------------------------------------------------------------------------------
 
-void Note(ToolState& state, std::string_view section, std::string_view item,
+void Note(FileContext& state, std::string_view section, std::string_view item,
           std::string_view command, NoteReason reason) {
   DataSetReading& reading = state.reading();
   reading.notes.push_back(
@@ -341,7 +341,7 @@ void Note(ToolState& state, std::string_view section, std::string_view item,
 
 // One command on the file terminal. As the main unit does, a button assignment that the engine
 // accepts is stored at once.
-bool RunOnEngine(ToolState& state, std::string_view command) {
+bool RunOnEngine(FileContext& state, std::string_view command) {
   bool accepted = state.engine().RunCommandString(kFileTerminal, command).has_value();
   ApplyButtonFollowUp(state.data());
   return accepted;
@@ -350,7 +350,7 @@ bool RunOnEngine(ToolState& state, std::string_view command) {
 // Whether the configuration already holds what the item says: the engine shows the value at
 // the command's address, and that display written as a record line gives the item back. A
 // command refused while its value is already in place loses nothing and is not worth a note.
-bool HoldsAlready(ToolState& state, std::string_view number, std::string_view item,
+bool HoldsAlready(FileContext& state, std::string_view number, std::string_view item,
                   std::string_view command) {
   SystemData& data = state.data();
   const TerminalRecord& terminal = Terminal(data, kFileTerminal);
@@ -560,7 +560,7 @@ std::vector<FileStep> PlanFileCommand(std::string_view command_text) {
   return steps;
 }
 
-bool RunFileCommand(ToolState& state, std::string_view command) {
+bool RunFileCommand(FileContext& state, std::string_view command) {
   bool took_effect = false;
   for (const FileStep& step : PlanFileCommand(command)) {
     switch (step.kind) {
@@ -587,7 +587,7 @@ bool RunFileCommand(ToolState& state, std::string_view command) {
   return took_effect;
 }
 
-std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::string_view item) {
+std::string BuildAndRunCommand(FileContext& state, std::string_view number, std::string_view item) {
   if (item.find_first_of("*#") != std::string_view::npos) {
     Note(state, number, item, {}, NoteReason::kHoldsKeys);
     return {};
@@ -599,7 +599,7 @@ std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::s
   return command;
 }
 
-std::string ReadRecordSection(ToolState& state, std::string_view number, std::string_view text) {
+std::string ReadRecordSection(FileContext& state, std::string_view number, std::string_view text) {
   DataSetReading& reading = state.reading();
   if (number.empty() || CommandNumberOf("*" + std::string(number)) != number) {
     // The items would make their own command number: a section must name one.

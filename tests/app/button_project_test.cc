@@ -8,11 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/button_files.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
+#include "datafiles/button_files.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 

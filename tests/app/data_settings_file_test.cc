@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/user_information.h"
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/user_information.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
 #include "platform/xml_access.h"

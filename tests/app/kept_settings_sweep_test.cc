@@ -11,11 +11,12 @@
 
 #include "app/button_project.h"
 #include "app/data_settings_file.h"
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
 #include "common/factory_state.h"
 #include "datafiles/kept_settings.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/command_table.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"

@@ -14,14 +14,15 @@
 #include "app/menu_safe_write.h"
 #include "app/menu_session.h"
 #include "app/menu_transfers.h"
-#include "app/phone_book_file.h"
 #include "app/progress_window.h"
 #include "app/project_workflows.h"
 #include "app/server_browser_editing.h"
+#include "app/tool_state.h"
 #include "app/user_entry.h"
 #include "common/free_port.h"
 #include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/record_reader.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
@@ -502,6 +503,44 @@ TEST_F(MenuWorkflowTest, LeavingTheMenuStopsTheRealServerAndCommitsThePageEdits)
   std::string error;
   EXPECT_FALSE(missing.Start(address, error));
   EXPECT_NE(error.find("no-pages"), std::string::npos) << error;
+}
+
+TEST(ExtensionPage, AddressIsTheEditorsOwnPageOnTheSameServer) {
+  struct Case {
+    const char* menu;
+    int extension;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080/hoshu/", 102, "http://127.0.0.1:8080/editor/extension.html?102"},
+      {"http://127.0.0.1:18500/hoshu/hoshu.html", 456,
+       "http://127.0.0.1:18500/editor/extension.html?456"},
+      {"http://127.0.0.1/hoshu/", 101, "http://127.0.0.1/editor/extension.html?101"},
+      {"http://127.0.0.1:8080/", 101, ""},
+      {"", 101, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtensionPageAddress(c.menu, c.extension), c.expected) << c.menu;
+  }
+}
+
+TEST_F(MenuWorkflowTest, TheExtensionPageStartsTheEditingOrShowsWhyNot) {
+  FakeEditing editing(*state);
+  std::vector<std::string> opened;
+  auto launch = [&opened](const std::string& address, std::string&) {
+    opened.push_back(address);
+    return true;
+  };
+  EXPECT_TRUE(OpenExtensionPage(ui, editing, 203, launch));
+  EXPECT_TRUE(editing.running);
+  EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:18500/editor/extension.html?203"});
+  EXPECT_TRUE(ui.shown.empty());
+  editing.Stop();
+  editing.start_result = false;
+  EXPECT_FALSE(OpenExtensionPage(ui, editing, 203, launch));
+  EXPECT_EQ(opened.size(), 1u) << "no browser without a server";
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].text, "port taken");
 }
 
 TEST_F(MenuWorkflowTest, BrowserEditingFailuresAreShown) {

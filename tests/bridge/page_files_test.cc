@@ -314,6 +314,20 @@ TEST_F(RichStateTest, EveryPageOfValuesShowsAtLeastOne) {
   }
 }
 
+// What the editor marks changes against is read as the page's own script reads it.
+TEST_F(RichStateTest, PageValuesAreTheValuesOfThePageScript) {
+  for (const PageFile& page : AllPages()) {
+    if (page.script.empty()) continue;
+    std::optional<std::vector<std::string>> values =
+        ReadPageValues(state, page.script, QueryOf(page));
+    ASSERT_TRUE(values) << page.path;
+    EXPECT_EQ(*values, ScriptValues(MakePageScript(state, page.script, QueryOf(page))))
+        << page.path;
+  }
+  EXPECT_FALSE(ReadPageValues(state, "01hosyu_00m.js"));
+  EXPECT_FALSE(ReadPageValues(state, "nosuchpage.js"));
+}
+
 TEST_F(RichStateTest, PostingBackWhatTheScriptsAnsweredChangesNothing) {
   std::vector<uint8_t> before = Configuration();
   for (const PageFile& page : AllPages()) {

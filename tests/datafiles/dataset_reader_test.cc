@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"

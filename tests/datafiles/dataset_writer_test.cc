@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/button_writer.h"

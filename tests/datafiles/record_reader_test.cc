@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "datafiles/record_fills.h"
 #include "engine/display.h"
 #include "engine/group_buttons.h"
@@ -17,7 +18,6 @@
 #include "engine/group_status_displays.h"
 #include "engine/numbering.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

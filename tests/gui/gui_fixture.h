@@ -20,6 +20,7 @@
 #include "../app/fake_editing.h"
 #include "app/browser_editing.h"
 #include "app/menu_session.h"
+#include "app/tool_state.h"
 #include "common/temporary_folder.h"
 #include "gui/gui_context.h"
 #include "gui/qt_text.h"

@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "app/site_history.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
+#include "datafiles/user_information.h"
 #include "gui/main_dialog.h"
 #include "gui/menu_dialog.h"
 #include "gui_fixture.h"

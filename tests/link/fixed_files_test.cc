@@ -12,9 +12,9 @@
 #include <optional>
 #include <sstream>
 
-#include "app/button_files.h"
-#include "app/phone_book_file.h"
 #include "app/unit_workflows.h"
+#include "datafiles/button_files.h"
+#include "datafiles/phone_book_file.h"
 #include "link_fixture.h"
 #include "texts.h"
 
@@ -306,7 +306,7 @@ class WireBytesTest : public LinkTest {
     SocketHandle listener;
     std::string error;
     ASSERT_TRUE(listener.Listen("127.0.0.1", 0, 1, error)) << error;
-    auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+    auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
     transfer->SetUnit("127.0.0.1", listener.LocalPort());
     transfer->set_listen_port(listen_port);
     transfer->set_password("abcd");

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/free_port.h"
 #include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "link/tcp_file_transfer.h"
 #include "platform/socket.h"
 #include "unit_simulator.h"
@@ -66,7 +66,7 @@ class LinkTest : public ::testing::Test {
 
   // A transfer aimed at the simulator whose messages land in `messages`.
   std::unique_ptr<CTCPFileTransfer> Transfer(const std::string& password = "abcd") {
-    auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+    auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
     transfer->SetUnit("127.0.0.1", simulator->port());
     transfer->set_listen_port(listen_port);
     transfer->set_password(password);

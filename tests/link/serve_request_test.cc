@@ -79,7 +79,7 @@ TEST_P(ServeRequestTest, AnswersAsTheUnitExpects) {
   SocketHandle listener;
   std::string error;
   ASSERT_TRUE(listener.Listen("127.0.0.1", 0, 1, error)) << error;
-  auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+  auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
   transfer->SetUnit("127.0.0.1", listener.LocalPort());
   transfer->set_listen_port(listen_port);
   transfer->set_password("abcd");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/server_browser_editing.h"
+#include "app/tool_state.h"
 #include "common/temporary_folder.h"
 #include "engine/system_initialise.h"
 #include "platform/program_folder.h"

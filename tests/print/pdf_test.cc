@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/tool_state.h"
 #include "common/temporary_folder.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/tool_state.h"
 #include "common/temporary_folder.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "common/temporary_folder.h"
 #include "platform/socket.h"
 #include "platform/ui.h"

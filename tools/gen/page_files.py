@@ -14,6 +14,8 @@ import html
 import re
 from pathlib import Path
 
+import editor_pages
+
 MENU = "hoshu.html"
 LARGEST_SELECT = 16  # a range of more values than this gets a text box
 CHECK_BOX = (0, 1)
@@ -303,6 +305,15 @@ def t_rows(name_prefix):
 
 # ---- whole pages -----------------------------------------------------------------------------
 
+# The editor's own parts of every page: marks of changed values, readable values, the changes
+# and extension pages (editor_pages.py); they add to a page and change none of its fields.
+EDITOR_PARTS = [
+    '<meta name="viewport" content="width=device-width, initial-scale=1">',
+    '<link rel="stylesheet" type="text/css" href="../common/editor.css">',
+    '<script type="text/javascript" src="../common/editor.js"></script>',
+]
+
+
 def head(title, script_name=None):
     lines = [
         "<!DOCTYPE html>", "<html>", "<head>",
@@ -311,6 +322,7 @@ def head(title, script_name=None):
         '<link rel="stylesheet" type="text/css" href="../common/page.css">',
         '<script type="text/javascript" src="../common/page.js"></script>',
     ]
+    lines += EDITOR_PARTS
     if script_name:
         lines += [
             '<script type="text/javascript">',
@@ -539,10 +551,14 @@ def page_lines(catalogue, group, page):
 def write_pages(catalogue, root):
     folder = Path(root) / "hoshu"
     folder.mkdir(parents=True, exist_ok=True)
+    written = []
     for group in catalogue.groups:
         for page in group["list"]:
-            text = "\r\n".join(page_lines(catalogue, group, page)) + "\r\n"
+            lines = page_lines(catalogue, group, page)
+            written.append((group, page, lines))
+            text = "\r\n".join(lines) + "\r\n"
             write_bytes(folder / page.file_name, text.encode("cp932"))
+    editor_pages.write_editor_pages(catalogue, root, written, write_bytes)
     text = "\r\n".join(menu_page(catalogue.groups)) + "\r\n"
     write_bytes(folder / MENU, text.encode("cp932"))
 

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   z7::RebuildPersonalIndex(state->data(), state->phone_book().personal);
   for (const std::string& path : loads) {
     const z7::ProjectFileKind* kind = z7::ProjectFileKindOf(path);
-    if (kind == nullptr || kind->load == nullptr) {
+    if (kind == nullptr) {
       std::cerr << "z7-unit-sim: " << path << ": not a project file this build can load\n";
       return 1;
     }

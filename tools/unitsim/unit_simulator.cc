@@ -10,10 +10,11 @@
 #include <thread>
 
 #include "app/link_button_files.h"
-#include "app/phone_book_file.h"
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
 #include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/phone_book_split.h"
 #include "datafiles/reading_list.h"
 #include "datafiles/record_reader.h"
@@ -210,7 +211,7 @@ void UnitSimulator::Serve() {
 bool UnitSimulator::SaveState(std::string& error) {
   if (options_.save.empty()) return true;
   const ProjectFileKind* kind = ProjectFileKindOf(options_.save);
-  if (kind == nullptr || kind->save == nullptr) {
+  if (kind == nullptr) {
     error = options_.save + ": not a project file this build can save";
     return false;
   }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/socket.h"
 
 namespace z7::sim {

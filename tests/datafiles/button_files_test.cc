@@ -1,4 +1,4 @@
-#include "app/button_files.h"
+#include "datafiles/button_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "app/button_project.h"
 #include "app/link_button_files.h"
+#include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
