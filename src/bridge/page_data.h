@@ -33,6 +33,13 @@ std::string MakePageScript(BridgeContext& state, std::string_view script_name,
 std::optional<std::vector<std::string>> EnumeratePageNames(
     std::string_view script_name, std::optional<std::string_view> query = std::nullopt);
 
+// The values MakePageData writes for the page, in the same order (one for each name that yields
+// a value), read from `state` without the script's size limit: what the editor compares with
+// the factory and the start of editing. Nothing when MakePageData would fail on the name.
+std::optional<std::vector<std::string>> ReadPageValues(
+    BridgeContext& state, std::string_view script_name,
+    std::optional<std::string_view> query = std::nullopt);
+
 // Appends value as the text of a JavaScript string: quotes, backslashes and control bytes
 // escaped; the second byte of a double-byte character (0x5C in some) is left as it is.
 void AppendScriptString(std::string& out, std::string_view value);
