@@ -52,7 +52,18 @@ bool ReadWhole(const fs::path& file, std::string& content) {
   if (error || size > kLargestServedFile) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in blocks, not a character at a time: a file that grew since its size was taken is
+  // still read to its end.
+  content.clear();
+  size_t want = static_cast<size_t>(size) + 1;
+  while (true) {
+    size_t had = content.size();
+    content.resize(had + want);
+    in.read(content.data() + had, static_cast<std::streamsize>(want));
+    content.resize(had + static_cast<size_t>(in.gcount()));
+    if (!in) break;
+    want = 64 * 1024;
+  }
   return !in.bad();
 }
 
