@@ -8,7 +8,9 @@
 #include "app/phone_book_files.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_split.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -18,26 +20,15 @@ namespace {
 // Commas of the extension split stay commas until a main unit tells otherwise.
 constexpr int kSplitCommaMode = 0;
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool HasLeadByte(std::string_view text) {
   for (char c : text) {
-    if (IsLeadByte(static_cast<unsigned char>(c))) return true;
+    if (IsCp932LeadByte(c)) return true;
   }
   return false;
 }
 
 std::string FileIn(const std::string& folder, std::string_view name) {
   return (std::filesystem::path(folder) / name).string();
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  bytes = text.str();
-  return !file.bad();
 }
 
 }  // namespace
@@ -87,7 +78,7 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
     return false;
   }
   std::string work;
-  if (!ReadWhole(speed_dial, work)) {
+  if (!ReadWholeFile(speed_dial, work).ok()) {
     error = speed_dial + " cannot be read back";
     return false;
   }
@@ -98,7 +89,7 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
       return false;
     }
   }
-  if (!ReadWhole(extensions, work)) {
+  if (!ReadWholeFile(extensions, work).ok()) {
     error = extensions + " cannot be read back";
     return false;
   }

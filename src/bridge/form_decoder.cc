@@ -15,6 +15,7 @@
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
 #include "engine/numbering.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -24,17 +25,7 @@ constexpr int kSubmitTerminal = 1;
 constexpr uint32_t kStickyBit = 0x80000000u;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (!IsDigit(c)) return false;
-  }
-  return !text.empty();
-}
-int Number(std::string_view digits) {
-  int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
+int Number(std::string_view digits) { return static_cast<int>(DecimalValue(digits)); }
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -74,7 +65,7 @@ std::optional<CommandName> ParseCommandName(std::string_view name) {
   if (name.size() < 4 || name[0] != 'h' || !IsDigit(name[1])) return std::nullopt;
   size_t digits = static_cast<size_t>(NumberDigits(name[1]));
   if (digits == kShortNumberDigits && (name[1] < '1' || name[1] > '8')) return std::nullopt;
-  if (name.size() < 1 + digits || !AllDigits(name.substr(1, digits))) return std::nullopt;
+  if (name.size() < 1 + digits || !NonEmptyDigits(name.substr(1, digits))) return std::nullopt;
   CommandName parsed;
   parsed.command = name.substr(1, digits);
   parsed.keys = "*";
@@ -230,7 +221,7 @@ void RunCommandEntry(ToolState& state, const FieldIndex& fields, const Field& fi
     if (length < fewest) return refuse(k, TooShortReason(fewest));
     keys += value;
     bool ends_here = k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 &&
-                     AllDigits(value) && Number(value) == 0;
+                     NonEmptyDigits(value) && Number(value) == 0;
     // A value shorter than its field with more values after it cannot be keyed: the next
     // value's digits would run into its field. Refused, so the old values stay.
     if (length < most && k < wanted && !ends_here) return refuse(k, TooShortReason(most));
@@ -434,21 +425,22 @@ void PutField(EntryRecord& record, size_t offset, std::string_view text) {
 // "m070_0001n1": four-digit entry number at 5-8, "n", field 1-6.
 bool IsSpeedDialName(std::string_view name) {
   return name.size() == 11 && IsDigit(name[1]) && IsDigit(name[2]) && name[3] == '0' &&
-         name[4] == '_' && AllDigits(name.substr(5, 4)) && name[9] == 'n' && name[10] >= '1' &&
+         name[4] == '_' && NonEmptyDigits(name.substr(5, 4)) && name[9] == 'n' && name[10] >= '1' &&
          name[10] <= '0' + kSpeedDialFields;
 }
 
 // "m072_101n2": extension number at 5-7, "n", field 1-3 (character 3 "1" or "2").
 bool IsExtensionEntryName(std::string_view name) {
   return name.size() == 10 && IsDigit(name[1]) && IsDigit(name[2]) &&
-         (name[3] == '1' || name[3] == '2') && name[4] == '_' && AllDigits(name.substr(5, 3)) &&
-         name[8] == 'n' && name[9] >= '1' && name[9] <= '0' + kExtensionFields;
+         (name[3] == '1' || name[3] == '2') && name[4] == '_' &&
+         NonEmptyDigits(name.substr(5, 3)) && name[8] == 'n' && name[9] >= '1' &&
+         name[9] <= '0' + kExtensionFields;
 }
 
 // "t101n2": extension number at 1-3, "n", field 1-3.
 bool IsExtensionNameField(std::string_view name) {
-  return name.size() == 6 && AllDigits(name.substr(1, 3)) && name[4] == 'n' && name[5] >= '1' &&
-         name[5] <= '0' + kExtensionFields;
+  return name.size() == 6 && NonEmptyDigits(name.substr(1, 3)) && name[4] == 'n' &&
+         name[5] >= '1' && name[5] <= '0' + kExtensionFields;
 }
 
 void StoreSpeedDial(ToolState& state, const FieldIndex& fields, const Field& field) {
@@ -581,7 +573,7 @@ std::string_view TrimToField(std::string_view text, size_t width) {
   size_t run = 0;
   while (run < text.size()) {
     uint8_t byte = static_cast<uint8_t>(text[text.size() - 1 - run]);
-    if (!((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC))) break;
+    if (!IsCp932LeadByte(byte)) break;
     ++run;
   }
   if (run % 2 == 1) text.remove_suffix(1);

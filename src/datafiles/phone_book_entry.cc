@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/numbering.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -48,7 +49,7 @@ std::string CleanName(std::string_view name, size_t limit) {
   std::string clean;
   for (size_t i = 0; i < name.size() && i < limit; ++i) {
     uint8_t byte = static_cast<uint8_t>(name[i]);
-    if (IsLeadByte(byte)) {
+    if (IsCp932LeadByte(byte)) {
       if (i + 1 >= name.size() || i + 1 >= limit) break;  // half a character: cut before it
       clean += name.substr(i, 2);
       ++i;
@@ -244,8 +245,6 @@ bool PackNumber(std::string_view number, uint8_t* packed) {
   }
   return true;
 }
-
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0; }
 
 bool IsDelimiterCharacter(uint8_t byte) {
   return byte == ',' || byte == '"' || byte == '\\' || byte == '<' || byte == '>';

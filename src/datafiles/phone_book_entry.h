@@ -62,8 +62,6 @@ std::string UnpackNumber(const uint8_t* packed);
 // is outside the set or the number is longer.
 bool PackNumber(std::string_view number, uint8_t* packed);
 
-// A lead byte of a CP932 double-byte character as the entry rules count it.
-bool IsLeadByte(uint8_t byte);
 // A name or reading character that a file or page would read as a delimiter.
 bool IsDelimiterCharacter(uint8_t byte);
 

@@ -19,6 +19,7 @@
 #include "engine/numbering.h"
 #include "engine/system_data.h"
 #include "engine/tool_state.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -29,7 +30,6 @@ constexpr std::string_view kExtensionGroupCommand = "121";
 constexpr int kNumberStart = 1;  // the command number follows the "*"
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // --- Items and command strings ---------------------------------------------------------------
 
@@ -126,7 +126,7 @@ bool WriteStatusValue(SystemData& data, std::string_view command, std::string_vi
       std::optional<int> high = NumberAt(*value, 0, 1, 0, 1);
       std::optional<int> low = NumberAt(*value, 1, 1, 0, 3);
       if (!high || !low || value->size() != 2) return false;
-      bytes[0] = static_cast<uint8_t>((bytes[0] & ~0x43) | *high << 6 | *low);
+      bytes[0] = WithStatusDigits(bytes[0], *high, *low);
       return true;
     }
     case StatusFormat::kRecord0216: {
@@ -419,21 +419,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-std::vector<std::string_view> SectionItems(std::string_view text) {
-  std::vector<std::string_view> items;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    size_t end = comma == std::string_view::npos ? text.size() : comma;
-    std::string_view item = text.substr(start, end - start);
-    while (!item.empty() && IsBlank(item.front())) item.remove_prefix(1);
-    while (!item.empty() && IsBlank(item.back())) item.remove_suffix(1);
-    if (!item.empty()) items.push_back(item);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return items;
-}
+std::vector<std::string_view> SectionItems(std::string_view text) { return CommaPieces(text); }
 
 std::string BuildCommandString(std::string_view number, std::string_view item) {
   const bool has_address = AddressFieldsOf(number) > 0;

@@ -8,6 +8,7 @@
 #include "engine/group_handlers.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -93,18 +94,7 @@ const NetworkSetting* SettingOf(const CommandAttributes& command) {
   return row >= 1 && row < kSettingCount ? &kSettings[row] : nullptr;
 }
 
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-int Decimal(std::string_view digits) {
-  int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
+int Decimal(std::string_view digits) { return static_cast<int>(DecimalValue(digits)); }
 
 // The entries the address fields name: first..last entry offsets (equal unless a range).
 struct Target {

@@ -10,6 +10,7 @@
 #include "engine/group_handlers.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -35,13 +36,6 @@ struct Entity {
   enum Kind { kNone, kExtension, kGroup, kSpecial, kFurtherSpecial, kFreeOnly } kind = kNone;
   int index = 0;  // position 1-252, group 0-15 or special row 0-140
 };
-
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 bool IsSpecialNumber(int number) {
   for (const NumberRange& r : kSpecialNumbers) {

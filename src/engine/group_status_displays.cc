@@ -128,8 +128,8 @@ uint8_t StatusShow(SystemData& data, TerminalRecord& terminal, const CommandAttr
       }
       break;
     case kStatusBits:
-      ShowDigit(terminal, (cell[0] >> 6) & 1);
-      ShowDigit(terminal, cell[0] & 3);
+      ShowDigit(terminal, StatusFirstDigit(cell[0]));
+      ShowDigit(terminal, StatusSecondDigit(cell[0]));
       break;
     case kRecord0216:
       WriteNumber16(terminal, static_cast<uint16_t>(cell[0] << 8 | cell[1]), 3, 10);

@@ -14,6 +14,7 @@
 #include "datafiles/dataset_reader.h"
 #include "datafiles/phone_book_split.h"
 #include "link/link_timing.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
 #include "platform/timeouts.h"
@@ -40,26 +41,6 @@ constexpr char kWorkFileSuffix[] = ".tmp";
 // How the speed-dial and extension lists of a reading are converted into work files.
 constexpr int kReceivedSpeedDialMode = 1;
 constexpr int kReceivedExtensionMode = 0;
-
-// Text as the readers expect it: every line ends CR LF (a bare LF gets its CR).
-std::string WithCrLf(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
-    text += bytes[i];
-  }
-  return text;
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  bytes = text.str();
-  return !file.bad();
-}
 
 // What the unit sent, quoted in a detail: its first bytes, each unprintable one as \xNN.
 constexpr size_t kQuotedBytes = 80;
@@ -386,7 +367,7 @@ bool CTCPFileTransfer::ServeRequest(Direction direction) {
     if (link_state_ != LinkState::kTransferring) {
       return refuse(403, "asked before file_list.xml");
     }
-    if (!ReadWhole(path, body)) return refuse(403, path + " cannot be read");
+    if (!ReadWholeFile(path, body).ok()) return refuse(403, path + " cannot be read");
     PostProgressRange(progress_pos_, progress_pos_ + progress_step_,
                       static_cast<int>(std::min<size_t>(body.size(), INT_MAX)));
   }
@@ -497,7 +478,7 @@ bool CTCPFileTransfer::FetchNextFile() {
     }
     return false;
   }
-  std::string text = WithCrLf(body);
+  std::string text = CrBeforeBareLf(body);  // the readers expect CR LF line ends
   bool phone_book = name == kSpeedDialReceivedName || name == kExtensionReceivedName;
   if (!phone_book) {
     CXMLAccess document;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/file_read.h"
 #include "platform/text.h"
 
 namespace z7 {
@@ -181,25 +182,20 @@ std::string XmlElement::Text() const {
 }
 
 int CXMLAccess::Load(const std::string& path) {
-  std::error_code ignored;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(path, ignored)) file.open(path, std::ios::binary);
-  std::error_code unknown;
-  std::uintmax_t size = file ? std::filesystem::file_size(path, unknown) : 0;
-  if (file && !unknown && size > kLargestXmlFile) {
+  std::string bytes;
+  FileRead read = ReadWholeFile(path, bytes, kLargestXmlFile);
+  if (read.fault == ReadFault::kTooLarge) {
     document_.reset();
-    error_ = path + ": " + std::to_string(size) +
+    error_ = path + ": " + std::to_string(read.size) +
              " bytes, larger than any file of the tool (at most " +
              std::to_string(kLargestXmlFile) + "); not read";
     return 0;
   }
-  std::string bytes;
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
+  if (!read.ok()) {
     document_.reset();
-    error_ = path + (std::filesystem::is_directory(path, ignored) ? ": a folder, not a file"
-                     : std::filesystem::exists(path, ignored)     ? ": cannot be read"
-                                                                  : ": no such file");
+    error_ = path + (read.fault == ReadFault::kFolder    ? ": a folder, not a file"
+                     : read.fault == ReadFault::kMissing ? ": no such file"
+                                                         : ": cannot be read");
     return 0;
   }
   return LoadBytes(bytes, path);

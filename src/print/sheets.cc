@@ -7,6 +7,7 @@
 #include "datafiles/capture.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/staging.h"
+#include "platform/text.h"
 #include "print/sheet_categories.h"
 #include "texts.h"
 
@@ -240,7 +241,7 @@ std::string_view ButtonLineText(const uint8_t* row) {
                            kButtonLineBytes);
   size_t end = 0;
   while (end < display.size()) {
-    size_t width = IsLeadByte(static_cast<uint8_t>(display[end])) ? 2 : 1;
+    size_t width = IsCp932LeadByte(display[end]) ? 2 : 1;
     if (end + width > display.size()) break;
     end += width;
   }

@@ -7,6 +7,8 @@
 
 #include "bridge/page_data.h"
 #include "bridge/refusals.h"
+#include "platform/file_read.h"
+#include "platform/text.h"
 #include "webserver/submission.h"
 
 namespace z7 {
@@ -42,16 +44,6 @@ fs::path FileOf(const fs::path& root, std::string_view path) {
   return file;
 }
 
-bool ReadWhole(const fs::path& file, std::string& content) {
-  std::error_code error;
-  uintmax_t size = fs::file_size(file, error);
-  if (error || size > kLargestServedFile) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 std::string RedirectScript(int port, uint32_t mask) {
   char line[128];
   std::snprintf(line, sizeof line,
@@ -79,22 +71,7 @@ std::string ScriptNameOf(std::string_view path) {
 
 std::string MessageScript(std::string_view message) {
   std::string text;
-  for (size_t i = 0; i < message.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(message[i]);
-    bool lead = (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-    if (lead && i + 1 < message.size()) {
-      text += message[i];
-      text += message[++i];  // a trail byte may be 0x5C: it is no escape
-    } else if (byte == '\n') {
-      text += "\\n";
-    } else if (byte == '"' || byte == '\\' || byte == '<' || byte == '>' || byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    } else {
-      text += message[i];
-    }
-  }
+  AppendScriptString(text, message);
   return "\r\n<script language=\"JavaScript\">\r\n"
          "(function () { var place = document.getElementById(\"z7message\");\r\n"
          "  if (place) place.innerText = \"" +
@@ -117,7 +94,8 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
     answer.kind = ContentKindOfName(request.path);
   } else {
     fs::path file = FileOf(context.document_root, request.path);
-    if (file.empty() || !ReadWhole(file, answer.content)) return answer;
+    if (file.empty() || !ReadWholeFile(file, answer.content, kLargestServedFile).ok())
+      return answer;
     answer.kind = ContentKindOfName(file.filename().string());
   }
   answer.status = 200;

@@ -98,6 +98,13 @@ TEST_F(PhoneBookEntryTest, NameNeverEndsInHalfADoubleByteCharacter) {
   EXPECT_EQ(Read(4).name, std::string(19, 'a'));
 }
 
+// 0xFD-0xFF open no double-byte character: a delimiter after one is blanked like any other, and
+// one at the end of a name is kept, not cut as half a character.
+TEST_F(PhoneBookEntryTest, BytesAboveTheLeadRangeStandAlone) {
+  Store(5, {"1", "A\xFD,B\xFE\"C\xFF", "", "1", "01", 0});
+  EXPECT_EQ(Read(5).name, "A\xFD B\xFE C\xFF");
+}
+
 TEST_F(PhoneBookEntryTest, GroupCommaBlankAndTrunkAboveSixBecomesZero) {
   Store(5, {"1", "", "", "2", ",3", 7});
   EXPECT_EQ(Read(5).group, " 3");
