@@ -270,14 +270,16 @@ ButtonFileTexts MakeButtonFileTexts(ToolState& state) {
   return texts;
 }
 
-int WriteButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
+Status WriteButtonFiles(ToolState& state, const std::string& folder) {
   ButtonFileTexts texts = MakeButtonFileTexts(state);
   const std::filesystem::path base(folder.empty() ? "." : folder);
   std::vector<FileToSave> files = {
       {(base / std::string(kOneTouchFileName)).string(), texts.one_touch},
       {(base / std::string(kNandemoFileName)).string(), texts.nandemo},
   };
-  return SaveFilesReplacing(files, error) ? 1 : 0;
+  std::string error;
+  if (!SaveFilesReplacing(files, error)) return Status::Failure(error);
+  return Status::Ok();
 }
 
 std::string OneTouchButtonString(std::string_view piece) {

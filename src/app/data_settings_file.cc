@@ -45,7 +45,7 @@ std::optional<std::string> MakeDataSettingsText(ToolState& state, const std::tm&
   SectionWalkHooks hooks;
   hooks.record_handled = [&] { state.progress().Pump(); };
   for (int index = 0; index < kCommandKeyTableCount; ++index) {
-    if (CaptureCommandTable(state, index) == 0 || IsEndOfStaging(state.data().staging_table[0])) {
+    if (!CaptureCommandTable(state, index) || IsEndOfStaging(state.data().staging_table[0])) {
       error = std::string(texts::kSaveFailed) + std::string(kCommandKeyTables[index].file_name) +
               ": nothing captured";
       return std::nullopt;

@@ -228,19 +228,21 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
   return true;
 }
 
-int WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
+Status WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
   std::string record = MakeUserRecord(state.data().defaults.user_information, LocalNow());
   std::string reason;
-  return SaveFileReplacing(path, MakeWorkFile(state, kind, record), reason) ? 0
-                                                                            : kWorkFileUnavailable;
+  if (!SaveFileReplacing(path, MakeWorkFile(state, kind, record), reason)) {
+    return Status::Failure(reason);
+  }
+  return Status::Ok();
 }
 
-int ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
+Status ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
   std::string error;
   std::optional<std::string> bytes = ReadWhole(path, error);
-  if (!bytes) return kWorkFileUnavailable;
+  if (!bytes) return Status::Failure(error);
   Apply(state, kind, *bytes, std::nullopt, true);
-  return 0;
+  return Status::Ok();
 }
 
 }  // namespace z7

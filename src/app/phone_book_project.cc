@@ -97,7 +97,7 @@ std::string MakePhoneBookContainer(PhoneBookKind kind, std::string_view user_rec
 bool ReadPhoneBookContainer(PhoneBookKind kind, std::string_view bytes, PhoneBookContainer& out,
                             std::string& error) {
   CXMLAccess document;
-  if (!document.LoadBytes(bytes, "file")) return ReadPlainLayout(kind, bytes, out, error);
+  if (!document.LoadBytes(bytes, "file").ok()) return ReadPlainLayout(kind, bytes, out, error);
   std::vector<XmlElement> user = document.ElementsByTagName("USER");
   std::vector<XmlElement> section = document.ElementsByTagName(SectionNameOf(kind));
   if (user.empty()) {

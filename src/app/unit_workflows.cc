@@ -69,11 +69,11 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
   std::filesystem::create_directories(folder, made);
   std::string speed_dial = FileIn(folder, kSpeedDialReceivedName);
   std::string extensions = FileIn(folder, kExtensionReceivedName);
-  if (WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, speed_dial) != 0) {
+  if (!WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, speed_dial).ok()) {
     error = speed_dial + " cannot be written";
     return false;
   }
-  if (WritePhoneBookWorkFile(state, PhoneBookKind::kExtensions, extensions) != 0) {
+  if (!WritePhoneBookWorkFile(state, PhoneBookKind::kExtensions, extensions).ok()) {
     error = extensions + " cannot be written";
     return false;
   }
@@ -141,7 +141,7 @@ int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::st
   if (transfer.ReadPhoneBook() != 0) return -1;
   for (auto [kind, name] : {std::pair{PhoneBookKind::kSpeedDial, kSpeedDialReceivedName},
                             std::pair{PhoneBookKind::kExtensions, kExtensionReceivedName}}) {
-    if (ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)) != 0) {
+    if (!ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)).ok()) {
       transfer.Notify(FileIn(folder, name) + " cannot be read back");
       return -1;
     }

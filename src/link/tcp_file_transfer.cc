@@ -482,7 +482,7 @@ bool CTCPFileTransfer::FetchNextFile() {
   bool phone_book = name == kSpeedDialReceivedName || name == kExtensionReceivedName;
   if (!phone_book) {
     CXMLAccess document;
-    if (!document.LoadBytes(text, name)) {
+    if (!document.LoadBytes(text, name).ok()) {
       Message(texts::kReceivedFileLoadFailed);
       Detail(document.error());
       return false;

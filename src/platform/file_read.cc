@@ -6,8 +6,7 @@
 
 namespace z7 {
 
-FileRead ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
-                       std::uintmax_t most) {
+FileRead ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::uintmax_t most) {
   bytes.clear();
   FileRead result;
   std::error_code code;

@@ -21,7 +21,7 @@ enum class ReadFault {
 
 struct FileRead {
   ReadFault fault = ReadFault::kNone;
-  int system_error = 0;    // errno when the file could not be opened
+  int system_error = 0;     // errno when the file could not be opened
   std::uintmax_t size = 0;  // the file's size when it was known
   bool ok() const { return fault == ReadFault::kNone; }
 };

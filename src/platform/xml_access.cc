@@ -181,7 +181,7 @@ std::string XmlElement::Text() const {
   return out;
 }
 
-int CXMLAccess::Load(const std::string& path) {
+Status CXMLAccess::Load(const std::string& path) {
   std::string bytes;
   FileRead read = ReadWholeFile(path, bytes, kLargestXmlFile);
   if (read.fault == ReadFault::kTooLarge) {
@@ -189,19 +189,19 @@ int CXMLAccess::Load(const std::string& path) {
     error_ = path + ": " + std::to_string(read.size) +
              " bytes, larger than any file of the tool (at most " +
              std::to_string(kLargestXmlFile) + "); not read";
-    return 0;
+    return Status::Failure(error_);
   }
   if (!read.ok()) {
     document_.reset();
     error_ = path + (read.fault == ReadFault::kFolder    ? ": a folder, not a file"
                      : read.fault == ReadFault::kMissing ? ": no such file"
                                                          : ": cannot be read");
-    return 0;
+    return Status::Failure(error_);
   }
   return LoadBytes(bytes, path);
 }
 
-int CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
+Status CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
   error_.clear();
   pugi::xml_parse_result result =
       document_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
@@ -233,13 +233,13 @@ int CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
       offset = deep.offset_debug();
     }
   }
-  if (problem.empty()) return 1;
+  if (problem.empty()) return Status::Ok();
   document_.reset();
   std::ostringstream message;
   message << name << ": line " << LineOf(bytes, offset) << ": not a readable XML document ("
           << problem << ")";
   error_ = message.str();
-  return 0;
+  return Status::Failure(error_);
 }
 
 std::vector<XmlElement> CXMLAccess::ElementsByTagName(std::string_view name) const {

@@ -122,7 +122,7 @@ void SetCommandHeadings(PageFiller& filler, std::string_view title, const std::s
 PrintStatus FillCommandCategory(ToolState& state, int category, const std::string& date,
                                 PageFiller& filler) {
   const SheetCategory& sheet = kSheetCategories[category];
-  if (CaptureCommandTable(state, category) != 1) {
+  if (!CaptureCommandTable(state, category)) {
     return PrintStatus::Failed(
         PrintError::kFailed,
         "the records of " + std::string(sheet.file_name) + " could not be captured (busy)");

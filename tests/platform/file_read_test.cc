@@ -28,10 +28,8 @@ TEST(FileRead, ReadsEveryByteOrSaysWhichStepFailed) {
     ReadFault fault;
     std::string_view read;
   } cases[] = {
-      {"file", 8, ReadFault::kNone, bytes},
-      {"empty", 0, ReadFault::kNone, ""},
-      {"file", 7, ReadFault::kTooLarge, ""},
-      {"missing", 100, ReadFault::kMissing, ""},
+      {"file", 8, ReadFault::kNone, bytes},    {"empty", 0, ReadFault::kNone, ""},
+      {"file", 7, ReadFault::kTooLarge, ""},   {"missing", 100, ReadFault::kMissing, ""},
       {"folder", 100, ReadFault::kFolder, ""},
   };
   for (const auto& c : cases) {
