@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
@@ -250,9 +251,11 @@ void SetAddress(NetworkStore& store, int slot, uint8_t a, uint8_t b, uint8_t c, 
 }  // namespace
 
 void RegisterNetworkGroups(HandlerTables& tables) {
-  for (int group : {195, 196, 198, 199}) {
-    tables.set[group] = SetNetwork;
-    tables.show[group] = ShowNetwork;
+  for (const auto* family : {&kGroupsNetworkAddress, &kGroupsNetworkPort}) {
+    for (uint8_t group : *family) {
+      tables.set[group] = SetNetwork;
+      tables.show[group] = ShowNetwork;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
@@ -253,10 +254,10 @@ bool IsMaintenanceTerminal(const SystemData& data, int terminal) {
 }
 
 void RegisterNumberingGroups(HandlerTables& tables) {
-  tables.set[94] = SetNumber;
-  tables.show[94] = ShowNumber;
-  tables.set[61] = SetClear;
-  tables.show[61] = AlwaysAccept;
+  tables.set[kGroupNumbering] = SetNumber;
+  tables.show[kGroupNumbering] = ShowNumber;
+  tables.set[kGroupNumberClear] = SetClear;
+  tables.show[kGroupNumberClear] = AlwaysAccept;
 }
 
 void InitialiseNumberingGroups(SystemData& data) {

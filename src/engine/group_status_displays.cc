@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
@@ -162,7 +163,7 @@ void RegisterStatusDisplayGroups(HandlerTables& tables) {
     tables.set[display.group] = AlwaysAccept;
     tables.show[display.group] = StatusShow;
   }
-  tables.set[197] = AlwaysRefuse;  // "0216" shows a record that no store may change
+  tables.set[kGroupStatusRecord] = AlwaysRefuse;  // "0216" shows a record no store may change
 }
 
 }  // namespace z7

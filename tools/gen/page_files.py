@@ -14,6 +14,10 @@ import html
 import re
 from pathlib import Path
 
+import small_values
+from command_table import read_group_families
+from common import DATA
+
 MENU = "hoshu.html"
 LARGEST_SELECT = 16  # a range of more values than this gets a text box
 CHECK_BOX = (0, 1)
@@ -30,26 +34,36 @@ NOT_KEPT_NOTE = ("網掛けの項目は電話機で設定する項目です。"
 # Where page.js names the refused fields of the last submission, at the top of the page.
 REFUSED_PLACE = '<div id="z7refused" hidden></div>'
 
-# Groups of commands that share one meaning, by the group column of data/commands.txt.
-GROUP_MEANINGS = {
-    "0": "ビット設定",
-    "94": "番号設定",
-    "160": "ボタン機能",
-    "228": "内線キー",
-    "195": "IPアドレス",
-    "196": "ポート番号",
-    "198": "IPアドレス",
-    "199": "ポート番号",
-    "22": "状態表示", "34": "状態表示", "67": "状態表示", "96": "状態表示", "98": "状態表示",
-    "100": "状態表示", "107": "状態表示", "197": "状態表示",
+# The command groups by what they are: the "group <number> <family>" lines of data/commands.txt.
+FAMILIES = read_group_families(DATA / "commands.txt")
+
+
+def groups_of(*families):
+    """The group column texts of data/commands.txt for the groups of these families."""
+    return {str(group) for family in families for group in FAMILIES[family]}
+
+
+# Groups of commands that share one meaning, by family.
+FAMILY_MEANINGS = {
+    "option-bits": "ビット設定",
+    "numbering": "番号設定",
+    "function-code": "ボタン機能",
+    "extension-key": "内線キー",
+    "network-address": "IPアドレス",
+    "network-port": "ポート番号",
+    "status-display": "状態表示",
+    "status-record": "状態表示",
 }
+GROUP_MEANINGS = {group: meaning for family, meaning in FAMILY_MEANINGS.items()
+                  for group in groups_of(family)}
+OPTION_BIT_GROUPS = groups_of("option-bits")
 # Show-only groups: their fields are shown read-only (posting one back runs a show).
-SHOW_ONLY_GROUPS = {"22", "34", "67", "96", "98", "100", "107", "197"}
-NETWORK_ADDRESS_GROUPS = {"195", "198"}
-PORT_GROUPS = {"196", "199"}
+SHOW_ONLY_GROUPS = groups_of("status-display", "status-record")
+NETWORK_ADDRESS_GROUPS = groups_of("network-address")
+PORT_GROUPS = groups_of("network-port")
 PORT_RANGE = "0-65535"
 ADDRESS_RANGE = "nnn.nnn.nnn.nnn (12桁)"
-SMALL_VALUE_GROUPS = {"4", "8", "10", "16", "17"}
+SMALL_VALUE_GROUPS = groups_of("small-values")
 
 # The page-filled kinds v and w: a heading and a paragraph (HTML) each, by group and name.
 NOTES = {
@@ -126,18 +140,8 @@ def load_checks(path):
 
 
 def load_small_values(path):
-    """selector -> (lowest, highest) of the one-digit settings, from the engine's own table."""
-    text = Path(path).read_text(encoding="utf-8")
-    block = text[text.index("kSmallValueSelectors[]"):]
-    block = block[:block.index("};")]
-    out = {}
-    for row in re.findall(r"\{(\w+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", block):
-        selector = row[0]
-        if not selector.isdigit():
-            match = re.search(rf"{selector}\s*=\s*(\d+)", text)
-            selector = match.group(1)
-        out[int(selector)] = (int(row[5]), int(row[6]))
-    return out
+    """selector -> (lowest, highest) of the one-digit settings, from data/small_values.txt."""
+    return {row[0]: (row[5], row[6]) for row in small_values.read_small_values(path)}
 
 
 class Catalogue:
@@ -167,7 +171,7 @@ class Catalogue:
         digits = f"{most}桁" if fewest == most else f"{fewest}-{most}桁"
         group = row["group"]
         low_high = None
-        if group == "0":
+        if group in OPTION_BIT_GROUPS:
             low_high = CHECK_BOX
         elif group in SMALL_VALUE_GROUPS and row["p10"] in self.small:
             low_high = self.small[row["p10"]]

@@ -350,7 +350,7 @@ def write_web(groups, pages, commands, pages_path, commands_path, root):
     folder = Path(commands_path).parent
     catalogue = page_files.Catalogue(
         groups, pages, commands, ROWS, page_files.load_checks(folder / "settings.txt"),
-        page_files.load_small_values(ENGINE / "group_options.cc"),
+        page_files.load_small_values(folder / "small_values.txt"),
         page_files.load_meanings(pages_path),
         kept_settings.Keeping(commands_path, folder / "keytables.txt"))
     page_files.write_pages(catalogue, root)
