@@ -42,13 +42,6 @@ constexpr std::array<HeaderName, 10> kHeaderNames{{
 constexpr std::string_view kBase64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string LowerAscii(std::string_view text) {
@@ -206,9 +199,10 @@ bool ParseRequestLine(std::string_view line, RequestLine& request) {
     char c = path[i];
     if (c == '+') {
       request.path += ' ';
-    } else if (c == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
-               HexValue(path[i + 2]) >= 0) {
-      request.path += static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+    } else if (c == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
+               HexDigitValue(path[i + 2]) >= 0) {
+      request.path +=
+          static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2]));
       i += 2;
     } else {
       request.path += c;

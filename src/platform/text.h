@@ -58,6 +58,9 @@ bool NonEmptyDigits(std::string_view text);
 // empty text passes.
 bool AllUpperHexDigits(std::string_view text);
 
+// The value of one hexadecimal digit of either case (0-15); -1 for any other byte.
+int HexDigitValue(char c);
+
 // The value of a run of decimal digits the caller has checked (AllDigits). More digits than the
 // type holds wrap around, so the caller bounds the length where the value matters.
 uint64_t DecimalValue(std::string_view digits);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../engine/engine_fixture.h"
+#include "bridge/form_values.h"
 #include "bridge/normalize.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"

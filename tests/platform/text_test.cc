@@ -140,6 +140,9 @@ TEST(TextHelpers, DigitValues) {
   EXPECT_EQ(DecimalValue("18446744073709551615"), UINT64_MAX);
   EXPECT_EQ(HexadecimalValue("FF"), 255u);
   EXPECT_EQ(HexadecimalValue("1A2B3C4D5E"), 0x1A2B3C4D5Eu);
+  const std::pair<char, int> hex[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15}, {'a', 10},
+                                      {'f', 15}, {'G', -1}, {'g', -1}, {' ', -1}, {'\x81', -1}};
+  for (auto [c, value] : hex) EXPECT_EQ(HexDigitValue(c), value) << c;
 }
 
 TEST(TextHelpers, CommaPiecesAreTrimmedAndNeverEmpty) {
