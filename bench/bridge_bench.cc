@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "webserver/http_server.h"
 
 namespace z7 {

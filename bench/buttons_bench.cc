@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/button_files.h"
 #include "app/button_project.h"
+#include "app/tool_state.h"
+#include "datafiles/button_files.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

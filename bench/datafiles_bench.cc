@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/data_settings_file.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

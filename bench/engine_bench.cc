@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "engine/command_table.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

@@ -11,11 +11,11 @@
 #include <memory>
 #include <thread>
 
+#include "app/tool_state.h"
 #include "app/unit_workflows.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "link/link_timing.h"
 #include "link/tcp_file_transfer.h"
 #include "unit_simulator.h"
@@ -58,7 +58,7 @@ struct Link {
     fs::remove_all(folder, error);
   }
   std::unique_ptr<CTCPFileTransfer> Transfer() {
-    auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+    auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
     transfer->SetUnit("127.0.0.1", simulator->port());
     transfer->set_listen_port(callback_port);
     transfer->set_password("abcd");
@@ -77,7 +77,8 @@ void BM_ReadMainUnitNoWait(benchmark::State& state) {
   Link link;
   link.tool->pacing() = Pacing::NoWait();
   for (auto _ : state) {
-    if (link.Transfer()->ReadMainUnit() != 0) state.SkipWithError("the reading failed");
+    if (RunMainUnitRead(*link.tool, *link.Transfer(), link.folder.string()) != 0)
+      state.SkipWithError("the reading failed");
   }
 }
 
@@ -107,7 +108,8 @@ void BM_ReadPhoneBookPaused(benchmark::State& state) {
   auto floor = serve + kFiles * per_file + kReadEndTicks * kReadEndTick;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (link.Transfer()->ReadPhoneBook() != 0) state.SkipWithError("the reading failed");
+    if (RunPhoneBookRead(*link.tool, *link.Transfer(), link.folder.string()) != 0)
+      state.SkipWithError("the reading failed");
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.counters["floor_s"] = std::chrono::duration<double>(floor).count();
     state.counters["above_floor_s"] = took.count() - state.counters["floor_s"];
@@ -118,7 +120,8 @@ void BM_ReadPhoneBookNoWait(benchmark::State& state) {
   Link link;
   link.tool->pacing() = Pacing::NoWait();
   for (auto _ : state) {
-    if (link.Transfer()->ReadPhoneBook() != 0) state.SkipWithError("the reading failed");
+    if (RunPhoneBookRead(*link.tool, *link.Transfer(), link.folder.string()) != 0)
+      state.SkipWithError("the reading failed");
   }
 }
 

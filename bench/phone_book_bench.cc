@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/phone_book_file.h"
 #include "app/phone_book_files.h"
+#include "app/tool_state.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "platform/text.h"
 
 namespace z7 {

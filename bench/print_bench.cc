@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "platform/text.h"
 #include "print/print_run.h"
 #include "print/qt_devices.h"

@@ -11,10 +11,10 @@
 
 #include "app/data_settings_file.h"
 #include "app/data_settings_load.h"
+#include "app/tool_state.h"
 #include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
+#include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "platform/socket.h"
 #include "webserver/http_server.h"
 

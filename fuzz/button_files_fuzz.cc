@@ -8,29 +8,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/button_files.h"
+#include "app/tool_state.h"
+#include "datafiles/button_files.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "fuzz_harness.h"
 #include "platform/xml_access.h"
 
 namespace z7 {
 namespace {
 
-ToolState& State() {
-  static ToolState* state = [] {
-    auto* made = new ToolState();
-    SystemInitialise(made->data());
-    return made;
-  }();
-  return *state;
-}
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "button_files_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 void ReadBoth(SystemData& data, std::string_view one_touch, std::string_view nandemo) {
   CXMLAccess first, second;
@@ -45,9 +32,9 @@ void ReadBoth(SystemData& data, std::string_view one_touch, std::string_view nan
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace z7;
-  ToolState& state = State();
+  ToolState& state = fuzz::InitialisedState();
   SystemData& image = state.data();
-  std::string_view file(reinterpret_cast<const char*>(data), size);
+  std::string_view file = z7::fuzz::Text(data, size);
   CXMLAccess document;
   if (document.LoadBytes(file, "received").ok()) {
     ReadOneTouchButtons(image, document.ElementsByTagName("i92"));

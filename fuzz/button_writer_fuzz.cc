@@ -9,28 +9,15 @@
 #include <memory>
 #include <string_view>
 
+#include "app/tool_state.h"
 #include "datafiles/button_writer.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "fuzz_harness.h"
 
 namespace z7 {
 namespace {
 
-ToolState& State() {
-  static ToolState* state = [] {
-    auto* made = new ToolState();
-    SystemInitialise(made->data());
-    return made;
-  }();
-  return *state;
-}
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "button_writer_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 // The buttons and marks of every position, to compare before and after a write.
 struct Buttons {
@@ -78,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static auto before = std::make_unique<Buttons>();
   static auto after = std::make_unique<Buttons>();
-  SystemData& image = State().data();
+  SystemData& image = fuzz::InitialisedState().data();
   const ButtonWriteMode mode = data[0] & 1 ? ButtonWriteMode::kFile : ButtonWriteMode::kPage;
   // The string in a buffer of its own size, so that a read past it is caught.
   auto text = std::make_unique<char[]>(size - 1);

@@ -7,15 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_harness.h"
 #include "link/link_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view input = z7::fuzz::Text(data, size);
   z7::UnitIdentity identity;
   std::string error;
-  if (!z7::ParseConnectionXml(input, identity, error) && error.empty()) {
-    std::fprintf(stderr, "connection_xml_fuzz: refused without a reason\n");
-    std::abort();
-  }
+  z7::fuzz::Check(z7::ParseConnectionXml(input, identity, error) || !error.empty(),
+                  "refused without a reason");
   return 0;
 }

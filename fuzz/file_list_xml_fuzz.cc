@@ -9,21 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_harness.h"
 #include "link/link_files.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "file_list_xml_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view input = z7::fuzz::Text(data, size);
   z7::Direction direction = z7::Direction::kRead;
   std::vector<z7::FileListEntry> entries;
   std::string error;

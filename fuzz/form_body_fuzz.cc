@@ -10,23 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "bridge/form_decoder.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "fuzz_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static z7::ToolState* state = [] {
-    auto* made = new z7::ToolState();  // one image for the whole run, never freed
-    z7::SystemInitialise(made->data());
-    z7::SnapshotPhoneBook(made->data(), 0);
-    return made;
-  }();
+  z7::ToolState* state = &z7::fuzz::InitialisedState(
+      [](z7::ToolState& made) { z7::SnapshotPhoneBook(made.data(), 0); });
   std::vector<char> body(bytes, bytes + size);
   z7::DecodeForm(*state, std::string_view(body.data(), body.size()));
-  if (state->phone_book().checks.duplicates.size() > z7::kMaxDuplicatePairs) {
-    std::fprintf(stderr, "duplicate list past its bound\n");
-    std::abort();
-  }
+  z7::fuzz::Check(state->phone_book().checks.duplicates.size() <= z7::kMaxDuplicatePairs,
+                  "duplicate list past its bound");
   return 0;
 }

@@ -8,17 +8,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_harness.h"
 #include "webserver/http_request.h"
 #include "webserver/routing.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "http_request_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 void CheckServable(std::string_view path) {
   Check(path.find('/') == std::string_view::npos, "a '/' left in a path");
@@ -43,7 +39,7 @@ void CheckServable(std::string_view path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view input = z7::fuzz::Text(data, size);
   size_t end = z7::FindHeadEnd(input);
   std::string_view head = end == std::string_view::npos ? input : input.substr(0, end);
   z7::HttpRequest request;

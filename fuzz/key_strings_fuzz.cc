@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "engine/key_dispatch.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

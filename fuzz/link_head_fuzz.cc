@@ -8,21 +8,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_harness.h"
 #include "link/http_framing.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "link_head_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view input = z7::fuzz::Text(data, size);
   size_t end = input.find('\n');
   std::string_view first = input.substr(0, end);
   int status = 0;

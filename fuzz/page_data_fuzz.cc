@@ -12,17 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "fuzz_harness.h"
 
 namespace {
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "page script rule broken: %s\n", what);
-  std::abort();
-}
+using z7::fuzz::Check;
 
 // Small sizes try the smallest buffer and the limit; the rest a full buffer.
 constexpr int kSizes[] = {0, 1, 16, 17, 40, 200, 4096, z7::kPageDataLimit, z7::kPageDataLimit * 2};
@@ -30,12 +27,8 @@ constexpr int kSizes[] = {0, 1, 16, 17, 40, 200, 4096, z7::kPageDataLimit, z7::k
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static z7::ToolState* state = [] {
-    auto* made = new z7::ToolState();  // one image for the whole run, never freed
-    z7::SystemInitialise(made->data());
-    z7::SnapshotPhoneBook(made->data(), 0);
-    return made;
-  }();
+  z7::ToolState* state = &z7::fuzz::InitialisedState(
+      [](z7::ToolState& made) { z7::SnapshotPhoneBook(made.data(), 0); });
   if (size == 0) return 0;
   int buffer_size = kSizes[bytes[0] % std::size(kSizes)];
   std::vector<char> text(bytes + 1, bytes + size);
@@ -48,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int left =
       z7::MakePageData(*state, name, buffer_size > 0 ? buffer.data() : nullptr, buffer_size, query);
   if (left < 0) {
-    Require(buffer_size == 0 || buffer[0] == '\0', "a failure leaves an empty text");
+    Check(buffer_size == 0 || buffer[0] == '\0', "a failure leaves an empty text");
     return 0;
   }
   size_t length = strnlen(buffer.data(), buffer.size());
-  Require(length < buffer.size(), "the script is zero-terminated inside the buffer");
-  Require(static_cast<int>(length) + left == std::min(buffer_size, z7::kPageDataLimit),
-          "length and result add up to the usable size");
+  Check(length < buffer.size(), "the script is zero-terminated inside the buffer");
+  Check(static_cast<int>(length) + left == std::min(buffer_size, z7::kPageDataLimit),
+        "length and result add up to the usable size");
   std::string_view script(buffer.data(), length);
-  Require(script.starts_with("<!--\r\n") && script.ends_with("];\r\n//-->"), "a whole script");
+  Check(script.starts_with("<!--\r\n") && script.ends_with("];\r\n//-->"), "a whole script");
   return 0;
 }

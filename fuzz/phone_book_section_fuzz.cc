@@ -8,39 +8,27 @@
 #include <string>
 #include <string_view>
 
-#include "app/phone_book_file.h"
 #include "app/phone_book_project.h"
+#include "app/tool_state.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
+#include "fuzz_harness.h"
 
 namespace z7 {
 namespace {
 
-ToolState& State() {
-  static ToolState* state = [] {
-    auto* made = new ToolState();
-    SystemInitialise(made->data());
-    return made;
-  }();
-  return *state;
-}
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "phone_book_section_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 }  // namespace
 }  // namespace z7
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace z7;
-  if (size == 0) return 0;
-  ToolState& state = State();
-  PhoneBookKind kind = data[0] & 1 ? PhoneBookKind::kExtensions : PhoneBookKind::kSpeedDial;
-  std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::optional<fuzz::Variant> input = fuzz::SplitVariant(data, size);
+  if (!input) return 0;
+  ToolState& state = fuzz::InitialisedState();
+  PhoneBookKind kind = input->choice & 1 ? PhoneBookKind::kExtensions : PhoneBookKind::kSpeedDial;
+  std::string_view file = input->rest;
   PhoneBookContainer container;
   std::string error;
   if (!ReadPhoneBookContainer(kind, file, container, error)) {

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "engine/key_dispatch.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 

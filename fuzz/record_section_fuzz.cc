@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/tool_state.h"
 #include "datafiles/record_reader.h"
+#include "fuzz_harness.h"
 #include "reader_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   static z7::ReaderImage* image = new z7::ReaderImage();  // one image for the run, never freed
   z7::ToolState& state = image->Prepare();
-  std::string_view input(reinterpret_cast<const char*>(bytes), size);
+  std::string_view input = z7::fuzz::Text(bytes, size);
   while (!input.empty()) {
     size_t end = input.find('\0');
     std::string_view section = input.substr(0, end);

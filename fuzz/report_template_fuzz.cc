@@ -9,23 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_harness.h"
 #include "print/report_template.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "report_template_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using z7::fuzz::Check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   z7::ReportTemplate layout;
   std::string error;
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string_view text = z7::fuzz::Text(data, size);
   if (!z7::ParseReportTemplate(text, layout, error)) {
     Check(error.rfind("line ", 0) == 0 || error.find("no ") != std::string::npos ||
               error.rfind("empty", 0) == 0,

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <map>
 
-#include "app/button_files.h"
-#include "app/phone_book_file.h"
+#include "datafiles/button_files.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/phone_book_file.h"
 
 namespace z7 {
 namespace {
@@ -118,6 +118,16 @@ std::vector<std::string> ButtonDifferences(ToolState& a, ToolState& b) {
     }
   }
   return lines;
+}
+
+std::vector<std::pair<std::string, std::string>> ButtonValues(ToolState& state) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (int section : {kOneTouchSection, kNandemoSection}) {
+    for (auto& [id, value] : ButtonLines(state.data(), section)) {
+      values.emplace_back(ButtonName(id), std::move(value));
+    }
+  }
+  return values;
 }
 
 }  // namespace z7

@@ -6,9 +6,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 
@@ -16,5 +17,8 @@ std::vector<std::string> SpeedDialDifferences(ToolState& a, ToolState& b);
 std::vector<std::string> ExtensionBookDifferences(ToolState& a, ToolState& b);
 // The buttons the button files carry: one-touch buttons, then the layer buttons.
 std::vector<std::string> ButtonDifferences(ToolState& a, ToolState& b);
+// Those buttons by name ("button 101/03", "button 101/01 layer 2") with their value
+// ("B@01@外線01"), in file order.
+std::vector<std::pair<std::string, std::string>> ButtonValues(ToolState& state);
 
 }  // namespace z7

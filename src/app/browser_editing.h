@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/ui.h"
 
 namespace z7 {

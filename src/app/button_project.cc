@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/button_files.h"
 #include "app/project_save.h"
-#include "app/user_information.h"
+#include "datafiles/button_files.h"
+#include "datafiles/user_information.h"
 #include "platform/file_write.h"
 #include "platform/xml_access.h"
 #include "texts.h"

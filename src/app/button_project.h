@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 

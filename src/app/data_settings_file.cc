@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "app/project_save.h"
-#include "app/user_information.h"
 #include "datafiles/capture.h"
 #include "datafiles/key_tables.h"
 #include "datafiles/sections.h"
 #include "datafiles/staging.h"
+#include "datafiles/user_information.h"
 #include "platform/file_write.h"
 #include "platform/xml_access.h"
 #include "texts.h"

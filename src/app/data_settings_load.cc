@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/user_information.h"
 #include "datafiles/record_reader.h"
+#include "datafiles/user_information.h"
 #include "texts.h"
 
 namespace z7 {
@@ -141,10 +141,6 @@ std::string UserRecordOf(const CXMLAccess& document) {
 }
 
 }  // namespace
-
-void ApplyDataSettingsDocument(ToolState& state, const CXMLAccess& document) {
-  FeedSections(state, document);
-}
 
 bool LoadDataSettingsFile(ToolState& state, const std::string& path, std::string& error) {
   CXMLAccess document;

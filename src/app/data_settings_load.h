@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/xml_access.h"
 
 namespace z7 {
@@ -17,11 +17,8 @@ namespace z7 {
 // did not apply are left as notes in state.reading().
 bool LoadDataSettingsFile(ToolState& state, const std::string& path, std::string& error);
 
-// The same for a document already parsed; `name` names it in notes and messages.
-bool LoadDataSettingsDocument(ToolState& state, const CXMLAccess& document, const std::string& name,
-                              std::string& error);
-
-// Feeds the sections of a parsed document to the record reader:
+// The same for a document already parsed; `name` names it in notes and messages. The sections
+// go to the record reader:
 //  - first the numbers 0-999 as h0000-h0999 (each section with content), except that at 81 the
 //    h0082 block that frees the numbers goes before h0081 and the h0082 block that assigns them
 //    follows at 82 (a file written as h0082_1 is taken as the assigning block), and at 84 the
@@ -29,6 +26,7 @@ bool LoadDataSettingsDocument(ToolState& state, const CXMLAccess& document, cons
 //  - then the command numbers 100-999 and 9100-9699 but 430 and 710 (h100 ... h9699), every
 //    occurrence of a repeated section in document order; for 9321-9324 each child node of the
 //    section is a part of its own.
-void ApplyDataSettingsDocument(ToolState& state, const CXMLAccess& document);
+bool LoadDataSettingsDocument(ToolState& state, const CXMLAccess& document, const std::string& name,
+                              std::string& error);
 
 }  // namespace z7

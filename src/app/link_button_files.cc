@@ -2,15 +2,13 @@
 
 #include <filesystem>
 
-#include "app/button_files.h"
+#include "datafiles/button_files.h"
 #include "platform/xml_access.h"
 
 namespace z7 {
 
 static_assert(std::string_view(kOneTouchSendName) == kOneTouchFileName);
 static_assert(std::string_view(kNandemoSendName) == kNandemoFileName);
-
-bool LinkButtonFilesAvailable() { return true; }
 
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
   Status written = WriteButtonFiles(state, folder);

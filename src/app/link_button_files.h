@@ -6,18 +6,15 @@
 
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 
 inline constexpr char kOneTouchSendName[] = "one-touch101.txt";
 inline constexpr char kNandemoSendName[] = "nandemo101.txt";
 
-// Whether this build makes and reads the button-setting files.
-bool LinkButtonFilesAvailable();
-
 // Writes one-touch101.txt and nandemo101.txt into `folder`. False with `error` when they could
-// not be made (or this build cannot make them).
+// not be made.
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error);
 
 // Applies received one-touch.txt and nandemo.txt (either path may be empty: not received); the

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/ui.h"
 
 namespace z7 {

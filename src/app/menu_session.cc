@@ -27,6 +27,7 @@ void BeginMenuRun(ToolState& state, AppSession& session, MenuMode mode) {
   session.mode = mode;
   session.host.clear();
   session.password.clear();
+  session.last_reading.reset();
   StartMenuRun(state);
 }
 
@@ -37,6 +38,7 @@ void EndMenuRun(ToolState& state, AppSession& session) {
   state.reading().notes.clear();
   session.host.clear();
   session.password.clear();
+  session.last_reading.reset();
 }
 
 bool ConfirmApplicationExit(Ui& ui) {

@@ -7,8 +7,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
 #include "platform/ui.h"
 
@@ -26,6 +27,11 @@ struct AppSession {
   // Entered per menu run in main-unit mode, never kept beyond it.
   std::string host;
   std::string password;
+  // The run's last reading of the main unit (or what the run last wrote into it): the base the
+  // next writing is checked against. Dropped when the run ends.
+  std::shared_ptr<ToolState> last_reading;
+  // The folder holding the sites' folders (site_history.h); empty: the default.
+  std::string sites;
 };
 
 // Start-up: records the start folder, initialises SystemData and the phone-book duplicate index,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/load_notes.h"
+#include "app/menu_safe_write.h"
 #include "app/progress_window.h"
 #include "app/unit_workflows.h"
 #include "texts.h"
@@ -36,8 +37,8 @@ const TransferTexts& TextsOf(TransferKind kind) {
   return kWritePhoneBook;
 }
 
-TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& session,
-                                TransferKind kind, TransferFrame& frame) {
+TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
+                                TransferFrame& frame) {
   const TransferTexts& words = TextsOf(kind);
   PhoneBookWriteSelection selection{};
   if (kind == TransferKind::kWritePhoneBook) {
@@ -47,11 +48,18 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& sess
   } else if (!ui.AskOkCancel(words.confirm, words.confirm_caption, MessageIcon::kQuestion)) {
     return TransferOutcome::kCancelled;
   }
+  // A writing first reads and keeps what the unit holds (and checks against the last reading).
+  const bool writing = kind == TransferKind::kWriteUnit || kind == TransferKind::kWritePhoneBook;
+  MenuWriteRecord record;
+  if (writing) {
+    TransferOutcome prepared = PrepareMenuWrite(ui, state, session, kind, selection, frame, record);
+    if (prepared != TransferOutcome::kDone) return prepared;
+  }
 
   // The link reports from wherever the front end runs the work; the reports are shown once the
   // work has ended, on the engine thread.
   std::vector<std::string> reports;
-  CTCPFileTransfer transfer(state);
+  CTCPFileTransfer transfer(state.pacing(), state.progress());
   transfer.SetUnit(session.host, session.unit_port);
   transfer.set_listen_port(session.listen_port);
   transfer.set_password(session.password);
@@ -96,6 +104,8 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& sess
     });
   }
   show_reports();
+  if (writing) FinishMenuWrite(ui, state, session, kind, record, result == 0);
+  if (result == 0 && kind == TransferKind::kReadUnit) RememberReading(state, session);
   if (result == 0) ShowLoadNotes(ui, state, words.done_caption);
   if (result != 0) {
     ui.ShowMessage(texts::kCommunicationError, texts::kErrorCaption, MessageIcon::kWarning);

@@ -1,9 +1,10 @@
-// The four transfers of the engineer's menu as every front end runs them: the confirmation (or,
-// for a phone-book writing, the choice of ranges), the transfer frame around the link's run (its
-// progress window and the menu's buttons, which the front end owns), the link's own reports, and
-// the finish or failure message. The front end decides where the work runs (the dialogs run it
-// on a worker thread while the window stays live); the workflow itself is on the engine thread
-// and the front end keeps every other engine caller out while it runs.
+// The four transfers as the engineer's menu offers them, around their work (app/unit_workflows.h)
+// and alike for every front end: the confirmation (or, for a phone-book writing, the choice of
+// ranges), the transfer frame around the link's run (its progress window and the menu's buttons,
+// which the front end owns), the link's own reports, and the finish or failure message. The front
+// end decides where the work runs (the dialogs run it on a worker thread while the window stays
+// live); the workflow itself is on the engine thread and the front end keeps every other engine
+// caller out while it runs.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "app/menu_session.h"
+#include "app/tool_state.h"
 #include "link/link_files.h"
 
 namespace z7 {
@@ -60,8 +62,10 @@ enum class TransferOutcome { kCancelled, kDone, kFailed };
 
 // Runs one transfer of the menu with the session's host, password and ports; the work files go
 // to the session's start folder. Messages: the link's reports (one box), then the communication
-// error after a failure or the finish message after success.
-TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, const AppSession& session,
-                                TransferKind kind, TransferFrame& frame);
+// error after a failure or the finish message after success. A writing reads the unit first and
+// keeps what it held, a unit writing is checked against the run's last reading
+// (menu_safe_write.h); a reading becomes that last reading.
+TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
+                                TransferFrame& frame);
 
 }  // namespace z7

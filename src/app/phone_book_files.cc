@@ -9,11 +9,11 @@
 #include <optional>
 #include <sstream>
 
-#include "app/phone_book_csv.h"
 #include "app/phone_book_project.h"
 #include "app/project_save.h"
-#include "app/user_information.h"
+#include "datafiles/phone_book_csv.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/user_information.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/text.h"

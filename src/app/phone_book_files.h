@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
+#include "datafiles/phone_book_file.h"
 #include "platform/status.h"
 
 namespace z7 {

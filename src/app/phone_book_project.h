@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/phone_book_file.h"
+#include "datafiles/phone_book_file.h"
 
 namespace z7 {
 

@@ -1,12 +1,11 @@
 // The kinds of project file, told apart by their extension, with the function that loads each
-// into the tool's state and the one that saves the state as it. A kind whose loader or saver is
-// not built yet has none; callers say so instead of guessing.
+// into the tool's state and the one that saves the state as it. Every kind has both.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 
@@ -17,8 +16,8 @@ using ProjectFileAction = bool (*)(ToolState& state, const std::string& path, st
 struct ProjectFileKind {
   std::string_view extension;  // lower case, with the dot: ".z7d1"
   std::string_view content;    // what the kind holds, for messages: "data settings"
-  ProjectFileAction load;      // nullptr: no loader yet
-  ProjectFileAction save;      // nullptr: no saver yet
+  ProjectFileAction load;      // never nullptr
+  ProjectFileAction save;      // never nullptr
 };
 
 // The kind of a file name by its extension (compared without regard to case); nullptr for a

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/user_information.h"
+#include "datafiles/user_information.h"
 #include "platform/file_write.h"
 #include "platform/xml_access.h"
 #include "texts.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/ui.h"
 
 namespace z7 {

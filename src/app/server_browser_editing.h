@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/browser_editing.h"
+#include "app/tool_state.h"
 #include "webserver/http_server.h"
 
 namespace z7 {

@@ -6,8 +6,10 @@
 
 #include "app/link_button_files.h"
 #include "app/phone_book_files.h"
+#include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_split.h"
+#include "datafiles/user_information.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
@@ -19,6 +21,9 @@ namespace {
 
 // Commas of the extension split stay commas until a main unit tells otherwise.
 constexpr int kSplitCommaMode = 0;
+// How the speed-dial and extension lists of a reading are converted into work files.
+constexpr int kReceivedSpeedDialMode = 1;
+constexpr int kReceivedExtensionMode = 0;
 
 bool HasLeadByte(std::string_view text) {
   for (char c : text) {
@@ -97,13 +102,26 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
                            SplitExtensionFile(work, kSplitCommaMode), error);
 }
 
-// The transfer applies what it receives to the state it was made with: ApplyReceivedFiles takes
-// the button files with the data-set files (their place in the reading list), so it needs no
-// second pass over them.
-int RunMainUnitRead(ToolState& /*state*/, CTCPFileTransfer& transfer, const std::string& folder) {
+// ApplyReceivedFiles takes the button files with the data-set files (their place in the reading
+// list), so they need no second pass.
+int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
-  transfer.set_apply_buttons(nullptr);
-  return transfer.ReadMainUnit();
+  if (transfer.ReadMainUnit() != 0) return -1;
+  ReadingProgress progress{"", 0};
+  ReadingOutcome outcome = ApplyReceivedFiles(state, transfer.received_files(), progress);
+  if (!outcome.completed) {
+    transfer.Notify(texts::kReceivedFileLoadFailed);
+    transfer.Notify(outcome.error);
+    return -1;
+  }
+  if (outcome.sections == 0) {
+    // A unit that answered every file with no settings in it: taking that as a reading would
+    // save the factory state as what the unit holds.
+    transfer.Notify(texts::kReceivedFileLoadFailed);
+    transfer.Notify("the main unit's files hold no settings at all: nothing was read");
+    return -1;
+  }
+  return 0;
 }
 
 int MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer,
@@ -136,9 +154,38 @@ int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::st
   return ServeMainUnitWrite(state, transfer, folder);
 }
 
+namespace {
+
+// The received lists become the phone-book work files of `folder`, each behind the USER record.
+bool SaveReceivedPhoneBooks(ToolState& state, CTCPFileTransfer& transfer,
+                            const std::string& folder) {
+  for (std::string_view name : {kSpeedDialReceivedName, kExtensionReceivedName}) {
+    std::string text;
+    if (!ReadWholeFile(transfer.received_file(name), text).ok()) {
+      transfer.Notify(texts::kReceivedFileCreateFailed);
+      transfer.Notify("the received " + std::string(name) + " cannot be read back");
+      return false;
+    }
+    std::string record = MakeUserRecord(state.data().defaults.user_information, LocalNow());
+    std::string work = name == kSpeedDialReceivedName
+                           ? ConvertReceivedSpeedDial(text, kReceivedSpeedDialMode)
+                           : ConvertReceivedExtensions(text, kReceivedExtensionMode);
+    std::string error;
+    if (!SaveFileReplacing(FileIn(folder, name), record + work, error)) {
+      transfer.Notify(texts::kReceivedFileCreateFailed);
+      transfer.Notify(error);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
   if (transfer.ReadPhoneBook() != 0) return -1;
+  if (!SaveReceivedPhoneBooks(state, transfer, folder)) return -1;
   for (auto [kind, name] : {std::pair{PhoneBookKind::kSpeedDial, kSpeedDialReceivedName},
                             std::pair{PhoneBookKind::kExtensions, kExtensionReceivedName}}) {
     if (!ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)).ok()) {

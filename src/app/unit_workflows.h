@@ -1,14 +1,16 @@
-// The four transfers of the engineer's menu around the link, as any front end runs them: the
-// host and password checks of the address entry, the files made before a writing (phone-book
-// work files and their splits, the data-set files), the phone books read back after a phone-book
-// reading. Each workflow returns 0 on success and -1 on failure; the link reports the reason
-// through the transfer's report callback, the workflow adds its own there. Engine thread only.
+// The work of each transfer with the main unit, before and after the link's run: the files made
+// before a writing (phone-book work files and their splits, the data-set files, the button files
+// when the unit asks for them), a reading applied to SystemData once the link has fetched it, the
+// received phone books turned into work files and read back; and the host and password checks of
+// the address entry. Each workflow returns 0 on success and -1 on failure; the link reports the
+// reason through the transfer's report callback, the workflow adds its own there. No message
+// boxes, confirmations or windows: those are the menu's (app/menu_transfers.h). Engine thread.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
 
 namespace z7 {

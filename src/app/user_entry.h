@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/user_information.h"
+#include "datafiles/user_information.h"
 
 namespace z7 {
 

@@ -1,7 +1,7 @@
 // What the form bridge keeps between requests: the error mask of the last command-page submission
 // and the 619 flags that NormalizeCommand remembers for the whole run of the tool. The entry-check
 // results of phone-book submissions live with the phone-book state (PhoneBookChecks). One caller
-// at a time, like the rest of ToolState.
+// at a time, like the rest of the tool's state.
 #pragma once
 
 #include <cstdint>

@@ -46,7 +46,7 @@ bool IsLayerButtonName(std::string_view name) {
          Digits(name.substr(11, 1)) && name[12] == 'n' && Digits(name.substr(13));
 }
 
-void WriteExtensionButton(ToolState& state, const FieldIndex& fields, const Field& field) {
+void WriteExtensionButton(SystemData& data, const FieldIndex& fields, const Field& field) {
   std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
   fields.GatherEntry(field, prefix, field.name.back() - '0', kExtensionFields, filed);
@@ -64,42 +64,41 @@ void WriteExtensionButton(ToolState& state, const FieldIndex& fields, const Fiel
     if (arguments.size() < kLeastArguments) return;
     button += arguments;
   }
-  WriteButtonString(state.data(), button, ButtonWriteMode::kPage);
+  WriteButtonString(data, button, ButtonWriteMode::kPage);
 }
 
-void WriteLayerButton(ToolState& state, const Field& field) {
+void WriteLayerButton(SystemData& data, const Field& field) {
   std::string code = DecodeFormValue(field.value, StopSet::kGeneral);
   // A code longer than a letter, its separator and three arguments is no code: refused whole.
   if (code.empty() || code.size() > kLayerCodeCharacters) return;
   std::string button(field.name.substr(0, field.name.size() - 1));
   button += code;
-  WriteButtonString(state.data(), button, ButtonWriteMode::kPage);
+  WriteButtonString(data, button, ButtonWriteMode::kPage);
 }
 
 }  // namespace
 
-size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldIndex& fields,
+size_t DecodeButtonField(SystemData& data, std::string_view body, const FieldIndex& fields,
                          const Field& field) {
   std::string_view name = field.name;
   // The pages never post the buttons of an extension that no button file carries.
   if (!IsFieldKept(name)) return field.next;
   // Only the code fields are decoded: field 1 of both kinds is the label the page shows.
   if (IsExtensionButtonName(name)) {
-    if (name.back() - '0' == kLetterField) WriteExtensionButton(state, fields, field);
+    if (name.back() - '0' == kLetterField) WriteExtensionButton(data, fields, field);
     return field.next;
   }
   if (IsLayerButtonName(name)) {
-    if (name.back() - '0' == kLetterField) WriteLayerButton(state, field);
+    if (name.back() - '0' == kLetterField) WriteLayerButton(data, field);
     return field.next;
   }
   return SkipName(body, field);
 }
 
-std::vector<std::string> ReadButtonValues(ToolState& state, std::string_view name) {
+std::vector<std::string> ReadButtonValues(SystemData& data, std::string_view name) {
   bool layer = IsLayerButtonName(name);
   std::vector<std::string> values(layer ? 2 : 3);
   if (!layer && !IsExtensionButtonName(name)) return values;
-  SystemData& data = state.data();
   int position = PositionOfExtension(Number(name.substr(4, 3)));
   int button = Number(name.substr(8, 2));
   if (position < 1) return values;

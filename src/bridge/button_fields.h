@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "bridge/form_fields.h"
-#include "engine/tool_state.h"
+#include "engine/system_data.h"
 
 namespace z7 {
 
-size_t DecodeButtonField(ToolState& state, std::string_view body, const FieldIndex& fields,
+size_t DecodeButtonField(SystemData& data, std::string_view body, const FieldIndex& fields,
                          const Field& field);
 
 // The values a page shows for a button name: label, letter and argument characters for "i92",
 // label and "letter_arguments" for "i14". Empty texts for an unknown extension or button.
-std::vector<std::string> ReadButtonValues(ToolState& state, std::string_view name);
+std::vector<std::string> ReadButtonValues(SystemData& data, std::string_view name);
 
 }  // namespace z7

@@ -79,7 +79,7 @@ const CommandAttributes& AttributesOf(std::string_view command) {
   return kCommandAttributeTable[LookupCommandNumber(command)];
 }
 
-std::optional<std::string> RunSubmitted(ToolState& state, std::string keys) {
+std::optional<std::string> RunSubmitted(BridgeContext& state, std::string keys) {
   keys += '#';
   NormalizeCommand(state, keys);
   return state.engine().RunCommandString(kSubmitTerminal, keys);
@@ -99,7 +99,7 @@ std::string JoinAddress(const std::vector<std::string>& address) {
   return out;
 }
 
-void Refuse(ToolState& state, const CommandName& name, std::string field_name, int item,
+void Refuse(BridgeContext& state, const CommandName& name, std::string field_name, int item,
             std::string value, std::string reason) {
   state.bridge().refusals.list.push_back({std::move(field_name), std::string(name.command),
                                           JoinAddress(name.address), item, std::move(value),
@@ -116,7 +116,7 @@ int FirstVariableField(const CommandAttributes& layout) {
   return 0;
 }
 
-size_t DecodeSingleCommandField(ToolState& state, std::string_view body, const Field& field,
+size_t DecodeSingleCommandField(BridgeContext& state, std::string_view body, const Field& field,
                                 const CommandName& name) {
   if (field.value.empty()) return field.next;
   // Two fields of the same name in a row: the later one decides.
@@ -158,7 +158,7 @@ size_t DecodeSingleCommandField(ToolState& state, std::string_view body, const F
 constexpr int kMostEntryFields = 8;
 constexpr size_t kEntryCommonLength = 5;  // "h" + command number (and "_" for three digits)
 
-void RunCommandEntry(ToolState& state, const FieldIndex& fields, const Field& field,
+void RunCommandEntry(BridgeContext& state, const FieldIndex& fields, const Field& field,
                      const CommandName& name) {
   const CommandAttributes& layout = AttributesOf(name.command);
   int wanted = layout.DataFields();
@@ -213,7 +213,7 @@ void RunCommandEntry(ToolState& state, const FieldIndex& fields, const Field& fi
   refuse(at == 0 ? name.field : at, std::move(reason));
 }
 
-size_t DecodeCommandEntry(ToolState& state, std::string_view body, const FieldIndex& fields,
+size_t DecodeCommandEntry(BridgeContext& state, std::string_view body, const FieldIndex& fields,
                           const Field& field, const CommandName& name) {
   RunCommandEntry(state, fields, field, name);
   // The entry's other fields are stepped over; a field of the same command ending in the first
@@ -230,7 +230,7 @@ size_t DecodeCommandEntry(ToolState& state, std::string_view body, const FieldIn
   return body.size();
 }
 
-size_t DecodeCommandField(ToolState& state, std::string_view body, const FieldIndex& fields,
+size_t DecodeCommandField(BridgeContext& state, std::string_view body, const FieldIndex& fields,
                           const Field& field) {
   std::optional<CommandName> name = ParseCommandName(field.name);
   // The pages never post a setting that no file carries (its controls are disabled).
@@ -271,7 +271,7 @@ std::string DecodeTypedText(std::string_view raw) {
 }
 
 // Returns the position of the next field, or the end of the body when decoding ends.
-size_t DecodeCommandPage(ToolState& state, std::string_view body, const Field& field,
+size_t DecodeCommandPage(BridgeContext& state, std::string_view body, const Field& field,
                          uint32_t& mask) {
   std::string_view text = field.value;
   std::vector<Refusal>& refusals = state.bridge().refusals.list;
@@ -422,7 +422,7 @@ bool IsExtensionNameField(std::string_view name) {
          name[5] >= '1' && name[5] <= '0' + kExtensionFields;
 }
 
-void StoreSpeedDial(ToolState& state, const FieldIndex& fields, const Field& field) {
+void StoreSpeedDial(BridgeContext& state, const FieldIndex& fields, const Field& field) {
   std::array<std::optional<std::string_view>, kSpeedDialFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
   if (fields.GatherEntry(field, prefix, field.name.back() - '0', kSpeedDialFields, filed) !=
@@ -465,7 +465,7 @@ void StoreSpeedDial(ToolState& state, const FieldIndex& fields, const Field& fie
 
 // Stores the name (and reading) of an extension directory entry; the dial number, and for a name
 // field alone the reading, stay as stored.
-void StoreExtensionEntry(ToolState& state, const FieldIndex& fields, const Field& field,
+void StoreExtensionEntry(BridgeContext& state, const FieldIndex& fields, const Field& field,
                          size_t number_at, bool with_reading) {
   std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
@@ -494,7 +494,7 @@ void StoreExtensionEntry(ToolState& state, const FieldIndex& fields, const Field
   SetExtensionEntry(state.data(), 0, number, record);
 }
 
-size_t DecodeEntryField(ToolState& state, std::string_view body, const FieldIndex& fields,
+size_t DecodeEntryField(BridgeContext& state, std::string_view body, const FieldIndex& fields,
                         const Field& field) {
   std::string_view name = field.name;
   if (name[0] == 't') {
@@ -511,7 +511,7 @@ size_t DecodeEntryField(ToolState& state, std::string_view body, const FieldInde
 
 }  // namespace
 
-uint32_t DecodeForm(ToolState& state, std::string_view body) {
+uint32_t DecodeForm(BridgeContext& state, std::string_view body) {
   state.phone_book().checks.duplicates.clear();
   state.bridge().refusals.list.clear();
   state.bridge().refusals.command_text.clear();
@@ -533,7 +533,7 @@ uint32_t DecodeForm(ToolState& state, std::string_view body) {
                                         : SkipName(body, *field);
         break;
       case 'i':
-        position = DecodeButtonField(state, body, fields, *field);
+        position = DecodeButtonField(state.data(), body, fields, *field);
         break;
       case 'm':
       case 's':

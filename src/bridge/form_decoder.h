@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "bridge/bridge_context.h"
 
 namespace z7 {
 
-uint32_t DecodeForm(ToolState& state, std::string_view body);
+uint32_t DecodeForm(BridgeContext& state, std::string_view body);
 
 }  // namespace z7

@@ -32,7 +32,8 @@ std::string DecodeFormValue(std::string_view raw, StopSet stop_set) {
   for (size_t i = 0; i < raw.size(); ++i) {
     uint8_t byte;
     char c = raw[i];
-    if (c == '%' && i + 2 < raw.size() && HexDigitValue(raw[i + 1]) >= 0 && HexDigitValue(raw[i + 2]) >= 0) {
+    if (c == '%' && i + 2 < raw.size() && HexDigitValue(raw[i + 1]) >= 0 &&
+        HexDigitValue(raw[i + 2]) >= 0) {
       if (stop_set == StopSet::kName && pieces >= kNamePieces) break;
       byte = static_cast<uint8_t>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
       i += 2;

@@ -142,7 +142,7 @@ void Assign0030Range(SystemData& data, const std::string& keys) {
 
 }  // namespace
 
-void NormalizeCommand(ToolState& state, std::string& keys) {
+void NormalizeCommand(BridgeContext& state, std::string& keys) {
   if (keys.size() < 2 || keys[0] != '*') return;
   std::string_view command = std::string_view(keys).substr(1, NumberDigits(keys[1]));
   if (command == "0030") {

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "engine/tool_state.h"
+#include "bridge/bridge_context.h"
 
 namespace z7 {
 
-void NormalizeCommand(ToolState& state, std::string& keys);
+void NormalizeCommand(BridgeContext& state, std::string& keys);
 
 }  // namespace z7

@@ -169,7 +169,7 @@ std::string_view CommandOf(std::string_view name) {
   return name.substr(1, std::min<size_t>(name.size() - 1, NumberDigits(name[1])));
 }
 
-Values ReadCommandValues(ToolState& state, std::string_view name) {
+Values ReadCommandValues(BridgeContext& state, std::string_view name) {
   const CommandAttributes& layout = kCommandAttributeTable[LookupCommandNumber(CommandOf(name))];
   Values empty(static_cast<size_t>(layout.DataFields()));
   // "_" left out, "#" for each "s" and one "#" for the "n" marker or the end of the name.
@@ -217,7 +217,7 @@ bool AnyCheckRaised(const PhoneBookChecks& checks) {
   return checks.missing_use.raised || checks.general_group.raised || checks.shared_group.raised;
 }
 
-Values ReadSpeedDialValues(ToolState& state, std::string_view name) {
+Values ReadSpeedDialValues(BridgeContext& state, std::string_view name) {
   Values empty(kSpeedDialValues);
   if (name.size() < 9) return empty;
   std::string_view digits = name.substr(5, 4);
@@ -241,7 +241,7 @@ Values ReadSpeedDialValues(ToolState& state, std::string_view name) {
   return {text.number, text.name, text.reading, text.use, text.group, std::string(1, text.trunk)};
 }
 
-Values ReadExtensionValues(ToolState& state, std::string_view name) {
+Values ReadExtensionValues(BridgeContext& state, std::string_view name) {
   bool with_names = name[3] == '2';
   Values empty(with_names ? kExtensionEntryValues : 1);
   if (name.size() < 8 || !std::all_of(name.begin() + 5, name.begin() + 8, IsDigit)) return empty;
@@ -262,7 +262,7 @@ Values ReadExtensionValues(ToolState& state, std::string_view name) {
           std::string(FieldText(record.data() + kEntryReadingOffset, kEntryTextLimit))};
 }
 
-Values ReadMemoryValues(ToolState& state, std::string_view name) {
+Values ReadMemoryValues(BridgeContext& state, std::string_view name) {
   int item = LeadingNumber(name.substr(1), kLargestSelector);
   int indexes[kMostMemoryIndexes] = {};
   int count = 0;
@@ -276,12 +276,12 @@ Values ReadMemoryValues(ToolState& state, std::string_view name) {
   return {std::string(buffer, length > 0 ? length : 0)};
 }
 
-Values ReadValues(ToolState& state, std::string_view name) {
+Values ReadValues(BridgeContext& state, std::string_view name) {
   switch (name[0]) {
     case 'h':
       return ReadCommandValues(state, name);
     case 'i':
-      return ReadButtonValues(state, name);
+      return ReadButtonValues(state.data(), name);
     default:
       break;
   }
@@ -295,7 +295,7 @@ Values ReadValues(ToolState& state, std::string_view name) {
 // by field.
 class EntryCache {
  public:
-  explicit EntryCache(ToolState& state) : state_(state) {}
+  explicit EntryCache(BridgeContext& state) : state_(state) {}
 
   std::string ValueOf(std::string_view name) {
     const Values* chosen;
@@ -329,7 +329,7 @@ class EntryCache {
 
  private:
   enum Cursor { kIdle, kFinished, kAt };
-  ToolState& state_;
+  BridgeContext& state_;
   std::string prefix_;
   bool has_prefix_ = false;
   std::vector<Values> results_;
@@ -351,7 +351,7 @@ std::optional<std::vector<std::string>> EnumeratePageNames(std::string_view scri
   return std::move(enumeration->names);
 }
 
-int MakePageData(ToolState& state, std::string_view script_name, char* buffer, int size,
+int MakePageData(BridgeContext& state, std::string_view script_name, char* buffer, int size,
                  std::optional<std::string_view> query) {
   if (buffer == nullptr || size <= 0) return -1;
   buffer[0] = '\0';
@@ -379,7 +379,7 @@ int MakePageData(ToolState& state, std::string_view script_name, char* buffer, i
   return static_cast<int>(limit - script.size());
 }
 
-std::string MakePageScript(ToolState& state, std::string_view script_name,
+std::string MakePageScript(BridgeContext& state, std::string_view script_name,
                            std::optional<std::string_view> query) {
   std::vector<char> buffer(kPageDataLimit);
   if (MakePageData(state, script_name, buffer.data(), kPageDataLimit, query) < 0) return {};

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "bridge/bridge_context.h"
 
 namespace z7 {
 
@@ -21,11 +21,11 @@ inline constexpr int kSmallestPageBuffer = 17;
 // the usable part (at most kPageDataLimit), or -1 with an empty text: for a name without "_" or
 // outside the PageTable, page number 0, a buffer under kSmallestPageBuffer bytes, a selector on
 // a page that takes none, and a script that would not fit whole. query: the text after "?".
-int MakePageData(ToolState& state, std::string_view script_name, char* buffer, int size,
+int MakePageData(BridgeContext& state, std::string_view script_name, char* buffer, int size,
                  std::optional<std::string_view> query);
 
 // The same, as a string (empty when the script is).
-std::string MakePageScript(ToolState& state, std::string_view script_name,
+std::string MakePageScript(BridgeContext& state, std::string_view script_name,
                            std::optional<std::string_view> query = std::nullopt);
 
 // The field names of a page in the order its script lists their values (names of kinds that

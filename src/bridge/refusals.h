@@ -1,7 +1,8 @@
 // The refused fields of one form submission: which field, the value typed and why the entry was
 // not stored, so that the answered page, the command page and z7 submit can each name them. The
 // decoder fills the list (BridgeState::refusals); the page data script of the page submitted to
-// carries it once as arRefused. Texts are CP932. One caller at a time, like the rest of ToolState.
+// carries it once as arRefused. Texts are CP932. One caller at a time, like the rest of the tool's
+// state.
 #pragma once
 
 #include <optional>

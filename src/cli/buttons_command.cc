@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/button_files.h"
 #include "cli/decimal.h"
 #include "cli/subcommands.h"
+#include "datafiles/button_files.h"
 #include "platform/text.h"
 
 namespace z7::cli {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "cli/help_format.h"
-#include "engine/tool_state.h"
 
 namespace z7::cli {
 

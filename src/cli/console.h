@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7::cli {
 

@@ -76,8 +76,7 @@ bool LoadSide(ToolState& state, const std::string& side, std::ostream& err) {
       err << "z7 diff: " << VisibleControls(outcome.error) << "\n";
       return false;
     }
-  } else if (const ProjectFileKind* kind = ProjectFileKindOf(side);
-             kind != nullptr && kind->load != nullptr) {
+  } else if (const ProjectFileKind* kind = ProjectFileKindOf(side); kind != nullptr) {
     std::string message;
     if (!kind->load(state, side, message)) {
       std::string line = Cp932ToUtf8(message);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7::cli {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/menu_session.h"  // StartMenuRun
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7::cli {
 

@@ -94,11 +94,13 @@ std::string OneLine(std::string_view cp932) {
   return line;
 }
 
-void AddLinkOptions(CLI::App* command, LinkOptions& options) {
-  command->add_option("--host", options.host, "the main unit's host name or IPv4 address")
-      ->required()
-      ->type_name("HOST")
-      ->option_text("HOST");
+void AddLinkOptions(CLI::App* command, LinkOptions& options, bool host_option) {
+  if (host_option) {
+    command->add_option("--host", options.host, "the main unit's host name or IPv4 address")
+        ->required()
+        ->type_name("HOST")
+        ->option_text("HOST");
+  }
   command->add_option("--port", options.port, "the main unit's port (default 9000)")
       ->transform(DecimalIn(1, 65535, "1-65535"))
       ->type_name("N")
@@ -228,7 +230,7 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
     }
     TerminalProgress progress(status, terminal);
     state.progress().Register(texts::kLinkProgressTitle, &progress);
-    CTCPFileTransfer transfer(state);
+    CTCPFileTransfer transfer(state.pacing(), state.progress());
     transfer.SetUnit(*host, options.port);
     transfer.set_listen_port(options.listen_port);
     transfer.set_password(*password_cp932);

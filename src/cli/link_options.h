@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
 
 namespace z7::cli {
@@ -24,7 +24,8 @@ struct LinkOptions {
   std::string work_folder;  // empty: a private temporary folder, removed afterwards
 };
 
-void AddLinkOptions(CLI::App* command, LinkOptions& options);
+// Without host_option the host comes from elsewhere (an argument of the subcommand).
+void AddLinkOptions(CLI::App* command, LinkOptions& options, bool host_option = true);
 
 // A transfer body: runs a workflow on the transfer with the work folder; 0 or -1.
 using TransferBody =

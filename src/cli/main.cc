@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   z7::cli::AddWriteUnitCommand(command_line);
   z7::cli::AddReadPhonebookCommand(command_line);
   z7::cli::AddWritePhonebookCommand(command_line);
+  z7::cli::AddHistoryCommand(command_line);
+  z7::cli::AddRestoreCommand(command_line);
   z7::cli::AddPageCommand(command_line);
   z7::cli::AddSubmitCommand(command_line);
   z7::cli::AddButtonsCommand(command_line);

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/phone_book_file.h"
-#include "app/user_information.h"
 #include "cli/subcommands.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/phone_book_split.h"
+#include "datafiles/user_information.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
 

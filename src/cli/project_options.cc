@@ -8,6 +8,7 @@
 #include "app/project_file_kinds.h"
 #include "cli/key_strings.h"
 #include "cli/reading_notes.h"
+#include "cli/write_history.h"
 #include "platform/text.h"
 
 namespace z7::cli {
@@ -81,17 +82,13 @@ bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& er
         << KnownProjectFileExtensions() << "\n";
     return false;
   }
-  if (kind->save == nullptr) {
-    err << "z7: cannot save " << path << ": saving " << std::string(kind->content) << " files ("
-        << std::string(kind->extension) << ") is not available yet\n";
-    return false;
-  }
   std::string error;
   if (!kind->save(state, path, error)) {
     err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
     return false;
   }
-  return true;
+  // A file saved after a reading says where it came from, so that a write can use it as a base.
+  return SaveNotedOrigin(path, err);
 }
 
 void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
@@ -126,21 +123,8 @@ void AddSharedOptions(CLI::App* subcommand, SharedOptions& options) {
 int RunWithSharedOptions(ToolState& state, const SharedOptions& options, const SubcommandRun& run,
                          std::ostream& out, std::ostream& err) {
   if (options.no_wait) state.pacing() = Pacing::NoWait();
-  auto unavailable = [&](const std::string& path, const char* verb, const char* action) {
-    const ProjectFileKind* kind = ProjectFileKindOf(path);
-    err << "z7: cannot " << verb << " " << path << ": " << action << " "
-        << std::string(kind->content) << " files (" << std::string(kind->extension)
-        << ") is not available yet\n";
-    return kExitNoResult;
-  };
-  for (const std::string& path : options.loads) {
-    if (ProjectFileKindOf(path)->load == nullptr) return unavailable(path, "load", "loading");
-  }
-  for (const std::string& path : options.saves) {
-    if (ProjectFileKindOf(path)->save == nullptr) return unavailable(path, "save", "saving");
-  }
-
   StartMenuRun(state);
+  NoteLoadedFiles(options.loads);
   for (const std::string& path : LoadOrder(options.loads)) {
     std::string error;
     // With --strict the state before the load comes back when the load changed a value.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "cli/command_line.h"
 
 namespace z7::cli {

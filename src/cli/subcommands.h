@@ -19,6 +19,8 @@ void AddReadUnitCommand(CommandLine& command_line);
 void AddWriteUnitCommand(CommandLine& command_line);
 void AddReadPhonebookCommand(CommandLine& command_line);
 void AddWritePhonebookCommand(CommandLine& command_line);
+void AddHistoryCommand(CommandLine& command_line);
+void AddRestoreCommand(CommandLine& command_line);
 void AddSubmitCommand(CommandLine& command_line);
 void AddPageCommand(CommandLine& command_line);
 void AddButtonsCommand(CommandLine& command_line);

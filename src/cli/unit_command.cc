@@ -1,31 +1,31 @@
 // z7 read-unit and z7 write-unit: the main unit's configuration read into the state (then saved
-// with --save) or the state (after --load) written into the main unit. write-unit --backup FILE
-// first reads the unit and saves what it held, so a write can be undone; --dry-run reads the
-// unit (its configuration and its phone books) and prints what the write would change
+// with --save, an origin file beside each saved file) or the state (after --load) written into
+// the main unit. Every write reads the unit first and keeps what it held in the host's site
+// folder, with a history entry (write_history.h). --base FILE checks the write against the reading
+// the edit started from: what changed only at the unit is carried into the write, a change on
+// both sides to different values stops it (--take-unit, --take-edit, --force resolve it).
+// --backup FILE also saves what the unit held there; --dry-run prints what the write would change
 // ("command address: unit -> written", then the phone-book fields and the buttons), writing
 // nothing.
 #include <memory>
 #include <string>
 
 #include "app/book_differences.h"
+#include "app/menu_session.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
 #include "cli/key_strings.h"
 #include "cli/link_options.h"
 #include "cli/reading_notes.h"
 #include "cli/subcommands.h"
+#include "cli/unit_writes.h"
+#include "cli/write_history.h"
 #include "datafiles/configuration_records.h"
 #include "platform/text.h"
 #include "texts.h"
 
 namespace z7::cli {
 namespace {
-
-struct WriteOptions {
-  LinkOptions link;
-  std::string backup;
-  bool dry_run = false;
-};
 
 // The items of the reading that were refused or not taken are named on err.
 int ReadUnit(ToolState& state, const LinkOptions& options, std::ostream& out, std::ostream& err) {
@@ -34,78 +34,99 @@ int ReadUnit(ToolState& state, const LinkOptions& options, std::ostream& out, st
                            "nothing was read into the tool or saved; the main unit is unchanged");
   PrintReadingNotes(state.reading(), "z7 read-unit", err);
   state.reading().notes.clear();
+  if (status == kExitSuccess) NoteReadingOrigin({options.host, UtcNow()});
   return status;
 }
 
-// Reads the main unit into a state of its own (the one to be written stays as it is).
+// Reads the main unit into a state of its own (the one to be written stays as it is): its
+// configuration, then its phone books.
 int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
                   std::string_view name, std::ostream& out, std::ostream& err) {
   StartMenuRun(unit);
   unit.pacing() = state.pacing();
-  return RunTransfer(
+  int read = RunTransfer(
       unit, options, name, texts::kLinkStatusReadUnit, "",
       [](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
         return RunMainUnitRead(into, transfer, folder);
       },
       out, err, "nothing was written to the main unit or saved");
+  if (read != kExitSuccess) {
+    err << name << ": nothing written: the main unit could not be read first\n";
+    return read;
+  }
+  // The write sends the phone books too: read what the unit holds of them as well.
+  int books = RunTransfer(unit, options, name, texts::kLinkStatusReadPhoneBook, "",
+                          RunPhoneBookRead, out, err, "nothing was written to the main unit");
+  if (books != kExitSuccess) {
+    err << name << ": nothing written: the main unit's phone book could not be read first\n";
+  }
+  return books;
 }
 
-int WriteUnit(ToolState& state, const WriteOptions& options, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& out,
+              std::ostream& err) {
   constexpr std::string_view kName = "z7 write-unit";
-  if (!options.backup.empty() || options.dry_run) {
-    auto unit = std::make_unique<ToolState>();
-    int read = ReadUnitAside(state, *unit, options.link, kName, out, err);
-    if (read != kExitSuccess) {
-      err << kName << ": nothing written: the main unit could not be read first\n";
-      return read;
-    }
-    if (!options.backup.empty()) {
-      std::string error;
-      if (!ProjectFileKindOf(options.backup)->save(*unit, options.backup, error)) {
-        err << kName << ": nothing written: the backup " << options.backup
-            << " was not saved: " << OneLine(error) << "\n";
-        return kExitNoResult;
-      }
-      err << kName << ": the main unit's configuration is saved in " << options.backup << "\n";
-    }
-    if (options.dry_run) {
-      // The write sends the phone books too: read what the unit holds of them as well.
-      int books = RunTransfer(*unit, options.link, kName, texts::kLinkStatusReadPhoneBook, "",
-                              RunPhoneBookRead, out, err, "nothing was written to the main unit");
-      if (books != kExitSuccess) {
-        err << kName << ": nothing written: the main unit's phone book could not be read first\n";
-        return books;
-      }
-      std::vector<std::string> settings =
-          DifferingRecords(CaptureConfiguration(*unit), CaptureConfiguration(state));
-      std::vector<std::string> book = SpeedDialDifferences(*unit, state);
-      std::vector<std::string> extensions = ExtensionBookDifferences(*unit, state);
-      std::vector<std::string> buttons = ButtonDifferences(*unit, state);
-      for (const auto* lines : {&settings, &book, &extensions, &buttons}) {
-        for (const std::string& line : *lines) out << Cp932ToUtf8(line) << "\n";
-      }
-      err << kName << ": dry run: " << settings.size() << " data setting(s), "
-          << book.size() + extensions.size() << " phone-book field(s) and " << buttons.size()
-          << " button(s) would change; nothing written\n";
-      return kExitSuccess;
+  auto unit = std::make_unique<ToolState>();
+  int read = ReadUnitAside(state, *unit, options.link, kName, out, err);
+  if (read != kExitSuccess) return read;
+  if (!options.bases.empty()) {
+    ConflictChoice choice = options.take_unit                    ? ConflictChoice::kTakeUnit
+                            : options.take_edit || options.force ? ConflictChoice::kTakeEdit
+                                                                 : ConflictChoice::kRefuse;
+    if (!CheckAgainstBase(*unit, state, options.bases, choice, options.force, options.link.host,
+                          kName, err)) {
+      return kExitNoResult;
     }
   }
+  if (!options.backup.empty()) {
+    std::string error;
+    if (!ProjectFileKindOf(options.backup)->save(*unit, options.backup, error)) {
+      err << kName << ": nothing written: the backup " << options.backup
+          << " was not saved: " << OneLine(error) << "\n";
+      return kExitNoResult;
+    }
+    err << kName << ": the main unit's configuration is saved in " << options.backup << "\n";
+  }
+  if (options.dry_run) {
+    std::vector<std::string> settings =
+        DifferingRecords(CaptureConfiguration(*unit), CaptureConfiguration(state));
+    std::vector<std::string> book = SpeedDialDifferences(*unit, state);
+    std::vector<std::string> extensions = ExtensionBookDifferences(*unit, state);
+    std::vector<std::string> buttons = ButtonDifferences(*unit, state);
+    for (const auto* lines : {&settings, &book, &extensions, &buttons}) {
+      for (const std::string& line : *lines) out << Cp932ToUtf8(line) << "\n";
+    }
+    err << kName << ": dry run: " << settings.size() << " data setting(s), "
+        << book.size() + extensions.size() << " phone-book field(s) and " << buttons.size()
+        << " button(s) would change; nothing written\n";
+    return kExitSuccess;
+  }
+  KeptBefore kept;
+  if (!KeepBeforeWrite(*unit, options.sites, options.link.host, true, true, kName, kept, err)) {
+    return kExitNoResult;
+  }
+  std::vector<std::string> changes = ChangesOfWrite(*unit, state);
+  unit.reset();
   const std::string advice =
-      "the main unit may now hold part of the new configuration. To recover, " +
-      (options.backup.empty()
-           ? std::string("run the write again, or read the unit (z7 read-unit --save unit.z7d1) "
-                         "and compare it with what was to be written (z7 diff)")
-           : "write the backup back (z7 write-unit --load " + options.backup +
-                 " ...), or run the write again");
-  return RunTransfer(state, options.link, kName, texts::kLinkStatusWriteUnit, texts::kWriteUnitDone,
-                     RunMainUnitWrite, out, err, advice);
+      "the main unit may now hold part of the new configuration. To recover, write back what it "
+      "held (z7 restore " +
+      options.link.host + " " + kept.when + "), or run the write again";
+  RecordWrite(kept, options.what, changes, kStillRunning, kName, err);
+  int status = RunTransfer(state, options.link, kName, texts::kLinkStatusWriteUnit,
+                           texts::kWriteUnitDone, RunMainUnitWrite, out, err, advice);
+  RecordWrite(kept, options.what, changes, status, kName, err);
+  return status;
 }
+
+namespace {
 
 CLI::Validator DataSettingsFileCheck() {
   return CLI::Validator(
       [](std::string& value) {
         const ProjectFileKind* kind = ProjectFileKindOf(value);
-        return kind != nullptr && kind->extension == ".z7d1" && kind->save != nullptr
+        return kind != nullptr && kind->extension == ".z7d1"
                    ? std::string()
                    : "'" + value + "' is not a .z7d1 file";
       },
@@ -128,18 +149,43 @@ void AddReadUnitCommand(CommandLine& command_line) {
 }
 
 void AddWriteUnitCommand(CommandLine& command_line) {
-  auto options = std::make_shared<WriteOptions>();
+  auto options = std::make_shared<UnitWriteOptions>();
   CLI::App* command = command_line.Add(
       "write-unit",
       "Write the tool's configuration (data-set, phone-book split and button-setting files) "
-      "into the main unit; --backup FILE.z7d1 first saves what the unit held, --dry-run prints "
-      "what would change and writes nothing",
-      {"--host HOST [--port N] [--listen-port N] [--work-dir DIR] [--backup FILE.z7d1] "
-       "[--dry-run]"},
+      "into the main unit, keeping what the unit held in its site folder (z7 history, z7 "
+      "restore); --base FILE checks the write against the reading the edit started from, "
+      "--backup FILE.z7d1 also saves what the unit held, --dry-run prints what would change and "
+      "writes nothing",
+      {"--host HOST [--port N] [--listen-port N] [--work-dir DIR] [--base FILE]... "
+       "[--take-unit|--take-edit|--force] [--backup FILE.z7d1] [--dry-run] [--site-dir DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
         return WriteUnit(state, *options, out, err);
       });
   AddLinkOptions(command, options->link);
+  CLI::Option* base =
+      command
+          ->add_option("--base", options->bases,
+                       "the reading the edit started from (read-unit --save; repeatable: .z7d1, "
+                       ".z7d2, .qxd3, .qxd4, .csv): a change made only at the unit since is "
+                       "kept, a change made on both sides to different values stops the write")
+          ->allow_extra_args(false)
+          ->type_name("FILE")
+          ->option_text("FILE");
+  CLI::Option* take_unit = command
+                               ->add_flag("--take-unit", options->take_unit,
+                                          "resolve every conflict with the unit's value")
+                               ->needs(base);
+  CLI::Option* take_edit = command
+                               ->add_flag("--take-edit", options->take_edit,
+                                          "resolve every conflict with the edit's value")
+                               ->needs(base);
+  take_unit->excludes(take_edit);
+  CLI::Option* force = command->add_flag(
+      "--force", options->force,
+      "write anyway: every conflict writes the edit's value, a base read from another host is "
+      "taken");
+  force->excludes(take_unit);
   command
       ->add_option("--backup", options->backup,
                    "read the main unit first and save its configuration in FILE.z7d1")
@@ -148,6 +194,7 @@ void AddWriteUnitCommand(CommandLine& command_line) {
       ->option_text("FILE");
   command->add_flag("--dry-run", options->dry_run,
                     "read the main unit and print what the write would change; write nothing");
+  AddSiteDirOption(command, options->sites);
 }
 
 }  // namespace z7::cli

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/user_information.h"
 #include "cli/subcommands.h"
+#include "datafiles/user_information.h"
 #include "platform/text.h"
 
 namespace z7::cli {

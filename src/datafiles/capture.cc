@@ -31,7 +31,7 @@ void RecordDisplay(StagingRow& row, std::string_view display) {
 
 }  // namespace
 
-bool CaptureCommandTable(ToolState& state, int file_index) {
+bool CaptureCommandTable(FileContext& state, int file_index) {
   const CommandKeyTable* table = CommandKeyTableOf(file_index);
   DataSetState& dataset = state.dataset();
   if (table == nullptr || dataset.staging_busy) return false;

@@ -4,13 +4,13 @@
 // engine for the duration: nothing else may feed keys while a capture runs.
 #pragma once
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 
 namespace z7 {
 
 // Fills the StagingTable with the records of file index 0-11 and returns true. Returns false and
 // leaves the table as it was for any other index, or while a capture or a walk over the table
 // runs (DataSetState::staging_busy).
-bool CaptureCommandTable(ToolState& state, int file_index);
+bool CaptureCommandTable(FileContext& state, int file_index);
 
 }  // namespace z7

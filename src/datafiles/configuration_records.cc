@@ -30,7 +30,7 @@ std::string KeyOf(std::string_view command, std::string_view display) {
 
 }  // namespace
 
-std::vector<ConfigurationRecord> CaptureConfiguration(ToolState& state) {
+std::vector<ConfigurationRecord> CaptureConfiguration(FileContext& state) {
   std::vector<ConfigurationRecord> records;
   DataSetState scratch;  // the records of 0080 must not change the writer's zero fill width
   for (int index = 0; index < kCommandKeyTableCount; ++index) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 
 namespace z7 {
 
@@ -19,7 +19,7 @@ struct ConfigurationRecord {
 
 // The records of all twelve key tables, in table order; empty when a capture is refused (one is
 // running already).
-std::vector<ConfigurationRecord> CaptureConfiguration(ToolState& state);
+std::vector<ConfigurationRecord> CaptureConfiguration(FileContext& state);
 
 // "key: value in a -> value in b" for every record whose line differs, in table order. Both
 // lists come from CaptureConfiguration, so their keys stand in the same order.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/button_files.h"
+#include "datafiles/button_files.h"
 #include "datafiles/reading_list.h"
 #include "datafiles/record_reader.h"
 #include "platform/xml_access.h"
@@ -48,7 +48,7 @@ std::vector<XmlElement> SectionElements(const XmlElementIndex& index, const std:
 }
 
 // Feeds every section of the row's numbers that the documents of one index hold.
-void ApplyDocuments(ToolState& state, const ReadingListRow& row,
+void ApplyDocuments(FileContext& state, const ReadingListRow& row,
                     const std::vector<const Document*>& documents, int& sections) {
   for (int number = row.first; number <= row.last; ++number) {
     const std::string command = Formatted(number, row.digits);
@@ -71,7 +71,7 @@ std::string_view ReadingListName(int index) {
                                                   : std::string_view();
 }
 
-ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile>& files,
+ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFile>& files,
                                  const ReadingProgress* progress) {
   ReadingOutcome outcome;
   state.reading().Begin();
@@ -134,7 +134,7 @@ ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile
   return outcome;
 }
 
-ReadingOutcome ApplyReceivedFiles(ToolState& state, const std::vector<std::string>& received,
+ReadingOutcome ApplyReceivedFiles(FileContext& state, const std::vector<std::string>& received,
                                   const ReadingProgress& progress) {
   std::vector<ReadingFile> files;
   for (size_t j = 0; j < received.size(); ++j) {

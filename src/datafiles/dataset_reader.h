@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 
 namespace z7 {
 
@@ -33,15 +33,15 @@ struct ReadingProgress {
   int position = 0;
 };
 
-// Starts a new reading (ToolState::reading().Begin()) and applies the files. Files of one index
+// Starts a new reading (FileContext::reading().Begin()) and applies the files. Files of one index
 // are searched together, in the order given, as one document. The notes of the reading (items
-// refused or not accepted) are left in ToolState::reading().
-ReadingOutcome ApplyDataSetFiles(ToolState& state, const std::vector<ReadingFile>& files,
+// refused or not accepted) are left in FileContext::reading().
+ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFile>& files,
                                  const ReadingProgress* progress = nullptr);
 
 // The pass after a main unit's reading: received[j] is the path of the file of index j, empty
 // when that file did not arrive (the others keep their index).
-ReadingOutcome ApplyReceivedFiles(ToolState& state, const std::vector<std::string>& received,
+ReadingOutcome ApplyReceivedFiles(FileContext& state, const std::vector<std::string>& received,
                                   const ReadingProgress& progress);
 
 // The files of the reading list that stand in the folder, by the names of the list and the

@@ -1,4 +1,4 @@
-// The process-wide values of the data-set writer, owned by ToolState: what one generation of
+// The process-wide values of the data-set writer, owned by the tool's state: what one generation of
 // dset-000.txt leaves for the files written after it, and the guard that keeps captures from
 // nesting (a progress pump could otherwise start one inside another).
 #pragma once

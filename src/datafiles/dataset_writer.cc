@@ -47,7 +47,7 @@ std::string Joined(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-Status WriteDataSetFile(ToolState& state, int file_index, const std::string& folder,
+Status WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
                         bool report_progress) {
   int step = 0;
   auto post_step = [&] {
@@ -90,7 +90,7 @@ Status WriteDataSetFile(ToolState& state, int file_index, const std::string& fol
   return Status::Ok();
 }
 
-std::vector<std::string> MakeDataSetFiles(ToolState& state, const std::string& folder) {
+std::vector<std::string> MakeDataSetFiles(FileContext& state, const std::string& folder) {
   std::vector<std::string> errors;
   ProgressRegistry& progress = state.progress();
   int percent = 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 #include "platform/status.h"
 
 namespace z7 {
@@ -17,12 +17,12 @@ namespace z7 {
 // Captures and writes the file(s) of file index 0-11 into `folder`: ok when completed, else a
 // failure naming what failed (an index without a file, a file that could not be written). With
 // report_progress it posts its steps to the file-work progress window.
-Status WriteDataSetFile(ToolState& state, int file_index, const std::string& folder,
+Status WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
                         bool report_progress);
 
 // Writes the files of indexes 0-11 in order with the progress stages of the file-work window,
 // then pauses (under the state's Pacing) so the completed bar can be seen. Returns one error text
 // per file index not completed; empty when every file was written.
-std::vector<std::string> MakeDataSetFiles(ToolState& state, const std::string& folder);
+std::vector<std::string> MakeDataSetFiles(FileContext& state, const std::string& folder);
 
 }  // namespace z7

@@ -205,16 +205,6 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
 
 }  // namespace
 
-bool IsCompactLayout(const SystemData& data) { return (data.system_size & 0x03) == 2; }
-
-int SpeedDialCapacity(const SystemData& data) {
-  return IsCompactLayout(data) ? kCompactCapacity : kFullCapacity;
-}
-
-int DirectoryStart(const SystemData& data) {
-  return IsCompactLayout(data) ? kCompactDirectoryStart : kSpeedDialEntries;
-}
-
 int DialCode(char c) {
   if (c == '\0') return 0;
   const char* found = std::strchr(kDialCharacters, c);

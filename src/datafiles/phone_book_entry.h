@@ -31,10 +31,6 @@ inline constexpr size_t kEntryGroupCharacters = 2;
 inline constexpr size_t kEntryTrunkOffset = 78;
 inline constexpr int kTrunkGroups = 7;  // trunk group 0-6
 
-inline constexpr int kFullCapacity = kSpeedDialEntries;  // speed-dial entries 0-9999
-inline constexpr int kCompactCapacity = 990;             // entries 0-989
-inline constexpr int kCompactDirectoryStart = 1000;      // directory rows follow entry 999
-
 inline constexpr int kPersonalRows = kExtensionIndexes;  // one per extension index
 inline constexpr int kPersonalSlots = 30;  // an extension owns at most 30 personal entries
 inline constexpr int kFirstGroup = 1;
@@ -45,12 +41,6 @@ inline constexpr int kSharedUse = 8;
 inline constexpr int kMaxDuplicatePairs = 50;
 
 using EntryRecord = std::array<uint8_t, kPhoneBookEntrySize>;
-
-// Speed-dial capacity of the layout SystemData selects (990 in the compact layout).
-int SpeedDialCapacity(const SystemData& data);
-bool IsCompactLayout(const SystemData& data);
-// The first row of the extension directory inside a phone-book table of that layout.
-int DirectoryStart(const SystemData& data);
 
 // Dial characters and their codes: blank 0, "1"-"9" 1-9, "0" 10, "*" 11, "#" 12, "P" 13, "-" 14,
 // "M" 15. 0 for a character outside the set.

@@ -1,6 +1,6 @@
 // What the data-set reader keeps while it applies files to SystemData: the commands of sections
 // 0084 and 0085, kept whole until section 9535 runs them again, the file the sections come from,
-// and the notes of the reading (every item not applied, with where it stood). ToolState owns
+// and the notes of the reading (every item not applied, with where it stood). The tool owns
 // the one instance; a reading starts it afresh with Begin.
 #pragma once
 

@@ -8,13 +8,13 @@
 #include "datafiles/command_string.h"
 #include "datafiles/direct_writes.h"
 #include "datafiles/file_command_plan.h"
+#include "datafiles/file_context.h"
 #include "datafiles/record_line.h"
 #include "datafiles/staging.h"
 #include "engine/display.h"
 #include "engine/group_buttons.h"
 #include "engine/key_dispatch.h"
 #include "engine/system_data.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {
@@ -23,7 +23,7 @@ constexpr int kFileTerminal = 1;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void Note(ToolState& state, std::string_view section, std::string_view item,
+void Note(FileContext& state, std::string_view section, std::string_view item,
           std::string_view command, NoteReason reason) {
   DataSetReading& reading = state.reading();
   reading.notes.push_back(
@@ -32,7 +32,7 @@ void Note(ToolState& state, std::string_view section, std::string_view item,
 
 // One command on the file terminal. As the main unit does, a button assignment that the engine
 // accepts is stored at once.
-bool RunOnEngine(ToolState& state, std::string_view command) {
+bool RunOnEngine(FileContext& state, std::string_view command) {
   bool accepted = state.engine().RunCommandString(kFileTerminal, command).has_value();
   ApplyButtonFollowUp(state.data());
   return accepted;
@@ -41,7 +41,7 @@ bool RunOnEngine(ToolState& state, std::string_view command) {
 // Whether the configuration already holds what the item says: the engine shows the value at
 // the command's address, and that display written as a record line gives the item back. A
 // command refused while its value is already in place loses nothing and is not worth a note.
-bool HoldsAlready(ToolState& state, std::string_view number, std::string_view item,
+bool HoldsAlready(FileContext& state, std::string_view number, std::string_view item,
                   std::string_view command) {
   SystemData& data = state.data();
   const TerminalRecord& terminal = Terminal(data, kFileTerminal);
@@ -98,7 +98,7 @@ bool FreesNumbers(const std::vector<std::string_view>& items) {
 
 }  // namespace
 
-bool RunFileCommand(ToolState& state, std::string_view command) {
+bool RunFileCommand(FileContext& state, std::string_view command) {
   bool took_effect = false;
   for (const FileStep& step : PlanFileCommand(command)) {
     switch (step.kind) {
@@ -125,7 +125,7 @@ bool RunFileCommand(ToolState& state, std::string_view command) {
   return took_effect;
 }
 
-std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::string_view item) {
+std::string BuildAndRunCommand(FileContext& state, std::string_view number, std::string_view item) {
   if (item.find_first_of("*#") != std::string_view::npos) {
     Note(state, number, item, {}, NoteReason::kHoldsKeys);
     return {};
@@ -137,7 +137,7 @@ std::string BuildAndRunCommand(ToolState& state, std::string_view number, std::s
   return command;
 }
 
-std::string ReadRecordSection(ToolState& state, std::string_view number, std::string_view text) {
+std::string ReadRecordSection(FileContext& state, std::string_view number, std::string_view text) {
   DataSetReading& reading = state.reading();
   if (number.empty() || CommandNumberOf("*" + std::string(number)) != number) {
     // The items would make their own command number: a section must name one.

@@ -31,7 +31,7 @@ Section SpecialNumberSection(int zero_fill_width) {
 
 }  // namespace
 
-PlacedSections PlaceSections(ToolState& state, const CommandKeyTable& table,
+PlacedSections PlaceSections(FileContext& state, const CommandKeyTable& table,
                              DataSetState& remembered, const SectionWalkHooks& hooks) {
   PlacedSections placed;
   Section held;

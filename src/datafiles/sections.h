@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "datafiles/dataset_state.h"
+#include "datafiles/file_context.h"
 #include "datafiles/key_tables.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 
@@ -30,7 +30,7 @@ struct SectionWalkHooks {
 // Lays out the records in the StagingTable (captured from `table`). `remembered` holds the 0084
 // and 0085 blocks: they are replaced when the table has them and repeated after 9452. A section
 // with exactly one record line loses that line's trailing comma.
-PlacedSections PlaceSections(ToolState& state, const CommandKeyTable& table,
+PlacedSections PlaceSections(FileContext& state, const CommandKeyTable& table,
                              DataSetState& remembered, const SectionWalkHooks& hooks = {});
 
 }  // namespace z7

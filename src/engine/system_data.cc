@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "datafiles/phone_book_entry.h"
-
 namespace z7 {
 
 void SetModelCode(SystemData& data, int code) {
@@ -23,6 +21,16 @@ int ModelClass(const SystemData& data) {
     default:
       return 2;
   }
+}
+
+bool IsCompactLayout(const SystemData& data) { return (data.system_size & 0x03) == 2; }
+
+int SpeedDialCapacity(const SystemData& data) {
+  return IsCompactLayout(data) ? kCompactCapacity : kFullCapacity;
+}
+
+int DirectoryStart(const SystemData& data) {
+  return IsCompactLayout(data) ? kCompactDirectoryStart : kSpeedDialEntries;
 }
 
 void SnapshotPhoneBook(SystemData& data, int direction) {

@@ -214,6 +214,17 @@ void SetModelCode(SystemData& data, int code);
 // 8 gives class 3; 9, 13 and 15 class 0; 14 class 1; any other value class 2.
 int ModelClass(const SystemData& data);
 
+// The phone-book layouts: the full one (speed-dial entries 0-9999, then the extension directory)
+// and the compact one (entries 0-989, directory rows after entry 999).
+inline constexpr int kFullCapacity = kSpeedDialEntries;
+inline constexpr int kCompactCapacity = 990;
+inline constexpr int kCompactDirectoryStart = 1000;
+bool IsCompactLayout(const SystemData& data);
+// Speed-dial capacity of the layout SystemData selects (990 in the compact layout).
+int SpeedDialCapacity(const SystemData& data);
+// The first row of the extension directory inside a phone-book table of that layout.
+int DirectoryStart(const SystemData& data);
+
 // Non-zero: commit the page edits (the speed-dial area of the edit copy into PhoneBookTable; the
 // extension directory of the table stays). Zero: refresh both copies from PhoneBookTable.
 void SnapshotPhoneBook(SystemData& data, int direction);

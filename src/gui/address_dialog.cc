@@ -47,8 +47,7 @@ CIPAddrInpDlg::CIPAddrInpDlg(GuiContext& context, QWidget* parent)
 void CIPAddrInpDlg::accept() {
   std::string host = ToCp932(host_->text());
   std::string password = ToCp932(password_->text());
-  std::string refused = CheckHost(host);
-  if (refused.empty()) refused = CheckPassword(password);
+  std::string refused = CheckHostAndPassword(host, password);
   if (!refused.empty()) {
     context_.ui.ShowMessage(refused, texts::kErrorCaption, MessageIcon::kWarning);
     return;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7::gui {
 

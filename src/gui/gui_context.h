@@ -12,7 +12,7 @@
 
 #include "app/browser_editing.h"
 #include "app/menu_session.h"
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "gui/qt_ui.h"
 
 namespace z7::gui {

@@ -1,14 +1,17 @@
 #include "gui/menu_dialog.h"
 
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <thread>
 
+#include "app/menu_safe_write.h"
 #include "gui/data_menu_dialog.h"
 #include "gui/print_dialogs.h"
 #include "gui/progress_dialogs.h"
@@ -63,6 +66,24 @@ class DialogTransferFrame : public TransferFrame {
   QWidget* started_by_;
 };
 
+// The host's recorded writings, newest first, each followed by what it changed.
+class CHistoryDlg : public QDialog {
+ public:
+  CHistoryDlg(const std::vector<std::string>& lines, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CHistoryDlg"));
+    setWindowTitle(FromCp932(texts::kHistoryCaption));
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("history"));
+    for (const std::string& line : lines) list->addItem(FromCp932(line));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    resize(720, 400);
+  }
+};
+
 }  // namespace
 
 int RunOnWorker(const std::function<int()>& work) {
@@ -107,6 +128,7 @@ CVorsaDlg::CVorsaDlg(GuiContext& context, QWidget* parent) : QDialog(parent), co
   transfer_layout->addWidget(button(texts::kMenuWriteUnitButton, kWriteUnitId), 1, 1);
   transfer_layout->addWidget(button(texts::kMenuReadPhoneBookButton, kReadPhoneBookId), 2, 0);
   transfer_layout->addWidget(button(texts::kMenuWritePhoneBookButton, kWritePhoneBookId), 2, 1);
+  transfer_layout->addWidget(button(texts::kHistoryButton, kHistoryId), 3, 0, 1, 2);
 
   auto* files = new QGroupBox(FromCp932(texts::kMenuFileGroup), this);
   auto* files_layout = new QHBoxLayout(files);
@@ -161,6 +183,18 @@ CVorsaDlg::CVorsaDlg(GuiContext& context, QWidget* parent) : QDialog(parent), co
     connect(buttons_[transfer.first], &QPushButton::clicked, this,
             [this, kind] { RunTransfer(kind); });
   }
+  connect(buttons_[kHistoryId], &QPushButton::clicked, this, [this] {
+    std::string error;
+    std::vector<std::string> lines = HistoryLines(context_.session, error);
+    if (!error.empty()) {
+      context_.ui.ShowMessage(error, texts::kErrorCaption, MessageIcon::kWarning);
+    } else if (lines.empty()) {
+      context_.ui.ShowMessage(texts::kHistoryEmpty, texts::kHistoryCaption,
+                              MessageIcon::kInformation);
+    } else {
+      CHistoryDlg(lines, this).exec();
+    }
+  });
   connect(buttons_[kMenuExitId], &QPushButton::clicked, this, &CVorsaDlg::reject);
   EnableMenuButtons(true);
 }
@@ -169,6 +203,7 @@ void CVorsaDlg::EnableMenuButtons(bool enabled) {
   for (auto& [id, button] : buttons_) button->setEnabled(enabled);
   if (context_.session.mode == MenuMode::kFileCreation) {
     for (int id : kTransferIds) buttons_[id]->setEnabled(false);
+    buttons_[kHistoryId]->setEnabled(false);
   }
 }
 

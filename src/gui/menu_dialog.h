@@ -1,6 +1,7 @@
-// CVorsaDlg, the engineer's menu: the hub of a menu run. Its eight buttons start the user
-// information, the data sheets, the four transfers, the data-setting menu and the exit question;
-// in file-creation mode the four transfer buttons are disabled from the start. A transfer runs
+// CVorsaDlg, the engineer's menu: the hub of a menu run. Its buttons start the user information,
+// the data sheets, the four transfers, the list of the host's recorded writings (CHistoryDlg),
+// the data-setting menu and the exit question; in file-creation mode the four transfer buttons
+// and the history are disabled from the start. A transfer runs
 // on a worker thread while this window keeps painting and its progress window follows the
 // posts; the menu's buttons stay disabled until the transfer has ended.
 #pragma once
@@ -23,6 +24,7 @@ enum MenuButtonId {
   kWritePhoneBookId = 2133,
   kDataSettingId = 1077,
   kMenuExitId = 1076,
+  kHistoryId = 2140,
 };
 
 class CVorsaDlg : public QDialog {
@@ -33,7 +35,7 @@ class CVorsaDlg : public QDialog {
   void reject() override;
   // Runs a transfer as its button does.
   TransferOutcome RunTransfer(TransferKind kind);
-  // Enables or disables the eight buttons together (the transfer buttons stay disabled in
+  // Enables or disables the buttons together (the transfer buttons stay disabled in
   // file-creation mode).
   void EnableMenuButtons(bool enabled);
 

@@ -1,9 +1,10 @@
 // CTCPFileTransfer: one run of the main-unit link. The tool connects to the main unit, sends
 // connection.xml's request with the key material, checks the answer (device type, password),
 // then serves file_list.xml to the main unit on its call-back connection and either fetches the
-// listed files from it (reading) or serves them to it (writing). Each run opens its own sockets,
+// listed files from it into work files (reading) or serves them to it (writing); what a reading
+// brought is applied by the caller (app/unit_workflows.h). Each run opens its own sockets,
 // cipher contexts and work files and releases them on every exit path. A failed run changes
-// neither SystemData nor the files it would have written. Messages for the user (CP932) go to
+// no file it would have written. Messages for the user (CP932) go to
 // the report callback, the tool's message first and then, in English, what exactly went wrong.
 // One run at a time, on the caller's thread.
 #pragma once
@@ -13,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
 #include "link/http_framing.h"
 #include "link/link_files.h"
+#include "platform/pacing.h"
+#include "platform/progress.h"
 #include "platform/socket.h"
 
 namespace z7 {
@@ -30,15 +32,13 @@ class CTCPFileTransfer {
   // Makes a file the main unit asked for before it is served (nandemo101.txt: the button files
   // written afresh); false with `error` when it could not be made.
   using PrepareServed = std::function<bool(const std::string& name, std::string& error)>;
-  // Applies the button files of a reading; false with `error` when they were not applied.
-  using ApplyButtons = std::function<bool(const std::string& one_touch, const std::string& nandemo,
-                                          std::string& error)>;
 
   // Told of each file that went to the main unit whole (sent) or came from it whole (received),
   // with its size in bytes, on the transfer's thread.
   using FileDone = std::function<void(const std::string& name, bool sent, size_t bytes)>;
 
-  explicit CTCPFileTransfer(ToolState& state);
+  // Runs pause with `pacing` and post their progress to `progress` (kLinkProgressTitle).
+  CTCPFileTransfer(Pacing& pacing, ProgressRegistry& progress);
 
   void SetUnit(const std::string& host, int port) {
     unit_host_ = host;
@@ -54,22 +54,22 @@ class CTCPFileTransfer {
     if (report_) report_(message);
   }
   void set_prepare_served(PrepareServed prepare) { prepare_served_ = std::move(prepare); }
-  void set_apply_buttons(ApplyButtons apply) { apply_buttons_ = std::move(apply); }
   void set_file_done(FileDone done) { file_done_ = std::move(done); }
 
   // Each returns 0 on success, -1 on failure (reported).
-  // Fetches the data-set and button files and applies them once the last has arrived.
+  // Fetches the data-set and button files of MainUnitReadList() into work files.
   int ReadMainUnit();
-  // Fetches naisen.txt and sys-tan.txt and leaves them, as work files, in the base folder.
+  // Fetches the speed-dial and extension lists of PhoneBookReadList() into work files.
   int ReadPhoneBook();
   // Serves the files of MainUnitWriteList() from the base folder.
   int WriteMainUnit();
   // Serves the selected split files; at least one must be selected.
   int WritePhoneBook(const PhoneBookWriteSelection& selection);
 
-  const UnitIdentity& unit_identity() const { return identity_; }
-  // The files a reading received, by read-list index (kept in the work folder).
+  // The work files the last reading received, by index of its read list (kept in the work
+  // folder until the next reading); received_file: the one of that name, empty if none.
   const std::vector<std::string>& received_files() const { return received_files_; }
+  std::string received_file(std::string_view name) const;
   std::string work_folder() const;
 
  private:
@@ -100,11 +100,11 @@ class CTCPFileTransfer {
   void DiscardRunFiles();
   void CloseAll();
 
-  ToolState& state_;
+  Pacing& pacing_;
+  ProgressRegistry& progress_;
   Report report_;
   PrepareServed prepare_served_;
   FileDone file_done_;
-  ApplyButtons apply_buttons_;
 
   SocketHandle unit_socket_;
   SocketHandle listen_socket_;
@@ -129,11 +129,11 @@ class CTCPFileTransfer {
   bool served_connected_ = false;
   KeyMaterial key_material_{};
 
-  // Reading: the received files by read-list index, the files this run made, and the phone-book
-  // work files to write when the last file has arrived.
+  // Reading: the files asked for, the received files by index of that list, and the files this
+  // run made.
+  std::vector<std::string> read_list_;
   std::vector<std::string> received_files_;
   std::vector<std::string> run_files_;
-  std::vector<std::pair<std::string, std::string>> phone_book_files_;
 };
 
 }  // namespace z7

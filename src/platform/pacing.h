@@ -18,7 +18,6 @@ class Pacing {
   static Pacing FromEnvironment();
 
   bool waits() const { return waits_; }
-  void set_waits(bool waits) { waits_ = waits; }
 
   // Sleeps for the pause unless pauses are off.
   void Pause(std::chrono::milliseconds pause) const;

@@ -1,4 +1,4 @@
-// SocketHandle: one IPv4 TCP socket of the link (and, later, of the web server), closed when the
+// SocketHandle: one IPv4 TCP socket of the link or of the web server, closed when the
 // handle goes. Every wait has a time-out; reads never block past it. Each socket carries its own
 // cipher context and cipher mode, so two connections never share a keystream or a mode. Bytes
 // read ahead while a line is looked for are kept (already deciphered) for the next read. One
@@ -61,7 +61,6 @@ class SocketHandle {
   void AttachCipher(CipherHandle handle) { cipher_ = std::move(handle); }
   CipherHandle& cipher() { return cipher_; }
   void set_cipher_mode(CipherMode mode) { mode_ = mode; }
-  CipherMode cipher_mode() const { return mode_; }
 
   // One line without its line end (CR LF, or a bare LF), within `timeout` for the whole line.
   // A line of kLineLimit bytes ends there. The peer closing after some bytes ends the line (kOk);

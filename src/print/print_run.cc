@@ -1,6 +1,6 @@
 #include "print/print_run.h"
 
-#include "app/user_information.h"
+#include "datafiles/user_information.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
 #include "print/report.h"

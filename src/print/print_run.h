@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "print/page_output.h"
 #include "print/sheets.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/button_files.h"
-#include "app/phone_book_file.h"
+#include "datafiles/button_files.h"
 #include "datafiles/capture.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/staging.h"
 #include "platform/text.h"
 #include "print/sheet_categories.h"

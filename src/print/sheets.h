@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "print/page_output.h"
 #include "print/report.h"
 

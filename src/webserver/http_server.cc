@@ -33,7 +33,7 @@ std::string FormatCode(std::string_view format, int code) {
 
 }  // namespace
 
-HttpServer::HttpServer(ToolState& state, Ui* ui, ServerConfig config)
+HttpServer::HttpServer(EditingContext& state, Ui* ui, ServerConfig config)
     : state_(state), ui_(ui), config_(std::move(config)) {}
 
 HttpServer::~HttpServer() { Stop(); }

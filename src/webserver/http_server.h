@@ -20,9 +20,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/tool_state.h"
 #include "platform/socket.h"
 #include "platform/ui.h"
+#include "webserver/editing_context.h"
 
 namespace z7 {
 
@@ -57,7 +57,7 @@ inline constexpr int kAnyFreePort = -1;
 
 class HttpServer {
  public:
-  HttpServer(ToolState& state, Ui* ui, ServerConfig config);
+  HttpServer(EditingContext& state, Ui* ui, ServerConfig config);
   ~HttpServer();  // stops the server when running
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -93,7 +93,7 @@ class HttpServer {
   void ReapWorkers(bool all);
   void ShowError(std::string_view text);
 
-  ToolState& state_;
+  EditingContext& state_;
   Ui* ui_;
   ServerConfig config_;
   SocketHandle listener_;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "webserver/editing_context.h"
 #include "webserver/http_request.h"
 #include "webserver/response_head.h"
 
@@ -29,7 +29,7 @@ struct Answer {
 };
 
 struct RouteContext {
-  ToolState& state;
+  EditingContext& state;
   std::filesystem::path document_root;
   int port = 0;
   bool& phone_book_mark;  // the server's, under AppLock

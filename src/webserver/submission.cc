@@ -53,7 +53,7 @@ std::string SubmissionMessage(const PhoneBookChecks& checks) {
   return {};
 }
 
-std::string HandleSubmission(ToolState& state, std::string_view path, std::string_view body,
+std::string HandleSubmission(EditingContext& state, std::string_view path, std::string_view body,
                              bool& phone_book_mark) {
   state.phone_book().checks.ClearFlags();
   uint32_t mask = DecodeForm(state, body);
@@ -70,7 +70,7 @@ std::string HandleSubmission(ToolState& state, std::string_view path, std::strin
   return SubmissionMessage(state.phone_book().checks);
 }
 
-void CommitPhoneBookEdits(ToolState& state) {
+void CommitPhoneBookEdits(EditingContext& state) {
   SystemData& data = state.data();
   const std::vector<uint8_t>& flagged = state.phone_book().checks.flagged;
   int entries = std::min<int>(DirectoryStart(data), static_cast<int>(flagged.size()));
@@ -88,7 +88,7 @@ void CommitPhoneBookEdits(ToolState& state) {
   SnapshotPhoneBook(data, 0);
 }
 
-void PhoneBookStep(ToolState& state, bool& phone_book_mark) {
+void PhoneBookStep(EditingContext& state, bool& phone_book_mark) {
   if (!state.bridge().duplicate_check_enabled) return;
   if (phone_book_mark) {
     CommitPhoneBookEdits(state);

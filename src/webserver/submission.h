@@ -9,22 +9,22 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tool_state.h"
+#include "webserver/editing_context.h"
 
 namespace z7 {
 
 // Decodes a form body posted to `path` (the decoded request path): the three check flags cleared
 // first, DecodeForm, the phone-book mark set for the phone-book and extension pages. Returns the
 // one message to show (CP932), empty when the checks found nothing.
-std::string HandleSubmission(ToolState& state, std::string_view path, std::string_view body,
+std::string HandleSubmission(EditingContext& state, std::string_view path, std::string_view body,
                              bool& phone_book_mark);
 
 // Before every page data script: commit after a phone-book submission (clearing the mark), else
 // refresh the page copies and clear the usage-error flag.
-void PhoneBookStep(ToolState& state, bool& phone_book_mark);
+void PhoneBookStep(EditingContext& state, bool& phone_book_mark);
 
 // The commit of the page edits (see above); also what stopping the editor does.
-void CommitPhoneBookEdits(ToolState& state);
+void CommitPhoneBookEdits(EditingContext& state);
 
 // The first message that applies, in the order use, group 01-15, group 16-30, duplicates.
 std::string SubmissionMessage(const PhoneBookChecks& checks);

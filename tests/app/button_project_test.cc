@@ -8,9 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/button_files.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
+#include "common/factory_state.h"
+#include "common/temporary_folder.h"
+#include "datafiles/button_files.h"
 #include "datafiles/phone_book_entry.h"
+#include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 
@@ -29,19 +32,13 @@ std::tm Noon() {
 class ButtonProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-button-project-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    folder_ = temporary_.path();
     Initialise(state);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // As a menu run starts: the model of the main unit, its factory settings, no layer buttons.
   static void Initialise(ToolState& tool) {
-    SetModelCode(tool.data(), 0);
-    SystemInitialise(tool.data());
-    ClearLayerButtons(tool.data());
+    z7test::ResetToFactory(tool);
     EntryRecord record{};
     std::memcpy(record.data() + kEntryNumberOffset, "0312345678", 10);
     std::memcpy(record.data() + kEntryUseOffset, "102", 3);  // extension 102's own entry
@@ -63,6 +60,7 @@ class ButtonProjectTest : public ::testing::Test {
   }
 
   ToolState state;
+  z7test::TemporaryFolder temporary_{"z7-button-project-"};
   std::filesystem::path folder_;
 };
 

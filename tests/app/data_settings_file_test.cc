@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/user_information.h"
+#include "app/tool_state.h"
+#include "common/factory_state.h"
+#include "common/temporary_folder.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/user_information.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
 #include "platform/xml_access.h"
@@ -23,17 +26,9 @@ namespace {
 class DataSettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-z7d1-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    state_.pacing() = Pacing::NoWait();
-    SetModelCode(state_.data(), 0);
-    SystemInitialise(state_.data());
-    ClearLayerButtons(state_.data());
+    folder_ = temporary_.path();
+    z7test::ResetToFactory(state_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string Text() {
     std::string error;
@@ -49,6 +44,8 @@ class DataSettingsFileTest : public ::testing::Test {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
+
+  z7test::TemporaryFolder temporary_{"z7-z7d1-"};
 
   std::filesystem::path folder_;
   ToolState state_;

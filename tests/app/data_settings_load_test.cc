@@ -14,8 +14,11 @@
 
 #include "../datafiles/every_family.h"
 #include "app/data_settings_file.h"
-#include "app/user_information.h"
+#include "app/tool_state.h"
+#include "common/factory_state.h"
+#include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"
+#include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
 #include "texts.h"
 
@@ -25,17 +28,9 @@ namespace {
 class DataSettingsLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-load-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    state_.pacing() = Pacing::NoWait();
-    SetModelCode(state_.data(), 0);
-    SystemInitialise(state_.data());
-    ClearLayerButtons(state_.data());
+    folder_ = temporary_.path();
+    z7test::ResetToFactory(state_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string Path(const std::string& name) { return (folder_ / name).string(); }
   std::string Write(const std::string& name, std::string_view bytes) {
@@ -69,6 +64,8 @@ class DataSettingsLoadTest : public ::testing::Test {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state_.data());
     return std::vector<uint8_t>(bytes, bytes + offsetof(SystemData, phone_book));
   }
+
+  z7test::TemporaryFolder temporary_{"z7-z7d1-load-"};
 
   std::filesystem::path folder_;
   ToolState state_;

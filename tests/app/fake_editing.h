@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/browser_editing.h"
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 
 namespace z7 {
 

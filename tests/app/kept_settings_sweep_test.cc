@@ -11,10 +11,12 @@
 
 #include "app/button_project.h"
 #include "app/data_settings_file.h"
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
+#include "common/factory_state.h"
 #include "datafiles/kept_settings.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/command_table.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
@@ -116,10 +118,7 @@ bool Change(ToolState& state, const std::string& keys, const CommandAttributes& 
 
 TEST(KeptSettingsSweepTest, NoFileCarriesAnySettingMarkedNotKept) {
   ToolState state;
-  state.pacing() = Pacing::NoWait();
-  SetModelCode(state.data(), 0);
-  SystemInitialise(state.data());
-  ClearLayerButtons(state.data());
+  z7test::ResetToFactory(state);
   Files before = Save(state);
 
   std::set<std::string> tried;

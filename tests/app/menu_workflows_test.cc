@@ -11,14 +11,19 @@
 #include <thread>
 
 #include "app/browser_editing.h"
+#include "app/menu_safe_write.h"
 #include "app/menu_session.h"
 #include "app/menu_transfers.h"
-#include "app/phone_book_file.h"
 #include "app/progress_window.h"
 #include "app/project_workflows.h"
 #include "app/server_browser_editing.h"
+#include "app/tool_state.h"
 #include "app/user_entry.h"
 #include "common/free_port.h"
+#include "common/temporary_folder.h"
+#include "datafiles/configuration_records.h"
+#include "datafiles/phone_book_file.h"
+#include "datafiles/record_reader.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
 #include "platform/text.h"
@@ -55,21 +60,17 @@ bool SameConfiguration(const SystemData& a, const SystemData& b) {
 class MenuWorkflowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "z7-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = temporary_.path();
     StartMenuRun(*state);
     state->pacing() = Pacing::NoWait();
     session.start_directory = folder;
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    session.sites = (folder / "sites").string();  // the writes' site folders stay here
   }
 
   std::unique_ptr<ToolState> state = std::make_unique<ToolState>();
   AppSession session;
   RecordingUi ui;
+  z7test::TemporaryFolder temporary_{"z7-menu-"};
   std::filesystem::path folder;
 };
 
@@ -277,17 +278,16 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   StoreUserField(state->data().defaults.user_information, UserField::kUserName, "written");
   StartUnit();
   int file_making = 0;
-  int transfers = 0;
+  std::vector<TransferKind> transfers;
   struct CountingFrame : DirectTransferFrame {
     int* making;
-    int* transfers;
+    std::vector<TransferKind>* transfers;
     int RunFileMaking(const std::function<int()>& work) override {
       ++*making;
       return work();
     }
     int RunTransfer(TransferKind kind, const std::function<int()>& body) override {
-      ++*transfers;
-      EXPECT_EQ(kind, TransferKind::kWriteUnit);
+      transfers->push_back(kind);
       return body();
     }
   } frame;
@@ -296,11 +296,64 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
             TransferOutcome::kDone);
   EXPECT_EQ(file_making, 1);
-  EXPECT_EQ(transfers, 1);
+  // What the unit holds is read (and kept) first, each reading under its own window.
+  EXPECT_EQ(transfers,
+            (std::vector<TransferKind>{TransferKind::kReadUnit, TransferKind::kReadPhoneBook,
+                                       TransferKind::kWriteUnit}));
   EXPECT_EQ(ui.shown.front().text, texts::kWriteUnitConfirm);
   EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
   EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "sys-tan0000.txt"));
+}
+
+// The menu's writing after a reading of the same run: a change made at the unit since is carried
+// into the write and named; a conflicting one is asked about, and cancelling writes nothing.
+TEST_F(TransferWorkflowTest, AMenuWriteKeepsTheUnitsChangesAndAsksAboutConflicts) {
+  StartUnit();
+  DirectTransferFrame frame;
+  ASSERT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kReadUnit, frame),
+            TransferOutcome::kDone);
+  ASSERT_TRUE(session.last_reading);
+  ASSERT_TRUE(RunFileCommand(*unit, "*0082101199#"));  // at the unit's keypad, between sessions
+  ASSERT_TRUE(RunFileCommand(*state, "*0082102198#"));
+  ui.shown.clear();
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kDone);
+  bool told = false;
+  for (const auto& shown : ui.shown) {
+    told = told || (shown.text.starts_with(texts::kSafeWriteKept) &&
+                    shown.text.find("kept 0082 101: 101 -> 199") != std::string::npos);
+  }
+  EXPECT_TRUE(told);
+  for (int tick = 0; tick < 1000 && simulator->writings() < 1; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(simulator->writings(), 1);
+  auto expected = std::make_unique<ToolState>();
+  StartMenuRun(*expected);
+  ASSERT_TRUE(RunFileCommand(*expected, "*0082101199#"));
+  ASSERT_TRUE(RunFileCommand(*expected, "*0082102198#"));
+  EXPECT_EQ(DifferingRecords(CaptureConfiguration(*unit), CaptureConfiguration(*expected)),
+            std::vector<std::string>());
+
+  // Now both sides change 0082 103; the question is cancelled.
+  ASSERT_TRUE(RunFileCommand(*unit, "*0082103196#"));
+  ASSERT_TRUE(RunFileCommand(*state, "*0082103195#"));
+  ui.shown.clear();
+  ui.answers = {true, false};  // the confirmation, then the conflict
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kCancelled);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_NE(ui.shown[1].text.find("conflict 0082 103: reading 103, unit 196, edit 195"),
+            std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(simulator->writings(), 1);
+
+  // Each writing is in the host's history, newest first.
+  std::string error;
+  std::vector<std::string> lines = HistoryLines(session, error);
+  ASSERT_FALSE(lines.empty()) << error;
+  EXPECT_NE(lines[0].find("  write-unit (menu)  ok  "), std::string::npos) << lines[0];
 }
 
 TEST_F(MenuWorkflowTest, FileKindsOfferTheirFiltersAndDefaultExtensions) {

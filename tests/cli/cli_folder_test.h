@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+#include "common/temporary_folder.h"
+
 namespace z7test {
 
 struct Result {
@@ -24,15 +26,7 @@ struct Result {
 
 class CliFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()) + "-" +
-               test->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { folder_ = temporary_.path(); }
 
   // Runs z7 in the test's folder with the pauses off.
   Result Run(const std::string& arguments) {
@@ -63,6 +57,8 @@ class CliFolderTest : public ::testing::Test {
     }
     return names;
   }
+
+  z7test::TemporaryFolder temporary_{"z7-cli-"};
 
   std::filesystem::path folder_;
 };

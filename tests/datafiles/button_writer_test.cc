@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/tool_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

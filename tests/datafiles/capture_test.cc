@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "datafiles/key_tables.h"
 #include "datafiles/staging.h"
 #include "engine/system_initialise.h"

@@ -12,6 +12,9 @@
 #include <iterator>
 #include <utility>
 
+#include "app/tool_state.h"
+#include "common/factory_state.h"
+#include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/dataset_writer.h"
 #include "engine/group_buttons.h"
@@ -24,17 +27,9 @@ namespace {
 class DataSetReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-read-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    state_.pacing() = Pacing::NoWait();
-    SetModelCode(state_.data(), 0);
-    SystemInitialise(state_.data());
-    ClearLayerButtons(state_.data());
+    folder_ = temporary_.path();
+    z7test::ResetToFactory(state_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Writes a file with CR LF line ends, as the main unit's and the writer's files have them.
   std::string Write(const std::string& name, std::string_view text) {
@@ -58,6 +53,8 @@ class DataSetReaderTest : public ::testing::Test {
     return *line;
   }
   ReadingOutcome ApplyFolder() { return ApplyDataSetFiles(state_, DataSetFilesIn(folder_)); }
+
+  z7test::TemporaryFolder temporary_{"z7-dset-read-"};
 
   std::filesystem::path folder_;
   ToolState state_;

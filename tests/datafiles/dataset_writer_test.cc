@@ -11,6 +11,9 @@
 #include <set>
 #include <utility>
 
+#include "app/tool_state.h"
+#include "common/factory_state.h"
+#include "common/temporary_folder.h"
 #include "datafiles/capture.h"
 #include "datafiles/key_tables.h"
 #include "datafiles/sections.h"
@@ -31,18 +34,9 @@ const char* const kFileNames[] = {
 class DataSetWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-dset-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    state_.pacing() = Pacing::NoWait();
-    // The state an engineer's-menu run starts from.
-    SetModelCode(state_.data(), 0);
-    SystemInitialise(state_.data());
-    ClearLayerButtons(state_.data());
+    folder_ = temporary_.path();
+    z7test::ResetToFactory(state_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   void Type(std::string_view keys) {
     ASSERT_TRUE(state_.engine().RunCommandString(1, keys)) << keys;
@@ -68,6 +62,8 @@ class DataSetWriterTest : public ::testing::Test {
     start += open.size();
     return text.substr(start, text.find(close, start) - start);
   }
+
+  z7test::TemporaryFolder temporary_{"z7-dset-write-"};
 
   std::filesystem::path folder_;
   ToolState state_;

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
+#include "app/tool_state.h"
 #include "engine/group_buttons.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 

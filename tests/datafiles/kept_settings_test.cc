@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "datafiles/key_tables.h"
 #include "engine/command_table.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

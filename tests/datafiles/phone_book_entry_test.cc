@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/tool_state.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "platform/text.h"
 
 namespace z7 {

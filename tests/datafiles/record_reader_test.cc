@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "datafiles/command_string.h"
 #include "datafiles/file_command_plan.h"
 #include "datafiles/record_fills.h"
@@ -19,7 +20,6 @@
 #include "engine/group_status_displays.h"
 #include "engine/numbering.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

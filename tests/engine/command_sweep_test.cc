@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "engine/command_table.h"
 #include "engine/group_buttons.h"
 #include "engine_fixture.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/tool_state.h"
 #include "engine/display.h"
 #include "engine/key_dispatch.h"
 #include "engine/program_engine.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "platform/text.h"
 
 namespace z7 {

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
+#include "app/tool_state.h"
 #include "engine/key_dispatch.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "app/tool_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/display.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 
 namespace z7 {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
 #include "engine/default_directory.h"
 #include "engine/function_label.h"
 #include "engine/numbering.h"
-#include "engine/tool_state.h"
 #include "platform/text.h"
 
 namespace z7 {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <thread>
 
+#include "app/tool_state.h"
 #include "common/free_port.h"
 #include "datafiles/configuration_records.h"
 #include "engine/group_buttons.h"

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <thread>
 
+#include "app/tool_state.h"
 #include "gui/address_dialog.h"
 #include "gui/data_menu_dialog.h"
 #include "gui/desktop.h"

@@ -20,6 +20,8 @@
 #include "../app/fake_editing.h"
 #include "app/browser_editing.h"
 #include "app/menu_session.h"
+#include "app/tool_state.h"
+#include "common/temporary_folder.h"
 #include "gui/gui_context.h"
 #include "gui/qt_text.h"
 #include "gui/qt_ui.h"
@@ -49,12 +51,11 @@ inline void Screenshot(QWidget* widget, const std::string& name) {
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "z7-gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = temporary_.path();
     StartMenuRun(*state);
     state->pacing() = Pacing::NoWait();
     session.start_directory = folder;
+    session.sites = (folder / "sites").string();  // the writes' site folders stay here
     QtUi::SetAnswerer([this](const Asked& asked) {
       asked_.push_back(asked);
       if (answers.empty()) return true;
@@ -76,8 +77,6 @@ class GuiTest : public ::testing::Test {
     timers_.clear();
     QtUi::SetAnswerer(nullptr);
     QtUi::SetFileAnswerer(nullptr);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
   }
 
   // Runs `step` on the modal dialog named `name` once it is the active modal widget (the step
@@ -125,6 +124,7 @@ class GuiTest : public ::testing::Test {
   AppSession session;
   QtUi ui{state->progress()};
   FakeEditing editing{*state};
+  z7test::TemporaryFolder temporary_{"z7-gui-"};
   std::filesystem::path folder;
   std::vector<std::string> browsed;  // the addresses a browser was opened on
   GuiContext context{*state,

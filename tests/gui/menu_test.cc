@@ -2,11 +2,14 @@
 // file-creation mode), the host and password asked first in main-unit mode, the menu's exit
 // question from each of its paths, and every run starting from the same factory state.
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <cstddef>
 #include <cstring>
 
-#include "app/user_information.h"
+#include "app/site_history.h"
+#include "app/tool_state.h"
+#include "datafiles/user_information.h"
 #include "gui/main_dialog.h"
 #include "gui/menu_dialog.h"
 #include "gui_fixture.h"
@@ -64,6 +67,39 @@ TEST_F(GuiTest, MainUnitModeAsksForTheHostFirstAndEnablesEveryButton) {
   EXPECT_TRUE(checked);
   // The password is not kept past the menu run.
   EXPECT_TRUE(session.password.empty());
+}
+
+// The history button lists the host's recorded writings, newest first; with none it says so. It
+// is disabled with the transfers in file-creation mode.
+TEST_F(GuiTest, TheHistoryButtonListsTheHostsWritings) {
+  session.mode = MenuMode::kMainUnit;
+  session.host = "192.0.2.10";
+  CVorsaDlg menu(context);
+  menu.show();
+  ClearAsked();
+  Control<QPushButton>(&menu, kHistoryId)->click();
+  EXPECT_TRUE(WasAsked(texts::kHistoryEmpty)) << AskedTexts();
+  const std::string site = SiteFolder(session.sites, session.host);
+  std::string error;
+  for (const char* when : {"2026-12-18T01:00:00.000Z", "2026-12-18T02:00:00.000Z"}) {
+    ASSERT_TRUE(AppendHistory(site, {when, "write-unit", "", "ok", {"0002: 0 -> 1"}}, error))
+        << error;
+  }
+  QStringList rows;
+  WhenModal("CHistoryDlg", [&](QDialog* history) {
+    auto* list = history->findChild<QListWidget*>(QStringLiteral("history"));
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->count(); ++row) rows << list->item(row)->text();
+    history->accept();
+  });
+  Control<QPushButton>(&menu, kHistoryId)->click();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_TRUE(rows[0].startsWith(QStringLiteral("2026-12-18T02:00:00.000Z  write-unit  ok")))
+      << rows[0].toStdString();
+  EXPECT_EQ(rows[1], QStringLiteral("    0002: 0 -> 1"));
+  session.mode = MenuMode::kFileCreation;
+  CVorsaDlg files(context);
+  EXPECT_FALSE(Control(&files, kHistoryId)->isEnabled());
 }
 
 TEST_F(GuiTest, CancellingTheHostDialogSkipsTheMenu) {

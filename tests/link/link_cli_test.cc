@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/free_port.h"
+#include "common/temporary_folder.h"
 
 namespace z7 {
 namespace {
@@ -38,25 +39,21 @@ std::string ReadFile(const fs::path& path) {
 class LinkCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "z7-link-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = temporary_.path();
     std::vector<int> ports = z7test::FreePorts(2);  // the unit's and the tool's, never the same
     ASSERT_EQ(ports.size(), 2u) << "no free ports from the system";
     port = ports[0];
     listen_port = ports[1];
   }
 
-  void TearDown() override {
-    StopUnit();
-    std::error_code error;
-    fs::remove_all(folder, error);
-  }
+  void TearDown() override { StopUnit(); }
 
   // Runs z7 in the test's folder with the environment words in front ("Z7_PASSWORD=abcd").
   Result Z7(const std::string& environment, const std::string& arguments) {
-    std::string command = "cd " + folder.string() + " && Z7_TIMEOUT_SCALE=0.05 " + environment +
-                          " " + Z7_BINARY + " " + arguments + " </dev/null 2>" +
+    // The site folders of the writes stay in the test's folder.
+    std::string command = "cd " + folder.string() +
+                          " && Z7_TIMEOUT_SCALE=0.05 XDG_DATA_HOME=" + (folder / "data").string() +
+                          " " + environment + " " + Z7_BINARY + " " + arguments + " </dev/null 2>" +
                           (folder / "err").string();
     Result result{"", "", -1};
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -86,6 +83,8 @@ class LinkCliTest : public ::testing::Test {
                                       std::to_string(listen_port)};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::string log = (folder / "sim.log").string();
+    std::error_code ignored;
+    fs::remove(log, ignored);  // a unit started before must not be taken for this one
     unit = fork();
     ASSERT_GE(unit, 0);
     if (unit == 0) {
@@ -115,6 +114,8 @@ class LinkCliTest : public ::testing::Test {
     unit = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+
+  z7test::TemporaryFolder temporary_{"z7-link-cli-"};
 
   fs::path folder;
   int port = 0;
@@ -189,6 +190,126 @@ TEST_F(LinkCliTest, PhoneBookRangesReachTheUnitWhichSavesThemWhenStopped) {
   EXPECT_EQ(list.out, "0000,,,,0,01,0\n0001,0312345678,ABC,,1,05,1\n") << list.err;
   Result other = Z7("", "phonebook list --load unit.qxd3 --from 600 --count 1");
   EXPECT_EQ(other.out, "0600,,,,0,01,0\n") << other.err;
+  // The write is in the site's history with the fields of the range it wrote.
+  Result history = Z7("", "history 127.0.0.2");
+  EXPECT_EQ(history.status, 0) << history.err;
+  EXPECT_NE(history.out.find("  write-phonebook book.csv  ok  5 change(s)"), std::string::npos)
+      << history.out;
+  EXPECT_NE(history.out.find("  speed-dial 0001 name: '' -> 'ABC'\n"), std::string::npos)
+      << history.out;
+  EXPECT_EQ(history.out.find("speed-dial 0600"), std::string::npos) << history.out;
+}
+
+// A setting changed at the unit after the reading the edit started from: a write with that
+// reading as its base keeps it, and only the edit's own change goes in.
+TEST_F(LinkCliTest, AChangeMadeAtTheUnitSinceTheReadingSurvivesTheWrite) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "site.z7d1", "--drift", "0082:101=199", "--save", "unit.z7d1"});
+  Result read = Z7("Z7_PASSWORD=abcd", "read-unit " + Link() + " --save base.z7d1");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(ReadFile(folder / "base.z7d1.origin").substr(0, 22), "host=127.0.0.2\nread=20");
+  ASSERT_EQ(Z7("", "keys --load base.z7d1 --save edit.z7d1 '*0082102198#'").status, 0);
+  Result write =
+      Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load edit.z7d1 --base base.z7d1");
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_NE(write.err.find("z7 write-unit: kept 0082 101: 101 -> 199 (changed at the unit since "
+                           "the reading)\n"),
+            std::string::npos)
+      << write.err;
+  EXPECT_EQ(StopUnit(), 0);
+  Result diff = Z7("", "diff site.z7d1 unit.z7d1");
+  EXPECT_EQ(diff.out, "0082 101: 101 -> 199\n0082 102: 102 -> 198\n") << diff.err;
+  // Without the base the same write undoes the unit's change (as it always did).
+  StartUnit({"--load", "site.z7d1", "--drift", "0082:101=199", "--save", "unit.z7d1"});
+  ASSERT_EQ(Z7("Z7_PASSWORD=abcd", "read-unit " + Link()).status, 0);
+  EXPECT_EQ(Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load edit.z7d1").status, 0);
+  EXPECT_EQ(StopUnit(), 0);
+  EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").out, "0082 102: 102 -> 198\n");
+}
+
+// A setting changed both at the unit and in the edit, to different values: the write stops and
+// names it, unless told which side wins.
+TEST_F(LinkCliTest, AConflictStopsTheWriteUnlessResolved) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  struct Case {
+    std::string option;
+    int status;
+    std::string unit_holds;  // z7 diff site.z7d1 unit.z7d1 afterwards
+    std::string said;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", 1, "0082 101: 101 -> 199\n",
+            "conflict 0082 101: reading 101, unit 199, edit 197\nz7 write-unit: nothing written: "
+            "1 conflict(s)"},
+           {"--take-unit", 0, "0082 101: 101 -> 199\n0082 103: 103 -> 196\n",
+            "conflict 0082 101: reading 101, unit 199, edit 197 (the unit's value kept)\n"},
+           {"--take-edit", 0, "0082 101: 101 -> 197\n0082 103: 103 -> 196\n",
+            "conflict 0082 101: reading 101, unit 199, edit 197 (the edit's value written)\n"},
+           {"--force", 0, "0082 101: 101 -> 197\n0082 103: 103 -> 196\n",
+            "(the edit's value written)\n"},
+       }) {
+    StartUnit({"--load", "site.z7d1", "--drift", "0082:101=199", "--save", "unit.z7d1"});
+    Result read = Z7("Z7_PASSWORD=abcd", "read-unit " + Link() + " --save base.z7d1");
+    ASSERT_EQ(read.status, 0) << c.option << "\n" << read.err << ReadFile(folder / "sim.log");
+    ASSERT_EQ(Z7("", "keys --load base.z7d1 --save edit.z7d1 '*0082101197#' '*0082103196#'").status,
+              0);
+    Result write = Z7("Z7_PASSWORD=abcd",
+                      "write-unit " + Link() + " --load edit.z7d1 --base base.z7d1 " + c.option);
+    EXPECT_EQ(write.status, c.status) << c.option << "\n" << write.err;
+    EXPECT_NE(write.err.find(c.said), std::string::npos) << c.option << "\n" << write.err;
+    EXPECT_EQ(StopUnit(), 0);
+    EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").out, c.unit_holds) << c.option;
+  }
+  // A base read from another unit is refused (--force takes it).
+  StartUnit({"--load", "site.z7d1"});
+  std::ofstream(folder / "base.z7d1.origin") << "host=192.0.2.1\nread=2026-01-01T00:00:00.000Z\n";
+  Result other =
+      Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load edit.z7d1 --base base.z7d1");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("the base base.z7d1 was read from 192.0.2.1, not from 127.0.0.2"),
+            std::string::npos)
+      << other.err;
+}
+
+// Three writes make three history entries, and the configuration kept before the first comes
+// back with restore (itself a write with its own entry).
+TEST_F(LinkCliTest, HistoryListsEveryWriteAndRestoreBringsTheFirstBack) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "site.z7d1", "--save", "unit.z7d1"});
+  for (const char* value : {"191", "192", "193"}) {
+    std::string keys = std::string("'*0082101") + value + "#'";
+    ASSERT_EQ(Z7("", "keys --save edit.z7d1 " + keys).status, 0);
+    Result write = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load edit.z7d1");
+    ASSERT_EQ(write.status, 0) << write.err;
+  }
+  Result history = Z7("", "history 127.0.0.2");
+  EXPECT_EQ(history.status, 0) << history.err;
+  std::vector<std::string> entries;
+  std::istringstream lines(history.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  ")) entries.push_back(line);
+  }
+  ASSERT_EQ(entries.size(), 3u) << history.out;
+  for (const std::string& entry : entries) {
+    EXPECT_NE(entry.find("  write-unit edit.z7d1  ok  "), std::string::npos) << entry;
+  }
+  EXPECT_NE(history.out.find("  0082 101: 101 -> 191\n"), std::string::npos) << history.out;
+  EXPECT_NE(history.out.find("  0082 101: 192 -> 193\n"), std::string::npos) << history.out;
+  const std::string first = entries[0].substr(0, entries[0].find(' '));
+
+  Result dry = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + first + " --dry-run " +
+                                          Link().substr(Link().find(" --port")));
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("0082 101: 193 -> 101\n"), std::string::npos) << dry.out;
+  Result restore = Z7("Z7_PASSWORD=abcd",
+                      "restore 127.0.0.2 " + first + " " + Link().substr(Link().find(" --port")));
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(Z7("", "restore 127.0.0.2 1999-01-01 --port 1").status, 1);
+  EXPECT_EQ(StopUnit(), 0);
+  Result diff = Z7("", "diff site.z7d1 unit.z7d1");
+  EXPECT_EQ(diff.status, 0) << diff.out;
+  Result after = Z7("", "history 127.0.0.2");
+  EXPECT_NE(after.out.find("  restore " + first + "  ok  "), std::string::npos) << after.out;
 }
 
 TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
@@ -223,7 +344,8 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
 // and ends with 130. Off a terminal each file sent is a line of its own.
 TEST_F(LinkCliTest, AWriteStoppedBySignalSaysWhatWentAndHowToRecover) {
   for (int signal_number : {SIGINT, SIGTERM}) {
-    StartUnit({"--fault", "stall-header:3"});  // the unit waits before its third file
+    // The write reads the unit first; the unit waits before the third file of the write.
+    StartUnit({"--fault", "stall-header:3", "--fault-in-writings"});
     const fs::path temporary = folder / "tmp";
     fs::create_directories(temporary);
     const fs::path err = folder / "write.err";
@@ -235,6 +357,7 @@ TEST_F(LinkCliTest, AWriteStoppedBySignalSaysWhatWentAndHowToRecover) {
       int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, STDERR_FILENO);
       setenv("TMPDIR", temporary.c_str(), 1);
+      setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
       setenv("Z7_PASSWORD", "abcd", 1);
       std::string port_text = std::to_string(port), listen_text = std::to_string(listen_port);
       execl(Z7_BINARY, Z7_BINARY, "write-unit", "--no-wait", "--host", "127.0.0.2", "--port",
@@ -261,10 +384,13 @@ TEST_F(LinkCliTest, AWriteStoppedBySignalSaysWhatWentAndHowToRecover) {
     EXPECT_NE(said.find("sent to the main unit: dset-000.txt, dset-100.txt\n"), std::string::npos)
         << said;
     EXPECT_NE(said.find("may now hold part of the new configuration"), std::string::npos);
-    EXPECT_NE(said.find("read the unit (z7 read-unit --save unit.z7d1) and compare"),
-              std::string::npos)
-        << said;
+    // ... and how to write back what the unit held before, as kept in its site folder.
+    EXPECT_NE(said.find("(z7 restore 127.0.0.2 20"), std::string::npos) << said;
     EXPECT_TRUE(fs::is_empty(temporary)) << "a work folder was left in " << temporary;
+    // The write cut short still has its history line.
+    EXPECT_NE(ReadFile(folder / "data/z7/sites/127.0.0.2/history.txt")
+                  .find("\tunfinished: stopped before the end"),
+              std::string::npos);
     StopUnit();
   }
 }

@@ -13,42 +13,30 @@
 #include <thread>
 #include <vector>
 
+#include "app/tool_state.h"
+#include "common/factory_state.h"
 #include "common/free_port.h"
+#include "common/temporary_folder.h"
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
-#include "engine/tool_state.h"
 #include "link/tcp_file_transfer.h"
 #include "platform/socket.h"
 #include "unit_simulator.h"
 
 namespace z7 {
 
-inline void InitialiseState(ToolState& state) {
-  SetModelCode(state.data(), 0);
-  SystemInitialise(state.data());
-  ClearLayerButtons(state.data());
-  RebuildPersonalIndex(state.data(), state.phone_book().personal);
-  state.pacing() = Pacing::NoWait();
-}
-
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitialiseState(*tool);
-    InitialiseState(*unit);
-    std::string pattern = (std::filesystem::temp_directory_path() / "z7-link-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    z7test::ResetToFactory(*tool);
+    z7test::ResetToFactory(*unit);
+    folder = temporary_.path();
     listen_port = z7test::FreePort();
     ASSERT_NE(listen_port, 0) << "no free port from the system";
   }
 
-  void TearDown() override {
-    StopUnit();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-  }
+  void TearDown() override { StopUnit(); }
 
   void StartUnit(sim::SimulatorOptions options = {}) {
     options.host = "127.0.0.1";
@@ -78,7 +66,7 @@ class LinkTest : public ::testing::Test {
 
   // A transfer aimed at the simulator whose messages land in `messages`.
   std::unique_ptr<CTCPFileTransfer> Transfer(const std::string& password = "abcd") {
-    auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+    auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
     transfer->SetUnit("127.0.0.1", simulator->port());
     transfer->set_listen_port(listen_port);
     transfer->set_password(password);
@@ -104,6 +92,7 @@ class LinkTest : public ::testing::Test {
   std::unique_ptr<ToolState> unit = std::make_unique<ToolState>();
   std::unique_ptr<sim::UnitSimulator> simulator;
   std::thread server;
+  z7test::TemporaryFolder temporary_{"z7-link-"};
   std::filesystem::path folder;
   int listen_port = 0;
   std::vector<std::string> messages;

@@ -9,10 +9,11 @@
 #include <map>
 #include <sstream>
 
-#include "app/button_files.h"
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
 #include "app/unit_workflows.h"
+#include "datafiles/button_files.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/phone_book_file.h"
 #include "engine/group_buttons.h"
 #include "link_fixture.h"
 #include "texts.h"
@@ -67,7 +68,7 @@ TEST_F(LinkTest, ReadingAppliesWhatTheUnitHolds) {
   Configure(*unit, {"*00020#", "*0082101199#", "*10001#1#"});
   ASSERT_FALSE(Differences(*tool, *unit).empty());
   StartUnit();
-  EXPECT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  EXPECT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
   EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
   // The received files stay in the work folder, one per name of the read list.
   EXPECT_EQ(FilesIn(folder / "Z7").size(), MainUnitReadList().size());
@@ -104,7 +105,7 @@ TEST_F(LinkTest, AReadingMovesItsProgressFileByFile) {
   } recorder;
   tool->progress().Register(texts::kLinkProgressTitle, &recorder);
   StartUnit();
-  ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
   tool->progress().Unregister(texts::kLinkProgressTitle, &recorder);
   std::vector<int> expected = {0, 5};
   for (int file = 0; file < 11; ++file) expected.push_back(5 + 5 * file);
@@ -114,9 +115,9 @@ TEST_F(LinkTest, AReadingMovesItsProgressFileByFile) {
 
 TEST_F(LinkTest, AReadingReplacesTheFilesOfTheReadingBefore) {
   StartUnit();
-  ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
   std::vector<std::string> first = FilesIn(folder / "Z7");
-  ASSERT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
   std::vector<std::string> second = FilesIn(folder / "Z7");
   EXPECT_EQ(second.size(), first.size());
   for (const std::string& name : first) {
@@ -217,8 +218,8 @@ TEST_P(LinkFaultTest, EndsWithItsMessageAndChangesNothing) {
   std::vector<ConfigurationRecord> configuration = CaptureConfiguration(*tool);
   StartUnit(options);
   auto transfer = Transfer();
-  int result =
-      c.direction == Direction::kRead ? transfer->ReadMainUnit() : transfer->WriteMainUnit();
+  int result = c.direction == Direction::kRead ? RunMainUnitRead(*tool, *transfer, folder.string())
+                                               : transfer->WriteMainUnit();
   EXPECT_EQ(result, -1);
   EXPECT_TRUE(Reported(c.message)) << Messages();
   if (!c.detail.empty()) {
@@ -268,7 +269,7 @@ TEST_F(LinkTest, CredentialsOnTheFirstRequestAreAnswered) {
   options.fault.kind = sim::FaultKind::kCredentialsFirst;
   Configure(*unit, {"*00020#"});
   StartUnit(options);
-  EXPECT_EQ(Transfer()->ReadMainUnit(), 0) << Messages();
+  EXPECT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
   EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
 }
 

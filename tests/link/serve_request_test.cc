@@ -79,7 +79,7 @@ TEST_P(ServeRequestTest, AnswersAsTheUnitExpects) {
   SocketHandle listener;
   std::string error;
   ASSERT_TRUE(listener.Listen("127.0.0.1", 0, 1, error)) << error;
-  auto transfer = std::make_unique<CTCPFileTransfer>(*tool);
+  auto transfer = std::make_unique<CTCPFileTransfer>(tool->pacing(), tool->progress());
   transfer->SetUnit("127.0.0.1", listener.LocalPort());
   transfer->set_listen_port(listen_port);
   transfer->set_password("abcd");
@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"a servable name whose file is not there",
                    {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
                     {"GET /sys-tan0500.txt HTTP/1.1" + kCredentials, 404}}},
+        ScriptCase{
+            "an encoded name and a query",
+            {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
+             {"GET /dset%2d000.txt?part=1 HTTP/1.1" + kCredentials, 200, "<root>\r\n</root>\r\n"},
+             {"GET /dset-000%2Etxt HTTP/1.1" + kCredentials, 200, "<root>\r\n</root>\r\n"}}},
         ScriptCase{"a path out of the folder",
                    {{"GET /file_list.xml HTTP/1.1" + kCredentials, 200},
                     {"GET /../dset-000.txt HTTP/1.1" + kCredentials, 404}}}),

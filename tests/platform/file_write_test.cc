@@ -11,19 +11,14 @@
 #include <iterator>
 #include <optional>
 
+#include "common/temporary_folder.h"
+
 namespace z7 {
 namespace {
 
 class FileWriteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-save-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { folder_ = temporary_.path(); }
   std::string Read(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -32,6 +27,7 @@ class FileWriteTest : public ::testing::Test {
     return std::distance(std::filesystem::directory_iterator(folder_),
                          std::filesystem::directory_iterator());
   }
+  z7test::TemporaryFolder temporary_{"z7-save-"};
   std::filesystem::path folder_;
 };
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/temporary_folder.h"
+
 namespace z7 {
 namespace {
 
@@ -15,19 +17,15 @@ constexpr std::string_view kKatakanaSo = "\x83\x5C";
 
 class XmlFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("z7-xml-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { folder_ = temporary_.path(); }
 
   std::string Write(const std::string& name, std::string_view bytes) {
     std::string path = (folder_ / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
+
+  z7test::TemporaryFolder temporary_{"z7-xml-"};
 
   std::filesystem::path folder_;
 };

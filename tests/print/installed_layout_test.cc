@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/server_browser_editing.h"
+#include "app/tool_state.h"
+#include "common/temporary_folder.h"
 #include "engine/system_initialise.h"
 #include "platform/program_folder.h"
 #include "print/print_run.h"
@@ -28,20 +30,16 @@ class RecordingDevices : public PrintDevices {
 class InstalledLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "z7-layout-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = temporary_.path();
     bin_ = root_ / "usr/bin";
     share_ = root_ / "usr/share/z7";
     fs::create_directories(bin_);
   }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(root_, error);
-  }
   void Folders(std::initializer_list<const char*> relative) {
     for (const char* folder : relative) fs::create_directories(root_ / folder);
   }
+
+  z7test::TemporaryFolder temporary_{"z7-layout-"};
 
   fs::path root_;
   fs::path bin_;

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/tool_state.h"
+#include "common/temporary_folder.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 #include "print/print_run.h"
@@ -48,13 +50,8 @@ class PdfTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kOffscreen);
-    folder_ = fs::temp_directory_path() /
-              ("z7-pdf-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = temporary_.path();
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   Result Shell(const std::string& command) {
     std::string out = (folder_ / ".out").string(), err = (folder_ / ".err").string();
@@ -94,6 +91,8 @@ class PdfTest : public ::testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::exists(fs::path(Z7_ARTEFACTS) / (artefact + ".png")));
   }
+
+  z7test::TemporaryFolder temporary_{"z7-pdf-"};
 
   fs::path folder_;
 };

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/tool_state.h"
+#include "common/temporary_folder.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 #include "print/recording_output.h"
@@ -69,16 +71,12 @@ class PrintRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SystemInitialise(state_.data());
-    root_ = fs::temp_directory_path() /
-            ("z7-print-run-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = temporary_.path();
     start_ = root_ / "start";
     program_ = root_ / "program";
     fs::create_directories(start_ / "Z7Report");
     fs::create_directories(program_ / "Z7Report");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void CopyTemplates(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(Z7_REPORTS)) {
@@ -97,6 +95,7 @@ class PrintRunTest : public ::testing::Test {
 
   ToolState state_;
   RecordingDevices devices_;
+  z7test::TemporaryFolder temporary_{"z7-print-run-"};
   fs::path root_;
   fs::path start_;
   fs::path program_;

@@ -7,8 +7,9 @@
 
 #include <filesystem>
 
-#include "app/phone_book_file.h"
+#include "app/tool_state.h"
 #include "datafiles/capture.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/staging.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"

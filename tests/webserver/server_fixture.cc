@@ -45,11 +45,7 @@ Reply Exchange(int port, const std::string& request, std::chrono::milliseconds l
 }
 
 void ServerTest::SetUp() {
-  root =
-      fs::temp_directory_path() / ("z7-web-" + std::to_string(getpid()) + "-" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(root);
-  fs::create_directories(root);
+  root = temporary_.path();
   fs::copy(Z7_WEB_ROOT, root, fs::copy_options::recursive);
   SystemInitialise(state.data());
   state.pacing() = Pacing::NoWait();
@@ -58,7 +54,6 @@ void ServerTest::SetUp() {
 
 void ServerTest::TearDown() {
   if (server) server->Stop();
-  fs::remove_all(root);
 }
 
 void ServerTest::StartServer() {

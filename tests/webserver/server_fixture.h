@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_state.h"
+#include "common/temporary_folder.h"
 #include "platform/socket.h"
 #include "platform/ui.h"
 #include "webserver/http_server.h"
@@ -84,6 +86,7 @@ class ServerTest : public testing::Test {
   ServerConfig config;
   ToolState state;
   RecordingUi ui;
+  z7test::TemporaryFolder temporary_{"z7-web-"};
   std::filesystem::path root;
   std::unique_ptr<HttpServer> server;
   int port = 0;

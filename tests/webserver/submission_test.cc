@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/tool_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"

@@ -6,11 +6,11 @@ settings that the engine stores some file carries out of the tool.
 A setting leaves the tool only in a file: the data-set files (and the data-setting project file,
 which embeds their sections) capture each command of data/keytables.txt for exactly the address
 values listed there; the extension phone-book files carry the extension number (command 0082) of
-every position they list (kExtensionBookRanges of src/app/phone_book_file.cc); the button files
-carry the buttons of the extensions ButtonExportTable holds (src/app/button_files.h). Every other
-setting a command stores lives in memory only. A "setting" is what a command with a handler and
-data fields stores: status displays (show-only groups), the confirmed actions and the memory
-commands store none.
+every position they list (kExtensionBookRanges of src/datafiles/phone_book_file.cc); the button
+files carry the buttons of the extensions ButtonExportTable holds (src/datafiles/button_files.h).
+Every other setting a command stores lives in memory only. A "setting" is what a command with a
+handler and data fields stores: status displays (show-only groups), the confirmed actions and the
+memory commands store none.
 
 The compiled table lists the commands that no file carries at all, and for the commands of the
 key tables the address values that are captured (anything else is not kept). Run on its own with
@@ -28,8 +28,8 @@ from common import cpp_constant, fail, write_if_changed
 from setting_table import read_layouts
 
 SOURCE = Path(__file__).resolve().parents[2] / "src"
-BUTTON_FILES = SOURCE / "app" / "button_files.h"
-PHONE_BOOK_FILE = SOURCE / "app" / "phone_book_file.cc"
+BUTTON_FILES = SOURCE / "datafiles" / "button_files.h"
+PHONE_BOOK_FILE = SOURCE / "datafiles" / "phone_book_file.cc"
 EXTENSION_NUMBER_COMMAND = "0082"  # keyed by the extension phone-book reader for each position
 EMPTY = -1  # an address field left empty (kEmptyAddress)
 PLACEHOLDER_GROUP = "60"

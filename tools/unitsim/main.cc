@@ -1,13 +1,15 @@
 // z7-unit-sim: a main unit on any address and port that speaks the link protocol. It serves the
 // configuration of the project files it loads to a reading, keeps what a writing brings (saving
 // it to --save after each writing and when stopped by SIGTERM or SIGINT), and injects faults on
-// request. Exit status 0 when stopped, 1 when it cannot start or a load fails, 2 for a malformed
-// command line.
+// request; --drift makes it change a setting by itself once it has served its first reading.
+// Exit status 0 when stopped, 1 when it cannot start or a load fails, 2 for a malformed command
+// line.
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
 
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
@@ -60,12 +62,24 @@ int main(int argc, char** argv) {
          "(at file N, 0 being connection.xml), wrong-dev-type, wrong-password, "
          "no-callback, foreign-caller, credentials-first")
       ->type_name("KIND[:N]");
+  app.add_flag("--fault-in-writings", options.faults_in_writings_only,
+               "inject the file fault in writings only: readings are served whole");
   app.add_option("--load", loads, "a project file whose configuration the unit holds (repeatable)")
       ->allow_extra_args(false)
       ->type_name("FILE");
   app.add_option("--save", options.save, "a project file saved after each writing and when stopped")
       ->type_name("FILE");
+  app.add_option("--serve-folder", options.serve_folder,
+                 "serve a reading the files of FOLDER as they are, instead of the configuration")
+      ->check(CLI::ExistingDirectory)
+      ->type_name("FOLDER");
   app.add_flag("--verbose", options.verbose, "each step of a session on stderr");
+  std::vector<std::string> drifts;
+  app.add_option("--drift", drifts,
+                 "a setting the unit changes by itself once it has served its first reading: "
+                 "COMMAND:ADDRESS=VALUE (0082:101=199) or COMMAND=VALUE (repeatable)")
+      ->allow_extra_args(false)
+      ->type_name("CHANGE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -76,6 +90,14 @@ int main(int argc, char** argv) {
     std::cerr << "z7-unit-sim: " << error << "\n";
     return 2;
   }
+  for (const std::string& text : drifts) {
+    z7::sim::Drift drift;
+    if (!z7::sim::ParseDrift(text, drift, error)) {
+      std::cerr << "z7-unit-sim: " << error << "\n";
+      return 2;
+    }
+    options.drifts.push_back(drift);
+  }
   auto state = std::make_unique<z7::ToolState>();
   z7::SetModelCode(state->data(), 0);
   z7::SystemInitialise(state->data());
@@ -83,7 +105,7 @@ int main(int argc, char** argv) {
   z7::RebuildPersonalIndex(state->data(), state->phone_book().personal);
   for (const std::string& path : loads) {
     const z7::ProjectFileKind* kind = z7::ProjectFileKindOf(path);
-    if (kind == nullptr || kind->load == nullptr) {
+    if (kind == nullptr) {
       std::cerr << "z7-unit-sim: " << path << ": not a project file this build can load\n";
       return 1;
     }

@@ -10,12 +10,15 @@
 #include <thread>
 
 #include "app/link_button_files.h"
-#include "app/phone_book_file.h"
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
+#include "datafiles/command_string.h"
 #include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
+#include "datafiles/phone_book_file.h"
 #include "datafiles/phone_book_split.h"
 #include "datafiles/reading_list.h"
+#include "datafiles/record_reader.h"
 #include "link/http_framing.h"
 #include "link/link_files.h"
 #include "link/link_timing.h"
@@ -211,7 +214,7 @@ void UnitSimulator::Serve() {
 bool UnitSimulator::SaveState(std::string& error) {
   if (options_.save.empty()) return true;
   const ProjectFileKind* kind = ProjectFileKindOf(options_.save);
-  if (kind == nullptr || kind->save == nullptr) {
+  if (kind == nullptr) {
     error = options_.save + ": not a project file this build can save";
     return false;
   }
@@ -261,6 +264,12 @@ bool UnitSimulator::Answer(SocketHandle& socket, int status, std::string_view bo
 }
 
 std::string UnitSimulator::FileOfReading(const std::string& name) {
+  if (!options_.serve_folder.empty()) {
+    if (name.find('/') != std::string::npos) return "";  // nothing outside the folder
+    fs::path path = fs::path(options_.serve_folder) / name;
+    std::error_code error;
+    return fs::is_regular_file(path, error) ? ReadWhole(path.string()) : "";
+  }
   for (const ReadingListRow& row : kReadingList) {
     if (row.names[0] != name || row.digits == 0) continue;
     std::string path = (fs::path(reading_folder_) / row.names[0]).string();
@@ -497,7 +506,11 @@ void UnitSimulator::Session(SocketHandle& unit) {
     return;
   }
   if (direction == Direction::kRead) {
+    Fault fault = options_.fault;
+    if (options_.faults_in_writings_only) options_.fault = Fault{};
     ServeReading(call_back);
+    options_.fault = fault;
+    Drift();
     return;
   }
   std::map<std::string, std::string> files;
@@ -528,6 +541,35 @@ void UnitSimulator::Session(SocketHandle& unit) {
   }
   if (!SaveState(error)) Log("not saved: " + error);
   ++writings_;
+}
+
+bool ParseDrift(std::string_view text, Drift& drift, std::string& error) {
+  size_t equals = text.find('=');
+  size_t colon = text.find(':');
+  std::string_view command = text.substr(0, std::min(colon, equals));
+  bool digits = !command.empty() && command.find_first_not_of("0123456789") == std::string::npos;
+  if (equals == std::string_view::npos || !digits ||
+      (colon != std::string_view::npos && colon > equals)) {
+    error = "--drift '" + std::string(text) +
+            "': not COMMAND:ADDRESS=VALUE (0082:101=199) or COMMAND=VALUE (0002=1)";
+    return false;
+  }
+  drift.command = command;
+  std::string_view address =
+      colon == std::string_view::npos ? "" : text.substr(colon + 1, equals - colon - 1);
+  drift.item = std::string(address) + "@" + std::string(text.substr(equals + 1));
+  return true;
+}
+
+void UnitSimulator::Drift() {
+  if (drifted_ || options_.drifts.empty()) return;
+  drifted_ = true;
+  for (const sim::Drift& drift : options_.drifts) {
+    std::string command = BuildCommandString(drift.command, drift.item);
+    bool took = RunFileCommand(state_, command);
+    Log("drift " + command + (took ? " made" : " refused by the engine"));
+    if (!took) std::cerr << "z7-unit-sim: drift " << command << " refused by the engine\n";
+  }
 }
 
 }  // namespace z7::sim

@@ -11,8 +11,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "engine/tool_state.h"
+#include "app/tool_state.h"
 #include "platform/socket.h"
 
 namespace z7::sim {
@@ -41,6 +42,17 @@ struct Fault {
 // "drop:3", "stall-body", "wrong-status:2", ...; false with `error` naming the known kinds.
 bool ParseFault(std::string_view text, Fault& fault, std::string& error);
 
+// A change the unit makes by itself, as an installer at its keypad would: "0082:101=199" (the
+// command, its address fields as a data-set record writes them, and the value) or "0002=1" for a
+// command without an address.
+struct Drift {
+  std::string command;
+  std::string item;  // the record item: "101@199"
+};
+
+// "COMMAND:ADDRESS=VALUE" or "COMMAND=VALUE"; false with `error` saying what is wrong.
+bool ParseDrift(std::string_view text, Drift& drift, std::string& error);
+
 struct SimulatorOptions {
   std::string host = "127.0.0.1";
   int port = 9000;
@@ -50,8 +62,13 @@ struct SimulatorOptions {
   std::string password = "abcd";
   bool busy = false;
   Fault fault;
-  std::string save;      // a project file saved after each writing and when stopped
-  bool verbose = false;  // each session step on stderr
+  std::string save;                      // a project file saved after each writing and when stopped
+  bool verbose = false;                  // each session step on stderr
+  std::vector<Drift> drifts;             // made once, after the first reading has been served
+  bool faults_in_writings_only = false;  // a reading's files are served without the fault
+  // When set, a reading is served the files of this folder byte for byte, by name (a missing or
+  // empty file is answered 404), instead of files made from the configuration held.
+  std::string serve_folder;
 };
 
 class UnitSimulator {
@@ -95,6 +112,9 @@ class UnitSimulator {
   std::atomic<int> sessions_{0};
   mutable std::mutex delivered_mutex_;
   std::map<std::string, std::string> delivered_;
+  void Drift();
+
+  bool drifted_ = false;
   std::string reading_folder_;  // the data-set files of the configuration, made per session
 };
 

@@ -1,11 +1,11 @@
-#include "app/phone_book_file.h"
+#include "datafiles/phone_book_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
-#include "app/phone_book_csv.h"
+#include "datafiles/phone_book_csv.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
 #include "platform/text.h"
@@ -175,7 +175,7 @@ void NoteSpeedDialChanges(const std::vector<std::string>& f, const SpeedDialText
 
 // One phone-book line into an entry; false with the reason when the line is refused. For a
 // user's file, `changes` names every field stored otherwise than it stands.
-bool ReadSpeedDialLine(ToolState& state, const CsvRecord& record, bool own_work_file,
+bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_work_file,
                        std::string& reason, int& index, std::vector<std::string>& changes) {
   const std::vector<std::string>& f = record.fields;
   if (f.size() < kSpeedDialFields) {
@@ -241,7 +241,7 @@ bool ReadSpeedDialLine(ToolState& state, const CsvRecord& record, bool own_work_
   return true;
 }
 
-void ReadSpeedDial(ToolState& state, const std::vector<CsvRecord>& records, bool own_work_file,
+void ReadSpeedDial(FileContext& state, const std::vector<CsvRecord>& records, bool own_work_file,
                    PhoneBookLoad& load) {
   std::map<int, int> line_of;  // speed-dial number -> the line that gave it
   for (const CsvRecord& record : records) {
@@ -310,7 +310,7 @@ std::string ExtensionReading(std::string_view field) {
   return reading.substr(0, kExtensionReadingBytes);
 }
 
-bool ReadExtensionLine(ToolState& state, const CsvRecord& record, std::string& reason) {
+bool ReadExtensionLine(FileContext& state, const CsvRecord& record, std::string& reason) {
   const std::vector<std::string>& f = record.fields;
   if (f.size() < kExtensionFields) {
     reason = "4 fields expected, found " + std::to_string(f.size());
@@ -348,7 +348,8 @@ bool ReadExtensionLine(ToolState& state, const CsvRecord& record, std::string& r
   return true;
 }
 
-void ReadExtensions(ToolState& state, const std::vector<CsvRecord>& records, PhoneBookLoad& load) {
+void ReadExtensions(FileContext& state, const std::vector<CsvRecord>& records,
+                    PhoneBookLoad& load) {
   int lines = 0;
   for (const CsvRecord& record : records) {
     if (record.IsBlank()) continue;
@@ -466,7 +467,7 @@ std::vector<std::string> StagingLines(const SystemData& data, PhoneBookKind kind
   return lines;
 }
 
-std::string MakeWorkFile(ToolState& state, PhoneBookKind kind, std::string_view user_record) {
+std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_view user_record) {
   std::string file(user_record);
   if (kind == PhoneBookKind::kSpeedDial) {
     ExportSpeedDial(state.data());
@@ -492,7 +493,7 @@ PhoneBookKind CsvKindOf(std::string_view bytes) {
   return PhoneBookKind::kSpeedDial;
 }
 
-PhoneBookLoad ReadWorkFile(ToolState& state, PhoneBookKind kind, std::string_view bytes,
+PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_view bytes,
                            bool own_work_file) {
   PhoneBookLoad load;
   int first_line = 1;

@@ -1,4 +1,4 @@
-#include "app/phone_book_file.h"
+#include "datafiles/phone_book_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 
 #include "app/phone_book_files.h"
 #include "app/phone_book_project.h"
+#include "app/tool_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/phone_book_split.h"

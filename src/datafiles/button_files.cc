@@ -1,4 +1,4 @@
-#include "app/button_files.h"
+#include "datafiles/button_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -125,7 +125,7 @@ std::vector<ButtonNote> ReadButtons(SystemData& data, const std::vector<XmlEleme
 
 // Exports the section and appends its lines, each followed by `end`, with `group` lines to a
 // text line when `group` is above 1.
-void AppendFileLines(ToolState& state, int section_code, std::string& text, int group) {
+void AppendFileLines(FileContext& state, int section_code, std::string& text, int group) {
   ExportButtons(state.data(), section_code);
   int in_line = 0;
   for (int index = 0; index < kButtonExportRows; ++index) {
@@ -259,7 +259,7 @@ std::string FixedWidthLine(std::string_view line) {
   return out;
 }
 
-ButtonFileTexts MakeButtonFileTexts(ToolState& state) {
+ButtonFileTexts MakeButtonFileTexts(FileContext& state) {
   ButtonFileTexts texts;
   texts.one_touch = "<root>\n\n<i92>\n\n";
   AppendFileLines(state, kOneTouchSection, texts.one_touch, 1);
@@ -270,7 +270,7 @@ ButtonFileTexts MakeButtonFileTexts(ToolState& state) {
   return texts;
 }
 
-Status WriteButtonFiles(ToolState& state, const std::string& folder) {
+Status WriteButtonFiles(FileContext& state, const std::string& folder) {
   ButtonFileTexts texts = MakeButtonFileTexts(state);
   const std::filesystem::path base(folder.empty() ? "." : folder);
   std::vector<FileToSave> files = {
@@ -340,7 +340,7 @@ std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<X
   return ReadButtons(data, i14, NandemoButtonString);
 }
 
-void ApplyButtonDocument(ToolState& state, const CXMLAccess& document) {
+void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
   DataSetReading& reading = state.reading();
   auto note = [&](std::string_view section, const std::vector<ButtonNote>& notes) {
     for (const ButtonNote& button : notes) {

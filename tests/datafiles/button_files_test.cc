@@ -1,4 +1,4 @@
-#include "app/button_files.h"
+#include "datafiles/button_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 #include "app/button_project.h"
 #include "app/link_button_files.h"
+#include "app/tool_state.h"
+#include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
@@ -61,9 +63,7 @@ class ButtonFilesTest : public ::testing::Test {
 
   // As a menu run starts: the model of the main unit, its factory settings, no layer buttons.
   static void Initialise(ToolState& tool) {
-    SetModelCode(tool.data(), 0);
-    SystemInitialise(tool.data());
-    ClearLayerButtons(tool.data());
+    z7test::ResetToFactory(tool);
     // Phone-book entries that any extension may put on a button.
     for (int entry : {7, 1234}) {
       EntryRecord record{};

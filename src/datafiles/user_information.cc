@@ -1,4 +1,4 @@
-#include "app/user_information.h"
+#include "datafiles/user_information.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,8 +12,8 @@
 
 #include "datafiles/button_labels.h"
 #include "datafiles/button_writer.h"
+#include "datafiles/file_context.h"
 #include "datafiles/reading_state.h"
-#include "engine/tool_state.h"
 #include "platform/status.h"
 #include "platform/xml_access.h"
 
@@ -78,12 +78,12 @@ struct ButtonFileTexts {
   std::string one_touch;
   std::string nandemo;
 };
-ButtonFileTexts MakeButtonFileTexts(ToolState& state);
+ButtonFileTexts MakeButtonFileTexts(FileContext& state);
 
 // Writes one-touch101.txt and nandemo101.txt into `folder`: both are made complete first and
 // renamed into place together, so a failure leaves neither changed. A failure names the file and
 // the reason.
-Status WriteButtonFiles(ToolState& state, const std::string& folder);
+Status WriteButtonFiles(FileContext& state, const std::string& folder);
 
 // A button line that a reader could not apply: the piece as it stood in the file (CP932), the
 // button string made of it, and what the writer answered.
@@ -105,6 +105,6 @@ std::string NandemoButtonString(std::string_view piece);
 
 // Both readers on a parsed document (elements i92, then i14); the pieces not applied become notes
 // of state.reading(), under its current file name.
-void ApplyButtonDocument(ToolState& state, const CXMLAccess& document);
+void ApplyButtonDocument(FileContext& state, const CXMLAccess& document);
 
 }  // namespace z7

@@ -1,4 +1,4 @@
-#include "app/phone_book_csv.h"
+#include "datafiles/phone_book_csv.h"
 
 namespace z7 {
 

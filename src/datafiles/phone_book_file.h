@@ -2,7 +2,7 @@
 // which the phone book and the extension phone book leave and enter SystemData, as the files of
 // a transfer, as the customer's .csv files and inside the .qxd3/.qxd4 project files. The exports
 // fill StagingTable (the data sheets print from the same rows); the reader takes a work file or
-// a user's CSV file back entry by entry. Work on the caller's ToolState; one caller at a time.
+// a user's CSV file back entry by entry. Work on the caller's FileContext; one caller at a time.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tool_state.h"
+#include "datafiles/file_context.h"
 
 namespace z7 {
 
@@ -51,7 +51,7 @@ std::vector<std::string> StagingLines(const SystemData& data, PhoneBookKind kind
 
 // A whole work file: the given USER record (192 bytes with its CR LF), the column header and the
 // exported rows, each ending CR LF.
-std::string MakeWorkFile(ToolState& state, PhoneBookKind kind, std::string_view user_record);
+std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_view user_record);
 
 // What reading a work file or CSV file did.
 struct PhoneBookLoad {
@@ -68,7 +68,7 @@ PhoneBookKind CsvKindOf(std::string_view bytes);
 // Reads a work file or user CSV file into SystemData. own_work_file: the file was written by this
 // tool for a transfer (the trunk group is the line's last character, names are cut plainly).
 // Stores entries row by row by their own numbers; afterwards the personal-entry index is rebuilt.
-PhoneBookLoad ReadWorkFile(ToolState& state, PhoneBookKind kind, std::string_view bytes,
+PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_view bytes,
                            bool own_work_file);
 
 }  // namespace z7
