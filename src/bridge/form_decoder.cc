@@ -475,7 +475,7 @@ void StoreExtensionEntry(BridgeContext& state, const FieldIndex& fields, const F
   }
   int number = Number(field.name.substr(number_at, 3));
   EntryRecord stored{};
-  if (GetExtensionEntry(state.engine(), 0, number, stored) == 0) return;
+  if (!GetExtensionEntry(state.engine(), 0, number, stored)) return;
   int row = DirectoryRowOf(number);
   const uint8_t* entry =
       state.data().phone_book + (DirectoryStart(state.data()) + row) * kPhoneBookEntrySize;

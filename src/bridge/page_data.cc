@@ -257,7 +257,7 @@ Values ReadExtensionValues(BridgeContext& state, std::string_view name) {
   }
   if (!with_names) return {dial};
   EntryRecord record{};
-  if (GetExtensionEntry(state.engine(), 0, number, record) == 0) return {dial, dial, dial};
+  if (!GetExtensionEntry(state.engine(), 0, number, record)) return {dial, dial, dial};
   return {dial, std::string(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit)),
           std::string(FieldText(record.data() + kEntryReadingOffset, kEntryTextLimit))};
 }

@@ -343,9 +343,9 @@ int DirectoryRowOf(int number) {
   return DirectoryIndexOf(number - 1) == kNoDirectoryIndex - 1 ? kNoDirectoryIndex : -1;
 }
 
-int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
+bool SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
   int row = DirectoryRowOf(number);
-  if (row < 0) return 0;
+  if (row < 0) return false;
   uint8_t* entry = EntryAt(data.phone_book, DirectoryStart(data) + row);
   std::string old_reading(FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes));
   std::memset(entry, 0, kEntryNameOffset + kEntryTextLimit + 1);
@@ -365,13 +365,13 @@ int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRe
   std::memcpy(entry + kEntryNumberOffset, dial.data(), dial.size());
   std::memcpy(entry + kEntryNameOffset, name.data(), name.size());
   std::memcpy(entry + kEntryReadingOffset, reading.data(), reading.size());
-  return 1;
+  return true;
 }
 
-int GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRecord& record) {
+bool GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRecord& record) {
   std::memset(record.data(), 0, kEntryNameOffset + kEntryTextLimit + 1);
   int row = DirectoryRowOf(number);
-  if (row < 0) return 0;
+  if (row < 0) return false;
   char keys[16];
   std::snprintf(keys, sizeof keys, "*0082%03d#", number);
   std::optional<std::string> line = engine.RunCommandString(1, keys);
@@ -386,7 +386,7 @@ int GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRec
   std::string_view reading = FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes);
   std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
   std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
-  return 1;
+  return true;
 }
 
 }  // namespace z7

@@ -228,7 +228,7 @@ TEST_F(FormDecoderTest, ExtensionNamesComeOnlyFromTheirOwnFields) {
   EntryRecord record{};
   std::memcpy(record.data() + kEntryNameOffset, "OLD", 3);
   std::memcpy(record.data() + kEntryReadingOffset, "OLDR", 4);
-  ASSERT_EQ(SetExtensionEntry(data(), 0, 101, record), 1);
+  ASSERT_TRUE(SetExtensionEntry(data(), 0, 101, record));
   auto name_of = [&](int number) {
     EntryRecord read{};
     GetExtensionEntry(engine(), 0, number, read);
