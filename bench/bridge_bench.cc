@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/tool_state.h"
+#include "bridge/configuration_check.h"
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/numbering.h"
 #include "engine/system_initialise.h"
 #include "webserver/http_server.h"
 
@@ -150,6 +152,34 @@ void BM_DecodeFormAmpersandRunAtTheBodyLimit(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_DecodeFormAmpersandRunAtTheBodyLimit)->Unit(benchmark::kMillisecond);
+
+// The configuration check of the full book (every entry, of uses 1-7 for extension groups no
+// extension is in, is one warning) with every button of every extension dialling an entry: the
+// check page's script at its largest, beside the phone-book slice script of the same state.
+void BM_CheckConfigurationFullBookEveryButtonAnEntry(benchmark::State& bench) {
+  static ToolState* state = [] {
+    auto* made = new ToolState();
+    made->data() = Shared().state.data();
+    for (int index = 1; index <= kExtensionIndexes; ++index) {
+      ExtensionRow& row = ExtensionRowOf(made->data(), PositionOfExtensionIndex(index));
+      for (int button = 0; button < kButtons; ++button) {
+        int entry = (index * kButtons + button) % kSpeedDialEntries;
+        row.buttons[button][0] = static_cast<uint8_t>((0xC000 + entry) >> 8);
+        row.buttons[button][1] = static_cast<uint8_t>(entry & 0xFF);
+      }
+    }
+    return made;
+  }();
+  size_t findings = 0, bytes = 0;
+  for (auto _ : bench) {
+    CheckReport report = CheckConfiguration(state->engine());
+    findings = report.findings.size();
+    bytes = CheckReportScript(report).size();
+  }
+  bench.SetLabel(std::to_string(findings) + " findings, a script of " + std::to_string(bytes) +
+                 " bytes");
+}
+BENCHMARK(BM_CheckConfigurationFullBookEveryButtonAnEntry)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace z7

@@ -1,8 +1,10 @@
 // Requests per second of the local web server, pauses off, for a page data script (made on each
-// request) and for a static page, each over a fresh connection as the browser makes them. Anchor:
-// Debian's nginx serving the same folder in the same run, the script's bytes as a file beside the
-// page, with the same load generator (one client, one request a connection). Without nginx the
-// anchor benchmarks say so and are skipped.
+// request) and for a static page, each over a fresh connection as the browser makes them; the
+// editor's marks script of the same page (two reads of it, from the snapshots) and its changes
+// script (two whole configurations captured), and the snapshot taken at start with its bytes.
+// Anchor: Debian's nginx serving the same folder in the same run, the script's bytes as a file
+// beside the page, with the same load generator (one client, one request a connection). Without
+// nginx the anchor benchmarks say so and are skipped.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,10 +19,12 @@
 #include <string>
 #include <thread>
 
+#include "app/server_browser_editing.h"
 #include "app/tool_state.h"
 #include "bridge/page_data.h"
 #include "engine/system_initialise.h"
 #include "platform/socket.h"
+#include "webserver/editor_snapshot.h"
 #include "webserver/http_server.h"
 
 extern char** environ;
@@ -159,6 +163,47 @@ void BM_WebServer_StaticPage(benchmark::State& run) {
   Measure(run, servers.server->Port(), kPage);
 }
 BENCHMARK(BM_WebServer_StaticPage)->UseRealTime();
+
+void BM_WebServer_MarksScript(benchmark::State& run) {
+  Servers& servers = Shared();
+  if (!servers.server || !servers.server->IsRunning()) return run.SkipWithError("no server");
+  Measure(run, servers.server->Port(), "/z7/marks/01hosyu_01m.js");
+}
+BENCHMARK(BM_WebServer_MarksScript)->UseRealTime();
+
+// The largest page of one extension's settings, its own script and its marks.
+void BM_WebServer_LargePageScript(benchmark::State& run) {
+  Servers& servers = Shared();
+  if (!servers.server || !servers.server->IsRunning()) return run.SkipWithError("no server");
+  Measure(run, servers.server->Port(), "/hoshu/24naisen_06m.js");
+}
+BENCHMARK(BM_WebServer_LargePageScript)->UseRealTime();
+
+void BM_WebServer_LargePageMarks(benchmark::State& run) {
+  Servers& servers = Shared();
+  if (!servers.server || !servers.server->IsRunning()) return run.SkipWithError("no server");
+  Measure(run, servers.server->Port(), "/z7/marks/24naisen_06m.js");
+}
+BENCHMARK(BM_WebServer_LargePageMarks)->UseRealTime();
+
+void BM_WebServer_ChangesScript(benchmark::State& run) {
+  Servers& servers = Shared();
+  if (!servers.server || !servers.server->IsRunning()) return run.SkipWithError("no server");
+  Measure(run, servers.server->Port(), "/z7/changes.js");
+}
+BENCHMARK(BM_WebServer_ChangesScript)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What the server's Start adds: two copies of the image (the start and the factory state).
+void BM_EditorSnapshot(benchmark::State& run) {
+  ToolState state;
+  SystemInitialise(state.data());
+  for (auto _ : run) {
+    EditorSnapshot snapshot = TakeEditorSnapshot(state);
+    benchmark::DoNotOptimize(snapshot.start.get());
+  }
+  run.counters["bytes_kept"] = static_cast<double>(2 * sizeof(SystemData));
+}
+BENCHMARK(BM_EditorSnapshot)->Unit(benchmark::kMillisecond);
 
 void BM_Nginx_ScriptFile(benchmark::State& run) {
   Servers& servers = Shared();

@@ -68,7 +68,7 @@ std::string ButtonName(const std::string& id) {
 
 }  // namespace
 
-std::vector<std::string> SpeedDialDifferences(ToolState& a, ToolState& b) {
+std::vector<std::string> SpeedDialDifferences(FileContext& a, FileContext& b) {
   std::vector<std::string> lines;
   const int entries = std::max(SpeedDialCapacity(a.data()), SpeedDialCapacity(b.data()));
   for (int index = 0; index < entries; ++index) {
@@ -86,7 +86,7 @@ std::vector<std::string> SpeedDialDifferences(ToolState& a, ToolState& b) {
   return lines;
 }
 
-std::vector<std::string> ExtensionBookDifferences(ToolState& a, ToolState& b) {
+std::vector<std::string> ExtensionBookDifferences(FileContext& a, FileContext& b) {
   ExportExtensions(a.engine());
   std::vector<std::string> left = StagingLines(a.data(), PhoneBookKind::kExtensions);
   ExportExtensions(b.engine());
@@ -104,7 +104,7 @@ std::vector<std::string> ExtensionBookDifferences(ToolState& a, ToolState& b) {
   return lines;
 }
 
-std::vector<std::string> ButtonDifferences(ToolState& a, ToolState& b) {
+std::vector<std::string> ButtonDifferences(FileContext& a, FileContext& b) {
   std::vector<std::string> lines;
   for (int section : {kOneTouchSection, kNandemoSection}) {
     std::vector<std::pair<std::string, std::string>> left = ButtonLines(a.data(), section);
@@ -120,7 +120,7 @@ std::vector<std::string> ButtonDifferences(ToolState& a, ToolState& b) {
   return lines;
 }
 
-std::vector<std::pair<std::string, std::string>> ButtonValues(ToolState& state) {
+std::vector<std::pair<std::string, std::string>> ButtonValues(FileContext& state) {
   std::vector<std::pair<std::string, std::string>> values;
   for (int section : {kOneTouchSection, kNandemoSection}) {
     for (auto& [id, value] : ButtonLines(state.data(), section)) {

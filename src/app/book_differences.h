@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/tool_state.h"
+#include "datafiles/file_context.h"
 
 namespace z7 {
 
-std::vector<std::string> SpeedDialDifferences(ToolState& a, ToolState& b);
-std::vector<std::string> ExtensionBookDifferences(ToolState& a, ToolState& b);
+std::vector<std::string> SpeedDialDifferences(FileContext& a, FileContext& b);
+std::vector<std::string> ExtensionBookDifferences(FileContext& a, FileContext& b);
 // The buttons the button files carry: one-touch buttons, then the layer buttons.
-std::vector<std::string> ButtonDifferences(ToolState& a, ToolState& b);
+std::vector<std::string> ButtonDifferences(FileContext& a, FileContext& b);
 // Those buttons by name ("button 101/03", "button 101/01 layer 2") with their value
 // ("B@01@外線01"), in file order.
-std::vector<std::pair<std::string, std::string>> ButtonValues(ToolState& state);
+std::vector<std::pair<std::string, std::string>> ButtonValues(FileContext& state);
 
 }  // namespace z7

@@ -65,6 +65,31 @@ bool StartBrowserEditing(Ui& ui, BrowserEditing& editing,
   return true;
 }
 
+std::string ExtensionPageAddress(std::string_view menu_address, int extension) {
+  constexpr std::string_view kMenuFolder = "/hoshu/";
+  size_t folder = menu_address.rfind(kMenuFolder);
+  if (folder == std::string_view::npos) return {};
+  return std::string(menu_address.substr(0, folder)) + "/editor/extension.html?" +
+         std::to_string(extension);
+}
+
+bool OpenExtensionPage(Ui& ui, BrowserEditing& editing, int extension,
+                       const std::function<bool(const std::string&, std::string&)>& launch) {
+  std::string address;
+  std::string error;
+  if (!editing.Start(address, error)) {
+    if (!error.empty()) ui.ShowMessage(error, texts::kErrorCaption, MessageIcon::kWarning);
+    return false;
+  }
+  std::string page = ExtensionPageAddress(address, extension);
+  if (page.empty()) page = address;
+  if (!launch(page, error)) {
+    ui.ShowMessage(error + "\nOpen " + page + " in a browser.", texts::kErrorCaption,
+                   MessageIcon::kWarning);
+  }
+  return true;
+}
+
 void CommitPhoneBookPageEdits(ToolState& state) {
   if (state.bridge().duplicate_check_enabled) CommitPhoneBookEdits(state);
 }

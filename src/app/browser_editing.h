@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/tool_state.h"
 #include "platform/ui.h"
@@ -39,6 +40,17 @@ bool LaunchBrowser(const std::string& address, std::string& error);
 // browser cannot be opened, the address is shown so that it can be typed).
 bool StartBrowserEditing(
     Ui& ui, BrowserEditing& editing,
+    const std::function<bool(const std::string&, std::string&)>& launch = LaunchBrowser);
+
+// The page of one extension on the editor whose pages start at `menu_address`
+// ("http://127.0.0.1:8080/hoshu/" gives "http://127.0.0.1:8080/editor/extension.html?102");
+// empty for an address that is none of the editor's.
+std::string ExtensionPageAddress(std::string_view menu_address, int extension);
+
+// "内線ごとの一覧": starts the editing when it is not running and opens the page of `extension`;
+// failures are shown as StartBrowserEditing shows them.
+bool OpenExtensionPage(
+    Ui& ui, BrowserEditing& editing, int extension,
     const std::function<bool(const std::string&, std::string&)>& launch = LaunchBrowser);
 
 // The page edits of the phone book become the phone book, when the duplicate check is on (before

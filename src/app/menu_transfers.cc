@@ -1,5 +1,6 @@
 #include "app/menu_transfers.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,15 @@
 #include "app/menu_safe_write.h"
 #include "app/progress_window.h"
 #include "app/unit_workflows.h"
+#include "bridge/configuration_check.h"
 #include "texts.h"
 
 namespace z7 {
+namespace {
+
+constexpr size_t kListedFindings = 20;  // the rest are counted: a box must fit the screen
+
+}  // namespace
 
 const TransferTexts& TextsOf(TransferKind kind) {
   static const TransferTexts kReadUnit{texts::kLinkStatusReadUnit, texts::kReadUnitConfirmCaption,
@@ -37,10 +44,30 @@ const TransferTexts& TextsOf(TransferKind kind) {
   return kWritePhoneBook;
 }
 
+bool WriteCheckPasses(Ui& ui, ToolState& state) {
+  CheckReport report = CheckConfiguration(state.engine());
+  if (report.errors() == 0) return true;
+  std::string text(texts::kWriteCheckFound);
+  size_t listed = std::min(report.findings.size(), kListedFindings);
+  for (size_t i = 0; i < listed; ++i) text += FindingLine(report.findings[i]) + "\n";
+  if (listed < report.findings.size()) {
+    std::string more(texts::kWriteCheckMore);
+    more.replace(more.find("%d"), 2, std::to_string(report.findings.size() - listed));
+    text += more;
+  }
+  text += SummaryLine(report) + "\n";
+  text += texts::kWriteCheckQuestion;
+  return ui.AskProceed(text, texts::kWriteCheckCaption, MessageIcon::kWarning,
+                       texts::kWriteAnywayButton, texts::kWriteCancelButton);
+}
+
 TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
                                 TransferFrame& frame) {
   const TransferTexts& words = TextsOf(kind);
   PhoneBookWriteSelection selection{};
+  if (kind == TransferKind::kWriteUnit && !WriteCheckPasses(ui, state)) {
+    return TransferOutcome::kCancelled;
+  }
   if (kind == TransferKind::kWritePhoneBook) {
     std::optional<PhoneBookWriteSelection> chosen = frame.ChooseRanges();
     if (!chosen) return TransferOutcome::kCancelled;

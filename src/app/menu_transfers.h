@@ -60,6 +60,10 @@ class DirectTransferFrame : public TransferFrame {
 
 enum class TransferOutcome { kCancelled, kDone, kFailed };
 
+// Before a writing of the main unit: runs the configuration check and, when it finds an error,
+// shows the findings and asks whether to write anyway; true to go on.
+bool WriteCheckPasses(Ui& ui, ToolState& state);
+
 // Runs one transfer of the menu with the session's host, password and ports; the work files go
 // to the session's start folder. Messages: the link's reports (one box), then the communication
 // error after a failure or the finish message after success. A writing reads the unit first and

@@ -1,8 +1,11 @@
 #include "app/server_browser_editing.h"
 
+#include <memory>
 #include <system_error>
 #include <utility>
 
+#include "app/book_differences.h"
+#include "engine/system_initialise.h"
 #include "platform/program_folder.h"
 
 namespace z7 {
@@ -16,10 +19,30 @@ constexpr char kInstalledPageFolder[] = "web";
 ServerConfig PagesAt(std::filesystem::path page_folder) {
   ServerConfig config;
   config.document_root = std::move(page_folder);
+  config.take_snapshot = TakeEditorSnapshot;
+  config.more_differences = EditingBookDifferences;
   return config;
 }
 
 }  // namespace
+
+EditorSnapshot TakeEditorSnapshot(EditingContext& state) {
+  auto start = std::make_shared<ToolState>();
+  auto factory = std::make_shared<ToolState>();
+  start->data() = state.data();
+  start->phone_book() = state.phone_book();
+  factory->data() = state.data();
+  SystemInitialise(factory->data());
+  return EditorSnapshot{std::move(start), std::move(factory)};
+}
+
+std::vector<std::string> EditingBookDifferences(EditingContext& start, EditingContext& now) {
+  std::vector<std::string> lines = SpeedDialDifferences(start, now);
+  for (auto more : {ExtensionBookDifferences(start, now), ButtonDifferences(start, now)}) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  return lines;
+}
 
 std::filesystem::path PageFolderOf(const std::filesystem::path& program_folder) {
   for (const std::filesystem::path& data : DataFolders(program_folder)) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/browser_editing.h"
 #include "app/tool_state.h"
@@ -15,6 +16,14 @@ namespace z7 {
 // found in its data folders (platform/program_folder.h); the installed layout's web/ when none
 // is there, so that a message names where the pages belong.
 std::filesystem::path PageFolderOf(const std::filesystem::path& program_folder);
+
+// The phone-book, extension and button differences of `now` from `start`, for the editor's
+// changes page (the data settings it compares itself).
+std::vector<std::string> EditingBookDifferences(EditingContext& start, EditingContext& now);
+
+// The editor's snapshot of `state` (webserver/editor_snapshot.h): two states of their own, each
+// the size of the image, kept while the server runs.
+EditorSnapshot TakeEditorSnapshot(EditingContext& state);
 
 class ServerBrowserEditing : public BrowserEditing {
  public:

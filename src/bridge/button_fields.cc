@@ -9,6 +9,7 @@
 #include "datafiles/button_writer.h"
 #include "datafiles/kept_settings.h"
 #include "engine/numbering.h"
+#include "texts.h"
 
 namespace z7 {
 namespace {
@@ -20,7 +21,6 @@ constexpr size_t kLayerNameLength = 14;
 constexpr int kExtensionFields = 3;
 constexpr int kLetterField = 2;    // the function letter (i92) or letter and arguments (i14)
 constexpr int kArgumentField = 3;  // i92: the argument characters
-constexpr size_t kLeastArguments = 3;
 constexpr size_t kLayerCodeCharacters = 5;  // letter, separator, up to three arguments
 
 bool Digits(std::string_view text) {
@@ -46,7 +46,44 @@ bool IsLayerButtonName(std::string_view name) {
          Digits(name.substr(11, 1)) && name[12] == 'n' && Digits(name.substr(13));
 }
 
-void WriteExtensionButton(SystemData& data, const FieldIndex& fields, const Field& field) {
+// Why the page's button was not taken, in the words of the answered page.
+std::string_view ButtonRefusalReason(ButtonWriteResult result) {
+  switch (result) {
+    case ButtonWriteResult::kUnknownLetter:
+      return texts::kRefusedButtonLetter;
+    case ButtonWriteResult::kOutOfRange:
+      return texts::kRefusedButtonRange;
+    case ButtonWriteResult::kNoPhoneBookEntry:
+      return texts::kRefusedButtonNoEntry;
+    case ButtonWriteResult::kUseNotAllowed:
+      return texts::kRefusedButtonUse;
+    case ButtonWriteResult::kNoPosition:
+    case ButtonWriteResult::kMalformed:
+      return texts::kRefusedButtonNoPosition;
+    default:
+      return texts::kRefusedButtonArgument;
+  }
+}
+
+// Names a button the writer refused, unless the page posted back what it showed for the button
+// (a button whose stored value the writer no longer takes, such as a phone-book button whose
+// entry was cleared, is not the installer's edit and is named by the configuration check).
+void RefuseButton(std::vector<Refusal>& refusals, std::string_view name, std::string typed,
+                  bool as_shown, ButtonWriteResult result) {
+  if (!ButtonWriteRefused(result) || as_shown) return;
+  std::string address(name.substr(4, 3));
+  address += '-';
+  address += name.substr(8, 2);
+  if (IsLayerButtonName(name)) {
+    address += '-';
+    address += name.substr(11, 1);
+  }
+  refusals.push_back({std::string(name), std::string(name.substr(0, 3)), std::move(address), 0,
+                      std::move(typed), std::string(ButtonRefusalReason(result))});
+}
+
+void WriteExtensionButton(SystemData& data, const FieldIndex& fields, const Field& field,
+                          std::vector<Refusal>& refusals) {
   std::array<std::optional<std::string_view>, kExtensionFields + 1> filed;
   std::string_view prefix = field.name.substr(0, field.name.size() - 1);
   fields.GatherEntry(field, prefix, field.name.back() - '0', kExtensionFields, filed);
@@ -57,39 +94,54 @@ void WriteExtensionButton(SystemData& data, const FieldIndex& fields, const Fiel
   std::string button(prefix);
   button += letter;
   button += ',';
+  // The argument goes to the writer whatever its length: it takes the characters the letter
+  // needs (B two, E one, C, F, G and H three, the phone-book letters four) and refuses fewer.
+  std::string arguments;
   if (letter == 'A') {
     button += letter_field;
   } else {
-    std::string arguments = DecodeFormValue(*filed[kArgumentField], StopSet::kGeneral);
-    if (arguments.size() < kLeastArguments) return;
+    arguments = DecodeFormValue(*filed[kArgumentField], StopSet::kGeneral);
     button += arguments;
   }
-  WriteButtonString(data, button, ButtonWriteMode::kPage);
+  std::vector<std::string> shown = ReadButtonValues(data, field.name);
+  bool as_shown = shown[1] == letter_field && shown[2] == arguments;
+  ButtonWriteResult result = WriteButtonString(data, button, ButtonWriteMode::kPage);
+  RefuseButton(refusals, field.name, letter_field + (arguments.empty() ? "" : "," + arguments),
+               as_shown, result);
 }
 
-void WriteLayerButton(SystemData& data, const Field& field) {
+void WriteLayerButton(SystemData& data, const Field& field, std::vector<Refusal>& refusals) {
   std::string code = DecodeFormValue(field.value, StopSet::kGeneral);
+  if (code.empty()) return;
+  bool as_shown = ReadButtonValues(data, field.name)[1] == code;
   // A code longer than a letter, its separator and three arguments is no code: refused whole.
-  if (code.empty() || code.size() > kLayerCodeCharacters) return;
+  if (code.size() > kLayerCodeCharacters) {
+    if (!as_shown) {
+      refusals.push_back(
+          {std::string(field.name), "i14", {}, 0, code, std::string(texts::kRefusedButtonCode)});
+    }
+    return;
+  }
   std::string button(field.name.substr(0, field.name.size() - 1));
   button += code;
-  WriteButtonString(data, button, ButtonWriteMode::kPage);
+  ButtonWriteResult result = WriteButtonString(data, button, ButtonWriteMode::kPage);
+  RefuseButton(refusals, field.name, code, as_shown, result);
 }
 
 }  // namespace
 
 size_t DecodeButtonField(SystemData& data, std::string_view body, const FieldIndex& fields,
-                         const Field& field) {
+                         const Field& field, std::vector<Refusal>& refusals) {
   std::string_view name = field.name;
   // The pages never post the buttons of an extension that no button file carries.
   if (!IsFieldKept(name)) return field.next;
   // Only the code fields are decoded: field 1 of both kinds is the label the page shows.
   if (IsExtensionButtonName(name)) {
-    if (name.back() - '0' == kLetterField) WriteExtensionButton(data, fields, field);
+    if (name.back() - '0' == kLetterField) WriteExtensionButton(data, fields, field, refusals);
     return field.next;
   }
   if (IsLayerButtonName(name)) {
-    if (name.back() - '0' == kLetterField) WriteLayerButton(data, field);
+    if (name.back() - '0' == kLetterField) WriteLayerButton(data, field, refusals);
     return field.next;
   }
   return SkipName(body, field);

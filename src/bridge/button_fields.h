@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "bridge/form_fields.h"
+#include "bridge/refusals.h"
 #include "engine/system_data.h"
 
 namespace z7 {
 
+// A button the writer does not take keeps its value and is named in `refusals` (unless the page
+// posted back what it showed for it).
 size_t DecodeButtonField(SystemData& data, std::string_view body, const FieldIndex& fields,
-                         const Field& field);
+                         const Field& field, std::vector<Refusal>& refusals);
 
 // The values a page shows for a button name: label, letter and argument characters for "i92",
 // label and "letter_arguments" for "i14". Empty texts for an unknown extension or button.

@@ -533,7 +533,8 @@ uint32_t DecodeForm(BridgeContext& state, std::string_view body) {
                                         : SkipName(body, *field);
         break;
       case 'i':
-        position = DecodeButtonField(state.data(), body, fields, *field);
+        position =
+            DecodeButtonField(state.data(), body, fields, *field, state.bridge().refusals.list);
         break;
       case 'm':
       case 's':

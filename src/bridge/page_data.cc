@@ -351,6 +351,19 @@ std::optional<std::vector<std::string>> EnumeratePageNames(std::string_view scri
   return std::move(enumeration->names);
 }
 
+std::optional<std::vector<std::string>> ReadPageValues(BridgeContext& state,
+                                                       std::string_view script_name,
+                                                       std::optional<std::string_view> query) {
+  std::optional<Enumeration> enumeration = Enumerate(script_name, query);
+  if (!enumeration) return std::nullopt;
+  std::vector<std::string> values;
+  EntryCache cache(state);
+  for (const std::string& name : enumeration->names) {
+    if (NameYieldsValue(name)) values.push_back(cache.ValueOf(name));
+  }
+  return values;
+}
+
 int MakePageData(BridgeContext& state, std::string_view script_name, char* buffer, int size,
                  std::optional<std::string_view> query) {
   if (buffer == nullptr || size <= 0) return -1;

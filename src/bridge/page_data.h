@@ -33,6 +33,13 @@ std::string MakePageScript(BridgeContext& state, std::string_view script_name,
 std::optional<std::vector<std::string>> EnumeratePageNames(
     std::string_view script_name, std::optional<std::string_view> query = std::nullopt);
 
+// The values MakePageData writes for the page, in the same order (one for each name that yields
+// a value), read from `state` without the script's size limit: what the editor compares with
+// the factory and the start of editing. Nothing when MakePageData would fail on the name.
+std::optional<std::vector<std::string>> ReadPageValues(
+    BridgeContext& state, std::string_view script_name,
+    std::optional<std::string_view> query = std::nullopt);
+
 // True for a name whose value MakePageData writes (kinds h, i and m).
 bool NameYieldsValue(std::string_view name);
 

@@ -56,6 +56,8 @@ void AddEditCommand(CommandLine& command_line) {
         TerminalUi ui(std::cin, err);
         ServerConfig config;
         config.document_root = root;
+        config.take_snapshot = TakeEditorSnapshot;
+        config.more_differences = EditingBookDifferences;
         HttpServer server(state, &ui, config);
         if (!server.Start(options->port)) {
           err << "z7 edit: the server did not start\n";

@@ -102,6 +102,7 @@ int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out, 
     write.dry_run = options.dry_run;
     write.sites = options.sites;
     write.what = what;
+    write.check = false;  // an undo puts back what the unit held, whatever the check finds
     return WriteUnit(state, write, out, err);
   }
   if (options.dry_run) {

@@ -14,6 +14,7 @@
 #include "app/menu_session.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
+#include "cli/check_gate.h"
 #include "cli/key_strings.h"
 #include "cli/link_options.h"
 #include "cli/reading_notes.h"
@@ -68,6 +69,9 @@ int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
 int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& out,
               std::ostream& err) {
   constexpr std::string_view kName = "z7 write-unit";
+  if (options.check && !options.dry_run && !PassesWriteCheck(state, kName, options.force, err)) {
+    return kExitNoResult;
+  }
   auto unit = std::make_unique<ToolState>();
   int read = ReadUnitAside(state, *unit, options.link, kName, out, err);
   if (read != kExitSuccess) return read;
@@ -156,7 +160,8 @@ void AddWriteUnitCommand(CommandLine& command_line) {
       "into the main unit, keeping what the unit held in its site folder (z7 history, z7 "
       "restore); --base FILE checks the write against the reading the edit started from, "
       "--backup FILE.z7d1 also saves what the unit held, --dry-run prints what would change and "
-      "writes nothing",
+      "writes nothing. The configuration check (z7 check) runs first: a configuration with an "
+      "error is not written unless --force",
       {"--host HOST [--port N] [--listen-port N] [--work-dir DIR] [--base FILE]... "
        "[--take-unit|--take-edit|--force] [--backup FILE.z7d1] [--dry-run] [--site-dir DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
@@ -183,8 +188,8 @@ void AddWriteUnitCommand(CommandLine& command_line) {
   take_unit->excludes(take_edit);
   CLI::Option* force = command->add_flag(
       "--force", options->force,
-      "write anyway: every conflict writes the edit's value, a base read from another host is "
-      "taken");
+      "write anyway: a configuration in which the check (z7 check) finds an error is written, "
+      "every conflict writes the edit's value, a base read from another host is taken");
   force->excludes(take_unit);
   command
       ->add_option("--backup", options->backup,

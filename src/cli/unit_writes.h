@@ -21,6 +21,9 @@ struct UnitWriteOptions {
   bool take_edit = false;           // every conflict writes the edit's value
   std::string sites;                // --site-dir DIR
   std::string what = "write-unit";  // the history entry's "what"
+  // The configuration check stops a write with an error unless force; a restore, which puts back
+  // what the unit held, is not stopped by it.
+  bool check = true;
 };
 
 int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& out,

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
+#include "engine/limits.h"
+#include "engine/numbering.h"
 #include "gui/qt_text.h"
 #include "texts.h"
 
@@ -11,6 +14,8 @@ namespace z7::gui {
 namespace {
 
 constexpr int kEditingPollMs = 1000;
+constexpr int kExtensionPageId = 1078;
+constexpr int kExtensionChoiceId = 1079;
 
 struct KindButton {
   FileKind kind;
@@ -87,6 +92,21 @@ CMenuDlg::CMenuDlg(GuiContext& context, QWidget* parent) : QDialog(parent), cont
       detail_->setEnabled(false);
     }
   });
+  // One extension at a glance: every extension number, in the order of the terminal positions.
+  extension_ = new QComboBox(this);
+  extension_->setObjectName(ControlName(kExtensionChoiceId));
+  for (int position = 1; position <= kPositions; ++position) {
+    int number = ExtensionOfPosition(position);
+    if (number != 0) extension_->addItem(QString::number(number), number);
+  }
+  QPushButton* extension_page = MakeButton(texts::kExtensionPageButton, kExtensionPageId, this);
+  extension_page->setMinimumWidth(extension_page->sizeHint().width());
+  connect(extension_page, &QPushButton::clicked, this, [this] {
+    if (OpenExtensionPage(context_.ui, context_.editing, extension_->currentData().toInt(),
+                          context_.launch_browser)) {
+      detail_->setEnabled(false);
+    }
+  });
   connect(load, &QPushButton::clicked, this,
           [this] { CFileSelectDlg(context_, FileSelectMode::kLoad, this).exec(); });
   // The save workflow commits the page edits before it asks for the file.
@@ -97,6 +117,12 @@ CMenuDlg::CMenuDlg(GuiContext& context, QWidget* parent) : QDialog(parent), cont
   for (QPushButton* button : {detail_, load, save}) {
     button->setMinimumHeight(button->sizeHint().height() * 3 / 2);
     layout->addWidget(button);
+    if (button != detail_) continue;
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(FromCp932(texts::kExtensionPageLabel), this));
+    row->addWidget(extension_);
+    row->addWidget(extension_page, 1);
+    layout->addLayout(row);
   }
   layout->addSpacing(8);
   layout->addWidget(back);

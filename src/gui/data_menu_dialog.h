@@ -1,10 +1,13 @@
 // CMenuDlg, the data-setting menu: "詳細設定" starts the browser editing (and is re-enabled by a
-// timer whenever the editing is not running), "ファイルデータ読込" and "ファイルデータ保存" open
-// the file-kind dialog CFileSelectDlg, "戻る" stops the editing and commits the page edits.
-// CFileSelectDlg runs the save or load workflow of the kind chosen and stays open until
-// "キャンセル"; while a workflow runs its buttons are disabled and the wait cursor shows.
+// timer whenever the editing is not running), "内線ごとの一覧" opens the page of the extension
+// chosen beside it (starting the editing when needed), "ファイルデータ読込" and
+// "ファイルデータ保存" open the file-kind dialog CFileSelectDlg, "戻る" stops the editing and
+// commits the page edits. CFileSelectDlg runs the save or load workflow of the kind chosen and
+// stays open until "キャンセル"; while a workflow runs its buttons are disabled and the wait cursor
+// shows.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <QTimer>
 #include <vector>
@@ -44,6 +47,7 @@ class CMenuDlg : public QDialog {
  private:
   GuiContext& context_;
   QPushButton* detail_;
+  QComboBox* extension_;
   QTimer timer_;
 };
 

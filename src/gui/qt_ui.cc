@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <mutex>
 
 #include "gui/qt_text.h"
@@ -83,6 +84,20 @@ bool QtUi::AskYesNo(std::string_view text, std::string_view caption, MessageIcon
 
 bool QtUi::AskOkCancel(std::string_view text, std::string_view caption, MessageIcon icon) {
   return Ask(text, caption, icon, Buttons::kOkCancel);
+}
+
+bool QtUi::AskProceed(std::string_view text, std::string_view caption, MessageIcon icon,
+                      std::string_view proceed, std::string_view cancel) {
+  if (Answerer answer = CurrentAnswerer()) {
+    return answer(Asked{std::string(text), std::string(caption), icon, Buttons::kOkCancel});
+  }
+  QMessageBox box(QtIconOf(icon), FromCp932(caption), FromCp932(text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  QPushButton* go_on = box.addButton(FromCp932(proceed), QMessageBox::AcceptRole);
+  QPushButton* stop = box.addButton(FromCp932(cancel), QMessageBox::RejectRole);
+  box.setDefaultButton(stop);  // a write past an error is never one Enter away
+  box.exec();
+  return box.clickedButton() == go_on;
 }
 
 void QtUi::Notify(std::string_view text, std::string_view caption, MessageIcon icon) {

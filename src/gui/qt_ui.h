@@ -32,6 +32,8 @@ class QtUi : public Ui {
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
   bool AskOkCancel(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  bool AskProceed(std::string_view text, std::string_view caption, MessageIcon icon,
+                  std::string_view proceed, std::string_view cancel) override;
   void Notify(std::string_view text, std::string_view caption, MessageIcon icon) override;
   std::optional<std::filesystem::path> ChooseFile(FileChoice choice, std::string_view title,
                                                   std::string_view filter,

@@ -38,6 +38,15 @@ class Ui {
     return AskYesNo(text, caption, icon);
   }
 
+  // A choice between going on and stopping, with the caller's words on the two buttons; true
+  // for `proceed`. A front end without such buttons asks OK/Cancel.
+  virtual bool AskProceed(std::string_view text, std::string_view caption, MessageIcon icon,
+                          std::string_view proceed, std::string_view cancel) {
+    (void)proceed;
+    (void)cancel;
+    return AskOkCancel(text, caption, icon);
+  }
+
   // A message shown without waiting for the user (thread-safe; see above).
   virtual void Notify(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 

@@ -5,6 +5,7 @@
 
 #include "platform/timeouts.h"
 #include "texts.h"
+#include "webserver/editor_routes.h"
 #include "webserver/routing.h"
 #include "webserver/submission.h"
 #include "webserver/worker.h"
@@ -83,6 +84,7 @@ bool HttpServer::Start(int port) {
     std::lock_guard<std::mutex> lock(state_.app_lock());
     SnapshotPhoneBook(state_.data(), 0);
     phone_book_mark_ = false;
+    if (config_.take_snapshot) snapshot_ = config_.take_snapshot(state_);
   }
   running_.store(true);
   try {
@@ -216,6 +218,9 @@ void HttpServer::Serve(SocketHandle connection) {
       ui_->Notify(message, texts::kErrorCaption, MessageIcon::kWarning);
     }
     answer = Respond(context, request, true, message);
+  } else if (std::optional<Answer> own =
+                 RespondEditorPart(context, snapshot_, config_.more_differences, request)) {
+    answer = std::move(*own);
   } else {
     answer = Respond(context, request);
   }

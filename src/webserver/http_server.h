@@ -7,7 +7,8 @@
 // Start, Stop, IsRunning and Port, from one thread. Start refreshes the phone-book page copies;
 // Stop closes the listener, waits for the workers and commits the phone-book edit copy under
 // AppLock. Start-up failures are shown through the Ui (ShowMessage); the messages of submissions
-// through Ui::Notify, which never waits. The Ui may be null (nothing is shown).
+// through Ui::Notify, which never waits. The Ui may be null (nothing is shown). Start also keeps
+// the state as it is then (EditorSnapshot), which the pages mark their changes against.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "platform/socket.h"
 #include "platform/ui.h"
 #include "webserver/editing_context.h"
+#include "webserver/editor_snapshot.h"
 
 namespace z7 {
 
@@ -45,6 +47,11 @@ struct ServerConfig {
   // AppLock is tried this often, this far apart, before a request is answered 503.
   int lock_tries = 701;
   std::chrono::milliseconds lock_retry{10};
+  // The editor's start and factory states, which its marks and changes scripts compare with
+  // (none: those scripts are answered 404), and the phone-book and button differences the
+  // changes page lists beside the data settings.
+  SnapshotMaker take_snapshot;
+  MoreDifferences more_differences;
 };
 
 // The ports tried when Start is given none: these, then the second range (ports below 1024 are
@@ -104,6 +111,7 @@ class HttpServer {
   std::atomic<int> active_workers_{0};
   std::list<Closing> closing_;    // the accepting thread's
   bool phone_book_mark_ = false;  // under AppLock
+  EditorSnapshot snapshot_;       // taken by Start, under AppLock
 };
 
 }  // namespace z7

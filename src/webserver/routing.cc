@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "bridge/configuration_check.h"
 #include "bridge/page_data.h"
 #include "bridge/refusals.h"
 #include "platform/file_read.h"
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPageFolders[] = {"\\hoshu\\", "\\system\\", "\\user\\"};
 constexpr std::string_view kCommandPage = "command.html";
+// The check page's script: the configuration check's report, made afresh for every request.
+constexpr std::string_view kCheckScript = "check.js";
 // Bytes of a served file beyond which it is not read into memory (no page comes near it).
 constexpr uintmax_t kLargestServedFile = 64u << 20;
 
@@ -87,10 +90,14 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
     std::optional<std::string_view> query;
     if (request.query) query = *request.query;
     std::string name = ScriptNameOf(request.path);
-    answer.content = MakePageScript(context.state, name, query);
-    if (answer.content.empty()) return answer;
-    // What the last submission refused follows the script, for the page it answered.
-    answer.content += TakeRefusalScript(context.state.bridge().refusals, name, query);
+    if (name == kCheckScript) {
+      answer.content = CheckReportScript(CheckConfiguration(context.state.engine()));
+    } else {
+      answer.content = MakePageScript(context.state, name, query);
+      if (answer.content.empty()) return answer;
+      // What the last submission refused follows the script, for the page it answered.
+      answer.content += TakeRefusalScript(context.state.bridge().refusals, name, query);
+    }
     answer.kind = ContentKindOfName(request.path);
   } else {
     fs::path file = FileOf(context.document_root, request.path);

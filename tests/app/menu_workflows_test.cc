@@ -24,6 +24,7 @@
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_file.h"
 #include "datafiles/record_reader.h"
+#include "engine/numbering.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
 #include "platform/text.h"
@@ -306,6 +307,40 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   EXPECT_TRUE(std::filesystem::exists(folder / "sys-tan0000.txt"));
 }
 
+TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfirmation) {
+  // Button 3 of extension 101 dials phone-book entry 0042, which is empty.
+  ExtensionRowOf(state->data(), PositionOfExtension(101)).buttons[2][0] = 0xC0;
+  ExtensionRowOf(state->data(), PositionOfExtension(101)).buttons[2][1] = 42;
+  ui.answers = {false};
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kCancelled);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  const RecordingUi::Shown& asked = ui.shown[0];
+  EXPECT_EQ(asked.kind, "proceed");
+  EXPECT_EQ(asked.caption, texts::kWriteCheckCaption);
+  EXPECT_EQ(asked.icon, MessageIcon::kWarning);
+  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) +
+                            "error 0030 101/03: phone-book entry 0042 is empty "
+                            "[book-button-empty]\n1 error, 0 warnings\n" +
+                            std::string(texts::kWriteCheckQuestion) + "\n[" +
+                            std::string(texts::kWriteAnywayButton) + "]\n[" +
+                            std::string(texts::kWriteCancelButton) + "]");
+  EXPECT_FALSE(std::filesystem::exists(folder / "dset-000.txt"));
+
+  // Writing anyway goes on to the writing's own confirmation and writes.
+  StartUnit();
+  ui.shown.clear();
+  ui.answers = {true, true};
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kDone);
+  ASSERT_GE(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].kind, "proceed");
+  EXPECT_EQ(ui.shown[1].text, texts::kWriteUnitConfirm);
+  EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
+}
+
 // The menu's writing after a reading of the same run: a change made at the unit since is carried
 // into the write and named; a conflicting one is asked about, and cancelling writes nothing.
 TEST_F(TransferWorkflowTest, AMenuWriteKeepsTheUnitsChangesAndAsksAboutConflicts) {
@@ -503,6 +538,44 @@ TEST_F(MenuWorkflowTest, LeavingTheMenuStopsTheRealServerAndCommitsThePageEdits)
   std::string error;
   EXPECT_FALSE(missing.Start(address, error));
   EXPECT_NE(error.find("no-pages"), std::string::npos) << error;
+}
+
+TEST(ExtensionPage, AddressIsTheEditorsOwnPageOnTheSameServer) {
+  struct Case {
+    const char* menu;
+    int extension;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080/hoshu/", 102, "http://127.0.0.1:8080/editor/extension.html?102"},
+      {"http://127.0.0.1:18500/hoshu/hoshu.html", 456,
+       "http://127.0.0.1:18500/editor/extension.html?456"},
+      {"http://127.0.0.1/hoshu/", 101, "http://127.0.0.1/editor/extension.html?101"},
+      {"http://127.0.0.1:8080/", 101, ""},
+      {"", 101, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtensionPageAddress(c.menu, c.extension), c.expected) << c.menu;
+  }
+}
+
+TEST_F(MenuWorkflowTest, TheExtensionPageStartsTheEditingOrShowsWhyNot) {
+  FakeEditing editing(*state);
+  std::vector<std::string> opened;
+  auto launch = [&opened](const std::string& address, std::string&) {
+    opened.push_back(address);
+    return true;
+  };
+  EXPECT_TRUE(OpenExtensionPage(ui, editing, 203, launch));
+  EXPECT_TRUE(editing.running);
+  EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:18500/editor/extension.html?203"});
+  EXPECT_TRUE(ui.shown.empty());
+  editing.Stop();
+  editing.start_result = false;
+  EXPECT_FALSE(OpenExtensionPage(ui, editing, 203, launch));
+  EXPECT_EQ(opened.size(), 1u) << "no browser without a server";
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].text, "port taken");
 }
 
 TEST_F(MenuWorkflowTest, BrowserEditingFailuresAreShown) {

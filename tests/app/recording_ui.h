@@ -13,7 +13,7 @@ namespace z7 {
 class RecordingUi : public Ui {
  public:
   struct Shown {
-    std::string kind;  // "message", "yes-no", "ok-cancel", "notify", "file"
+    std::string kind;  // "message", "yes-no", "ok-cancel", "proceed", "notify", "file"
     std::string text;
     std::string caption;
     MessageIcon icon = MessageIcon::kNone;
@@ -28,6 +28,15 @@ class RecordingUi : public Ui {
   }
   bool AskOkCancel(std::string_view text, std::string_view caption, MessageIcon icon) override {
     shown.push_back({"ok-cancel", std::string(text), std::string(caption), icon});
+    return Answer();
+  }
+  // Recorded with its two buttons' words after the text, each on a line of its own.
+  bool AskProceed(std::string_view text, std::string_view caption, MessageIcon icon,
+                  std::string_view proceed, std::string_view cancel) override {
+    shown.push_back(
+        {"proceed",
+         std::string(text) + "\n[" + std::string(proceed) + "]\n[" + std::string(cancel) + "]",
+         std::string(caption), icon});
     return Answer();
   }
   void Notify(std::string_view text, std::string_view caption, MessageIcon icon) override {

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "../engine/engine_fixture.h"
+#include "bridge/button_fields.h"
 #include "bridge/form_values.h"
 #include "bridge/normalize.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -271,6 +273,66 @@ TEST_F(FormDecoderTest, ButtonFieldsGoThroughTheButtonWriter) {
   EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
   Decode("i14_101_02_3n1=B_1A&i77_101_02_3n2=B_1A&i14_101_2_3n2=B_1A");  // label, kind, form
   EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
+}
+
+TEST_F(FormDecoderTest, EveryLetterAButtonPageShowsIsTakenBackOrNamedAsRefused) {
+  // The page shows B, E and I-L with fewer than three argument characters; posted back, or typed
+  // in, they are stored. What the writer does not take keeps the button and is named.
+  int position = PositionOfExtension(102);
+  auto button = [&](int number) {
+    const uint8_t* bytes = ExtensionRowOf(data(), position).buttons[number - 1];
+    return std::pair<int, int>(bytes[0], bytes[1]);
+  };
+  struct Case {
+    const char* letter;
+    const char* argument;
+    std::pair<int, int> stored;  // {-1, -1}: the button keeps its value
+    const char* reason;          // in the refusal (UTF-8), or nullptr when stored
+  } cases[] = {
+      {"B", "03", {0x0C, 0x03}, nullptr},
+      {"B", "0A", {0x0C, 0x0A}, nullptr},
+      {"E", "5", {0x0F, 5}, nullptr},
+      {"I", "07", {0x1E, 7}, nullptr},
+      {"L", "12", {0x4E, 12}, nullptr},
+      {"C", "1FF", {0x1C, 0xFF}, nullptr},
+      {"F", "103", {0x0A, PositionOfExtension(103)}, nullptr},
+      {"F", "10", {-1, -1}, "引数"},
+      {"B", "", {-1, -1}, "引数"},
+      {"F", "109", {-1, -1}, "101-108"},
+      {"Q", "123", {-1, -1}, "機能記号"},
+      {"0", "0042", {-1, -1}, "電話帳"},
+  };
+  for (const Case& c : cases) {
+    Decode("i92_102_03n2=F&i92_102_03n3=101");  // a known value to start from
+    ASSERT_EQ(button(3), std::make_pair(0x0A, PositionOfExtension(101)));
+    Decode(std::string("i92_102_03n1=x&i92_102_03n2=") + c.letter + "&i92_102_03n3=" + c.argument);
+    const std::vector<Refusal>& refused = state.bridge().refusals.list;
+    std::string label = std::string(c.letter) + "," + c.argument;
+    if (c.reason == nullptr) {
+      EXPECT_EQ(button(3), c.stored) << label;
+      EXPECT_TRUE(refused.empty()) << label << ": " << RefusalText(refused.front());
+      continue;
+    }
+    EXPECT_EQ(button(3), std::make_pair(0x0A, PositionOfExtension(101))) << label;
+    ASSERT_EQ(refused.size(), 1u) << label;
+    EXPECT_EQ(refused[0].name, "i92_102_03n2") << label;
+    EXPECT_EQ(refused[0].address, "102-03") << label;
+    EXPECT_NE(Cp932ToUtf8(refused[0].reason).find(c.reason), std::string::npos)
+        << label << ": " << Cp932ToUtf8(refused[0].reason);
+  }
+  // Posted back as the page shows it, a button the writer no longer takes is not the installer's
+  // edit: nothing is named.
+  uint8_t* stored = ExtensionRowOf(data(), position).buttons[2];
+  stored[0] = 0xC0;  // phone-book entry 0042, which is empty
+  stored[1] = 42;
+  std::vector<std::string> shown = ReadButtonValues(data(), "i92_102_03n1");
+  ASSERT_EQ(shown[2], "0042");
+  Decode("i92_102_03n2=" + shown[1] + "&i92_102_03n3=" + shown[2]);
+  EXPECT_TRUE(state.bridge().refusals.list.empty());
+  EXPECT_EQ(button(3), std::make_pair(0xC0, 42));
+  Decode("i14_102_02_3n2=B_1A0000");  // over five characters: refused whole, and named
+  ASSERT_EQ(state.bridge().refusals.list.size(), 1u);
+  EXPECT_EQ(state.bridge().refusals.list[0].name, "i14_102_02_3n2");
 }
 
 }  // namespace

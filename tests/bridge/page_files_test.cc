@@ -85,7 +85,7 @@ std::vector<PageFile> AllPages() {
   std::vector<PageFile> pages;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(kWebRoot) + "/hoshu")) {
     std::string name = entry.path().filename().string();
-    if (name == "hoshu.html") continue;
+    if (name == "hoshu.html" || name == "check.html") continue;  // the menu and the check page
     pages.push_back(ParsePage(entry.path()));
   }
   return pages;
@@ -312,6 +312,20 @@ TEST_F(RichStateTest, EveryPageOfValuesShowsAtLeastOne) {
                             [](const std::string& value) { return !value.empty(); }))
         << page.path << ": " << values.size() << " values, all empty";
   }
+}
+
+// What the editor marks changes against is read as the page's own script reads it.
+TEST_F(RichStateTest, PageValuesAreTheValuesOfThePageScript) {
+  for (const PageFile& page : AllPages()) {
+    if (page.script.empty()) continue;
+    std::optional<std::vector<std::string>> values =
+        ReadPageValues(state, page.script, QueryOf(page));
+    ASSERT_TRUE(values) << page.path;
+    EXPECT_EQ(*values, ScriptValues(MakePageScript(state, page.script, QueryOf(page))))
+        << page.path;
+  }
+  EXPECT_FALSE(ReadPageValues(state, "01hosyu_00m.js"));
+  EXPECT_FALSE(ReadPageValues(state, "nosuchpage.js"));
 }
 
 TEST_F(RichStateTest, PostingBackWhatTheScriptsAnsweredChangesNothing) {

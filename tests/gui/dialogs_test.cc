@@ -315,6 +315,27 @@ TEST_F(GuiTest, DataSettingMenuStartsAndStopsTheBrowserEditing) {
   EXPECT_EQ(state->data().phone_book[4], '5');
 }
 
+TEST_F(GuiTest, DataSettingMenuOpensThePageOfTheChosenExtension) {
+  CMenuDlg menu(context);
+  menu.show();
+  auto* choice = Control<QComboBox>(&menu, 1079);
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->itemText(0), QStringLiteral("101"));
+  int at = choice->findText(QStringLiteral("205"));
+  ASSERT_GE(at, 0);
+  choice->setCurrentIndex(at);
+  Control<QPushButton>(&menu, 1078)->click();
+  EXPECT_EQ(editing.starts, 1);
+  EXPECT_EQ(browsed, std::vector<std::string>{"http://127.0.0.1:18500/editor/extension.html?205"});
+  EXPECT_FALSE(Control<QPushButton>(&menu, 1077)->isEnabled()) << "the editing runs";
+  // Running already: the page opens on the same editor.
+  choice->setCurrentIndex(0);
+  Control<QPushButton>(&menu, 1078)->click();
+  EXPECT_EQ(browsed.back(), "http://127.0.0.1:18500/editor/extension.html?101");
+  Screenshot(&menu, "CMenuDlg-extension");
+  Control<QPushButton>(&menu, 2)->click();
+}
+
 TEST_F(GuiTest, FileKindDialogSavesAndStaysOpen) {
   CFileSelectDlg dialog(context, FileSelectMode::kSave);
   dialog.show();

@@ -80,5 +80,28 @@ TEST_F(GuiTest, QuestionBoxesAnswerWithJapaneseButtons) {
   }
 }
 
+TEST_F(GuiTest, TheWriteCheckBoxNamesItsTwoChoicesAndStopsOnEnter) {
+  QtUi::SetAnswerer(nullptr);
+  const std::string proceed = Cp932("このまま書込"), cancel = Cp932("キャンセル");
+  for (bool go_on : {false, true}) {
+    QStringList texts;
+    QString default_text;
+    WhenModalOf<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons()) texts << button->text();
+      if (box->defaultButton() != nullptr) default_text = box->defaultButton()->text();
+      if (go_on) Screenshot(box, "write-check");
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == FromCp932(go_on ? proceed : cancel)) button->click();
+      }
+    });
+    EXPECT_EQ(ui.AskProceed(Cp932("error 0030 101/03: ..."), Cp932("確認"), MessageIcon::kWarning,
+                            proceed, cancel),
+              go_on);
+    EXPECT_EQ(texts.size(), 2) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains(FromCp932(proceed))) << texts.join(", ").toStdString();
+    EXPECT_EQ(default_text, FromCp932(cancel));
+  }
+}
+
 }  // namespace
 }  // namespace z7::gui

@@ -339,6 +339,41 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
   EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").status, 0);
 }
 
+TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
+  // Entry 0007 has a name and a use but no telephone number; button 5 of 101 dials it.
+  std::ofstream(folder / "book.csv", std::ios::binary)
+      << "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,,,,,,\r\n0007,,A,A,8,16,0\r\n";
+  std::ofstream(folder / "buttons.z7d2", std::ios::binary)
+      << "<root><i92>101_05@1@0007@x</i92></root>";
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "site.z7d1", "--verbose"});
+  const std::string loads = " --load book.csv --load buttons.z7d2";
+  const std::string finding =
+      "z7 write-unit: error 0030 101/05: phone-book entry 0007 holds no telephone number "
+      "[book-button-empty]\n";
+
+  Result refused = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + loads);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            finding +
+                "z7 write-unit: nothing written: the configuration check found 1 error, 0 "
+                "warnings (z7 check lists them); --force writes anyway\n");
+  EXPECT_EQ(ReadFile(folder / "sim.log").find("fetched"), std::string::npos)
+      << "the unit was written: " << ReadFile(folder / "sim.log");
+
+  Result forced = Z7("Z7_PASSWORD=abcd", "write-unit --force " + Link() + loads);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.out, "主装置データの書込が正常に終了しました。\n");
+  EXPECT_EQ(forced.err.find(finding), 0u) << forced.err;
+  EXPECT_NE(forced.err.find("1 error, 0 warnings in the configuration check; writing anyway"),
+            std::string::npos)
+      << forced.err;
+  EXPECT_EQ(StopUnit(), 0);
+  std::string log = ReadFile(folder / "sim.log");
+  EXPECT_NE(log.find("fetched one-touch101.txt"), std::string::npos) << log;
+}
+
 // Ctrl-C or SIGTERM in the middle of a write: the process names what had been sent, says the
 // unit may hold part of the new configuration and how to recover, leaves no work folder behind
 // and ends with 130. Off a terminal each file sent is a line of its own.

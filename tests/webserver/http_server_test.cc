@@ -107,6 +107,21 @@ TEST_F(HttpServerTest, PageScriptIsMadeFromMemoryEachTime) {
   EXPECT_EQ(head.body, second.body);
 }
 
+TEST_F(HttpServerTest, CheckScriptIsTheCheckOfTheCurrentConfiguration) {
+  Reply clean = Exchange(port, Get("/hoshu/check.js"));
+  ASSERT_EQ(clean.status, 200);
+  EXPECT_EQ(clean.Header("Content-Type"), "text/javascript");
+  EXPECT_EQ(clean.body,
+            "var z7Findings = [];\r\nvar z7CheckSummary = \"0 errors, 0 warnings\";\r\n");
+  // A subnet mask with a hole, set through its page, is in the next answer.
+  Exchange(port, Post("/hoshu/14hosyu_01m.html", "h9400_1=255000255000"));
+  Reply broken = Exchange(port, Get("/hoshu/check.js"));
+  EXPECT_NE(broken.body.find("[\"error\",\"lan-mask\",\"9400\",\"1\","), std::string::npos)
+      << broken.body;
+  EXPECT_NE(broken.body.find("\"1 error, 0 warnings\""), std::string::npos) << broken.body;
+  EXPECT_FALSE(fs::exists(root / "hoshu" / "check.js"));
+}
+
 TEST_F(HttpServerTest, SubmissionChangesTheSettingAndAnswersThePage) {
   ASSERT_NE(Show("*0002#"), "0002=0c");
   Reply reply = Exchange(port, Post("/hoshu/01hosyu_01m.html", "h0002=0"));

@@ -14,11 +14,16 @@ import html
 import re
 from pathlib import Path
 
+import editor_pages
 import small_values
 from command_table import read_group_families
 from common import DATA
 
 MENU = "hoshu.html"
+# The configuration check's page; its script is the check's report, made by the server.
+CHECK_PAGE = "check.html"
+CHECK_SCRIPT = "check.js"
+CHECK_TITLE = "設定の確認"
 LARGEST_SELECT = 16  # a range of more values than this gets a text box
 CHECK_BOX = (0, 1)
 SPEED_DIAL_COLUMNS = "番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G"
@@ -307,6 +312,15 @@ def t_rows(name_prefix):
 
 # ---- whole pages -----------------------------------------------------------------------------
 
+# The editor's own parts of every page: marks of changed values, readable values, the changes
+# and extension pages (editor_pages.py); they add to a page and change none of its fields.
+EDITOR_PARTS = [
+    '<meta name="viewport" content="width=device-width, initial-scale=1">',
+    '<link rel="stylesheet" type="text/css" href="../common/editor.css">',
+    '<script type="text/javascript" src="../common/editor.js"></script>',
+]
+
+
 def head(title, script_name=None):
     lines = [
         "<!DOCTYPE html>", "<html>", "<head>",
@@ -315,6 +329,7 @@ def head(title, script_name=None):
         '<link rel="stylesheet" type="text/css" href="../common/page.css">',
         '<script type="text/javascript" src="../common/page.js"></script>',
     ]
+    lines += EDITOR_PARTS
     if script_name:
         lines += [
             '<script type="text/javascript">',
@@ -521,7 +536,10 @@ def command_page(group, page):
 
 def menu_page(groups):
     out = head("詳細設定")
-    out += ["<body>", "<h1>詳細設定</h1>", '<table class="z7menu">']
+    out += ["<body>", "<h1>詳細設定</h1>",
+            f'<p class="z7checklink"><a href="{CHECK_PAGE}">{CHECK_TITLE}</a>'
+            "（書込の前に、設定どうしの食い違いを確認します）</p>",
+            '<table class="z7menu">']
     for g in groups:
         links = " ".join(f'<a href="{page_href(p)}">'
                          + (f"{p.number}:" if len(g["list"]) > 1 else "")
@@ -529,6 +547,48 @@ def menu_page(groups):
         out.append(f'<tr><th>{g["number"]}</th><td>{html.escape(g["title"])}</td>'
                    f"<td>{links}</td></tr>")
     out += ["</table>", "</body>", "</html>"]
+    return out
+
+
+def check_pages(groups):
+    """Where the check page links each finding: the first page that holds a field of the
+    command, and the pages of the buttons, layer buttons and phone book, to which page.js adds
+    the extension or the phone book's slice."""
+    pages = {}
+    for g in groups:
+        for p in g["list"]:
+            for item in p.items:
+                first = item.format
+                if first.startswith("h"):
+                    pages.setdefault(first[1:].split("_")[0].split("n")[0], page_href(p))
+                elif first.startswith("i92"):
+                    pages.setdefault("0030-button", p.file_name)
+                elif first.startswith("i14"):
+                    pages.setdefault("layer", p.file_name)
+                elif first.startswith("m07"):
+                    pages.setdefault("speed-dial", p.file_name)
+    pages["0030"] = pages.pop("0030-button", pages.get("0030"))
+    return pages
+
+
+def check_page(groups):
+    pages = check_pages(groups)
+    entries = ",".join(f'"{command}":"{href}"' for command, href in sorted(pages.items()))
+    out = head(CHECK_TITLE, CHECK_SCRIPT)
+    out += [
+        '<body onload="z7ShowCheck()">',
+        '<div class="z7nav"><a class="z7menu" href="hoshu.html">メニュー</a></div>',
+        f"<h1>{CHECK_TITLE}</h1>",
+        "<p>それぞれのコマンドでは受け付けられた設定のうち、互いに食い違うものを示します。"
+        "「error」のある設定は、主装置への書込の前に直してください。</p>",
+        '<p id="z7checksummary"></p>',
+        '<table id="z7findings" class="z7fields"></table>',
+        '<script type="text/javascript">',
+        f"var z7CheckPages = {{{entries}}};",
+        f"var z7CheckSlice = {SPEED_DIAL_SLICE};",
+        "</script>",
+        "</body>", "</html>",
+    ]
     return out
 
 
@@ -543,12 +603,18 @@ def page_lines(catalogue, group, page):
 def write_pages(catalogue, root):
     folder = Path(root) / "hoshu"
     folder.mkdir(parents=True, exist_ok=True)
+    written = []
     for group in catalogue.groups:
         for page in group["list"]:
-            text = "\r\n".join(page_lines(catalogue, group, page)) + "\r\n"
+            lines = page_lines(catalogue, group, page)
+            written.append((group, page, lines))
+            text = "\r\n".join(lines) + "\r\n"
             write_bytes(folder / page.file_name, text.encode("cp932"))
+    editor_pages.write_editor_pages(catalogue, root, written, write_bytes)
     text = "\r\n".join(menu_page(catalogue.groups)) + "\r\n"
     write_bytes(folder / MENU, text.encode("cp932"))
+    text = "\r\n".join(check_page(catalogue.groups)) + "\r\n"
+    write_bytes(folder / CHECK_PAGE, text.encode("cp932"))
 
 
 def write_bytes(path, data):

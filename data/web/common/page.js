@@ -387,3 +387,44 @@ function z7ShowErrors() {
   place.innerHTML = "\u5931\u6557\u3057\u305f\u30b3\u30de\u30f3\u30c9 (\u6700\u5f8c\u304b\u3089): " +
       failed.join(", ");
 }
+
+// The check page: one row a finding of the configuration check (z7Findings, from the server),
+// each with a link to the page of its setting. z7CheckPages names that page for each command;
+// a button's and a layer button's page is opened on the extension, the phone book's on the
+// slice (z7CheckSlice entries each) that holds the entry.
+function z7CheckLink(command, address) {
+  var pages = typeof z7CheckPages != "undefined" ? z7CheckPages : {};
+  var page = pages[command];
+  if (!page) return "";
+  if (command == "0030" || command == "layer") return page + "?" + address.split("/")[0];
+  if (command == "speed-dial") {
+    return page + "?" + (Math.floor(parseInt(address, 10) / z7CheckSlice) + 1);
+  }
+  return page;
+}
+
+function z7ShowCheck() {
+  var summary = document.getElementById("z7checksummary");
+  var table = document.getElementById("z7findings");
+  if (typeof z7Findings == "undefined") {
+    summary.innerText = "\u78BA\u8A8D\u306E\u7D50\u679C\u3092\u8AAD\u307F\u8FBC\u3081\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u30DA\u30FC\u30B8\u3092\u958B\u304D\u76F4\u3057\u3066\u304F\u3060\u3055\u3044\u3002";
+    return;
+  }
+  summary.innerText = z7CheckSummary;
+  if (z7Findings.length == 0) return;
+  z7Row(table, ["\u533A\u5206", "\u898F\u5247", "\u30B3\u30DE\u30F3\u30C9", "\u30A2\u30C9\u30EC\u30B9", "\u5185\u5BB9", "\u8A2D\u5B9A\u306E\u30DA\u30FC\u30B8"], true);
+  for (var i = 0; i < z7Findings.length; i++) {
+    var finding = z7Findings[i];
+    z7Row(table, finding.slice(0, 5), false);
+    var row = table.rows[table.rows.length - 1];
+    row.className = "z7" + finding[0];
+    var cell = row.insertCell(-1);
+    var href = z7CheckLink(finding[2], finding[3]);
+    if (href) {
+      var link = document.createElement("a");
+      link.href = href;
+      link.appendChild(document.createTextNode("\u958B\u304F"));
+      cell.appendChild(link);
+    }
+  }
+}
