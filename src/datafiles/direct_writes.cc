@@ -1,10 +1,12 @@
 #include "datafiles/direct_writes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "datafiles/command_string.h"
+#include "datafiles/reading_state.h"
 #include "engine/command_table.h"
 #include "engine/fields.h"
 #include "engine/group_buttons.h"
@@ -195,8 +197,10 @@ constexpr int kVolumeUp = 932;
 constexpr int kFirstUpperButton = 31;  // 932 is never put on buttons 31-36
 
 // "*0030" + extension + "#" + button + code (two or three digits) + "#": the assignment goes on
-// the button at once, and any other button of the terminal holding the same function loses it.
-bool StoreButtonDirectly(SystemData& data, std::string_view command) {
+// the button at once, and any other button of the terminal holding the same function loses it,
+// unless the section being read gave it that function: a file may put one function on two
+// buttons, and clearing the first would lose what the file says.
+bool StoreButtonDirectly(SystemData& data, DataSetReading& reading, std::string_view command) {
   std::optional<int> index = ExtensionIndexAt(command, 5);
   if (!index || command.size() < 14 || command[8] != '#') return false;
   std::optional<int> button = NumberAt(command, 9, 2, 1, kButtons);
@@ -208,14 +212,19 @@ bool StoreButtonDirectly(SystemData& data, std::string_view command) {
   if (*code == kVolumeUp && *button >= kFirstUpperButton) return false;
   int position = PositionOfExtensionIndex(*index);
   int packed = PackFunctionCode(*code);
+  std::vector<std::pair<int, int>>& stored = reading.buttons_stored;
+  auto stored_here = [&](int other) {
+    return std::find(stored.begin(), stored.end(), std::pair{position, other}) != stored.end();
+  };
   if (*code != 0) {
     for (int other = 1; other <= kButtons; ++other) {
-      if (other != *button && ReadButton(data, position, other) == packed) {
+      if (other != *button && ReadButton(data, position, other) == packed && !stored_here(other)) {
         ClearButton(data, position, other);
       }
     }
   }
   StoreButton(data, position, *button, packed);
+  if (!stored_here(*button)) stored.emplace_back(position, *button);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 namespace z7 {
 
+struct DataSetReading;
 struct SystemData;
 
 // The value of the command string written into the storage its show reads. False, with nothing
@@ -18,7 +19,8 @@ bool WriteDirect(SystemData& data, std::string_view command);
 void ClearTable(SystemData& data, std::string_view number);
 
 // "*0030" + extension + "#" + button + code (two or three digits) + "#": the assignment goes on
-// the button at once, and any other button of the terminal holding the same function loses it.
-bool StoreButtonDirectly(SystemData& data, std::string_view command);
+// the button at once, and any other button of the terminal holding the same function loses it,
+// unless the section being read (`reading`) gave it that function.
+bool StoreButtonDirectly(SystemData& data, DataSetReading& reading, std::string_view command);
 
 }  // namespace z7

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/group_numbering.h"
@@ -38,6 +39,8 @@ struct DataSetReading {
   // The dial numbers as they were before a section freed them for the section of 0082 that
   // assigns them again (see ReadRecordSection).
   std::optional<NumberingStore> numbers_before_freeing;
+  // The buttons (position, button) that the section being read has given a function (0030).
+  std::vector<std::pair<int, int>> buttons_stored;
 
   // A new reading: nothing deferred by an earlier one is replayed into it, no note carries over.
   void Begin() {
@@ -46,6 +49,7 @@ struct DataSetReading {
     file.clear();
     notes.clear();
     numbers_before_freeing.reset();
+    buttons_stored.clear();
   }
 };
 

@@ -115,7 +115,7 @@ bool RunFileCommand(FileContext& state, std::string_view command) {
         ClearTable(state.data(), step.text);
         break;
       case FileStepKind::kStoreButton:
-        took_effect = StoreButtonDirectly(state.data(), step.text);
+        took_effect = StoreButtonDirectly(state.data(), state.reading(), step.text);
         break;
       case FileStepKind::kWriteDirect:
         took_effect = WriteDirect(state.data(), step.text);
@@ -144,6 +144,7 @@ std::string ReadRecordSection(FileContext& state, std::string_view number, std::
     Note(state, number, {}, {}, NoteReason::kNoCommand);
     return {};
   }
+  reading.buttons_stored.clear();
   std::string last;
   const std::vector<std::string_view> items = SectionItems(text);
   auto run_items = [&] {

@@ -2,6 +2,8 @@
 
 #include "datafiles/record_line.h"
 #include "datafiles/staging.h"
+#include "engine/group_buttons.h"
+#include "engine/numbering.h"
 
 namespace z7 {
 namespace {
@@ -13,9 +15,36 @@ constexpr std::string_view kSecondRememberedCommand = "0085";
 constexpr std::string_view kRepeatingCommand = "9452";  // 0084 and 0085 again after it
 constexpr std::string_view kSpecialNumberSection = "0082";
 constexpr std::string_view kRefusedDisplay = "--P";
+constexpr std::string_view kButtonCommand = "0030";
+constexpr int kVolumeUp = 932;
+constexpr int kFirstUpperButton = 31;  // 932 is never put on buttons 31-36
 
 std::string_view CommandOf(const StagingRow& row, int width) {
   return StagingField(row, kStagingKeysOffset + 1, width);
+}
+
+int DigitsAt(const StagingRow& row, size_t offset, size_t count) {
+  int value = 0;
+  for (char digit : StagingField(row, kStagingKeysOffset + offset, count)) {
+    if (digit < '0' || digit > '9') return -1;
+    value = value * 10 + (digit - '0');
+  }
+  return value;
+}
+
+// Whether the record of a "0030" row ("*0030101#04#") gives its button back when it is read. The
+// show writes any assignment as two hexadecimal digits of its argument, and the record keeps the
+// decimal digits alone: an extension key, a line key, a speed dial or a code the command does not
+// take would come back as another function, or be refused. Those buttons travel in the button
+// files only, so their records are left out.
+bool ButtonRecordCarries(const SystemData& data, const StagingRow& row) {
+  int position = PositionOfExtension(DigitsAt(row, 5, 3));
+  int button = DigitsAt(row, 9, 2);
+  if (position < 1 || position > kPositions || button < 1 || button > kButtons) return true;
+  const uint8_t* bytes = data.extension_table[position - 1].buttons[button - 1];
+  int code = DecodeFunctionCode({bytes[0], bytes[1]});
+  if (code < 0 || !FunctionCodeAllowed(code)) return false;
+  return code != kVolumeUp || button < kFirstUpperButton;
 }
 
 Section SpecialNumberSection(int zero_fill_width) {
@@ -49,6 +78,9 @@ PlacedSections PlaceSections(FileContext& state, const CommandKeyTable& table,
       if (StagingField(staging[i], kStagingDisplayOffset, kRefusedDisplay.size()) ==
           kRefusedDisplay)
         continue;
+      if (section.command == kButtonCommand && !ButtonRecordCarries(state.data(), staging[i])) {
+        continue;
+      }
       section.lines.push_back(MakeRecordLine(staging[i], section.command, state.dataset()));
     }
     if (section.lines.size() == 1 && section.lines[0].ends_with(',')) section.lines[0].pop_back();

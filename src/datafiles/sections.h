@@ -2,7 +2,9 @@
 // records of one command form a section h<command>, and the placement rules move some of them:
 // the synthesized h0082 block stands before 0081; the section of 830 waits for the end of 831
 // (without an 831 it is not written); 0084 and 0085 are remembered and written again after 9452.
-// The data-set writer and the project-file writer both lay out their sections this way.
+// A button (0030) holding anything but a function code that the command takes has no record: the
+// button files carry it. The data-set writer and the project-file writer both lay out their
+// sections this way.
 #pragma once
 
 #include <functional>

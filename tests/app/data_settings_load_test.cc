@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "../datafiles/every_family.h"
+#include "app/button_project.h"
 #include "app/data_settings_file.h"
 #include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
+#include "datafiles/button_writer.h"
 #include "datafiles/configuration_records.h"
+#include "datafiles/record_reader.h"
 #include "datafiles/user_information.h"
+#include "engine/group_buttons.h"
+#include "engine/numbering.h"
 #include "engine/system_initialise.h"
 #include "texts.h"
 
@@ -56,9 +61,42 @@ class DataSettingsLoadTest : public ::testing::Test {
   }
   std::string Keys(std::string_view keys) {
     std::optional<std::string> line = state_.engine().RunCommandString(1, keys);
+    ApplyButtonFollowUp(state_.data());  // as every caller of the engine does
     if (!line) return "failed";
     line->erase(line->find_last_not_of(' ') + 1);
     return *line;
+  }
+  // The button-settings file of the state, dated as Saved() dates its files.
+  std::string SavedButtons() {
+    std::tm now{};
+    now.tm_year = 124;
+    std::string error;
+    std::optional<std::string> text = MakeButtonSettingsText(state_, now, error);
+    EXPECT_TRUE(text) << error;
+    return text.value_or("");
+  }
+  bool LoadButtons(const std::string& path) {
+    std::string error;
+    bool loaded = LoadButtonSettingsFile(state_, path, error);
+    error_ = error;
+    return loaded;
+  }
+  // The button's type and argument bytes as one number: 0x0C12 is function 12.
+  int Button(int extension, int button) {
+    const uint8_t* bytes =
+        ExtensionRowOf(state_.data(), PositionOfExtension(extension)).buttons[button - 1];
+    return bytes[0] << 8 | bytes[1];
+  }
+  static int EncodedCode(int code) {
+    ButtonBytes bytes = EncodeFunctionCode(code);
+    return bytes.type << 8 | bytes.argument;
+  }
+  std::string Notes() {
+    std::string text;
+    for (const ReadingNote& note : state_.reading().notes) {
+      text += note.section + " \"" + note.item + "\" " + note.command + "\n";
+    }
+    return text;
   }
   std::vector<uint8_t> Configuration() {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state_.data());
@@ -184,6 +222,125 @@ TEST_F(DataSettingsLoadTest, FactoryStateSavedLoadedAndSavedAgainGivesTheSameByt
   ASSERT_TRUE(Load(path)) << error_;
   EXPECT_TRUE(state_.reading().notes.empty());
   EXPECT_EQ(Saved(), first);
+}
+
+// A button of the pages holds either a function code, which the data settings carry as a 0030
+// record, or another assignment (a key, a line, an extension, a speed dial, a code the command
+// does not take), which only the button settings carry: its 0030 record would read back as
+// another function or be refused. Loaded alone, the data settings leave such a button as it was;
+// after the button settings, in either order, every button is as saved; no load leaves a note.
+TEST_F(DataSettingsLoadTest, ButtonsSurviveSaveAndLoadOfDataAndButtonSettings) {
+  struct Case {
+    const char* button;  // as the page submits it
+    int number;
+    int stored;  // type and argument bytes
+    bool in_data_settings;
+  };
+  const Case cases[] = {
+      {"i92_101_04nB,12 ", 4, 0x0C12, true},   // function 12
+      {"i92_101_04nC,701", 4, 0x7C01, true},   // function 701
+      {"i92_101_30nC,932", 30, 0x9C32, true},  // 932 below button 31
+      {"i92_101_04nB,0F ", 4, 0x0C0F, false},  // shown "0F", written "0"
+      {"i92_101_04nB,1A ", 4, 0x0C1A, false},  // shown "1A", written "1"
+      {"i92_101_04nB,55 ", 4, 0x0C55, false},  // a code 0030 refuses
+      {"i92_101_04nE,5  ", 4, 0x0F05, false},  // key "5", shown "05": function 5
+      {"i92_101_04nI,05 ", 4, 0x1E05, false},  // line key 05: function 5
+      {"i92_101_04nF,102", 4, 0x0A02, false},  // extension key: function 2
+      {"i92_101_04nG,925", 4, 0x1C06, false},  // shown "106": refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    z7test::ResetToFactory(state_);
+    const int factory = Button(101, c.number);
+    ASSERT_EQ(WriteButtonString(state_.data(), c.button, ButtonWriteMode::kPage),
+              ButtonWriteResult::kStored);
+    ASSERT_EQ(Button(101, c.number), c.stored);
+    std::string data_path = Write("buttons.z7d1", Saved());
+    std::string buttons_path = Write("buttons.z7d2", SavedButtons());
+
+    z7test::ResetToFactory(state_);
+    ASSERT_TRUE(Load(data_path)) << error_;
+    EXPECT_EQ(Button(101, c.number), c.in_data_settings ? c.stored : factory);
+    EXPECT_EQ(Notes(), "");
+
+    for (bool buttons_first : {true, false}) {
+      z7test::ResetToFactory(state_);
+      if (buttons_first) {
+        ASSERT_TRUE(LoadButtons(buttons_path)) << error_;
+      }
+      ASSERT_TRUE(Load(data_path)) << error_;
+      EXPECT_EQ(Notes(), "");
+      if (!buttons_first) {
+        ASSERT_TRUE(LoadButtons(buttons_path)) << error_;
+      }
+      EXPECT_EQ(Button(101, c.number), c.stored) << "buttons first: " << buttons_first;
+    }
+  }
+}
+
+// One function on two buttons of an extension, as the programming keys and the button pages
+// allow it: reading the data settings keeps both. A section that puts a function on a button
+// still takes it from any button the section did not set.
+TEST_F(DataSettingsLoadTest, OneFunctionOnTwoButtonsSurvivesSaveAndLoad) {
+  EXPECT_EQ(Keys("*0030101#0401#"), "0030=101,,04-01P");  // button 01 holds 01 from the factory
+  EXPECT_EQ(Keys("*0030102#0712#"), "0030=102,,07-12P");
+  EXPECT_EQ(Keys("*0030102#0912#"), "0030=102,,09-12P");
+  std::string path = Write("twice.z7d1", Saved());
+
+  z7test::ResetToFactory(state_);
+  ASSERT_TRUE(Load(path)) << error_;
+  EXPECT_EQ(Notes(), "");
+  EXPECT_EQ(Button(101, 1), 0x0C01);
+  EXPECT_EQ(Button(101, 4), 0x0C01);
+  EXPECT_EQ(Button(102, 7), 0x0C12);
+  EXPECT_EQ(Button(102, 9), 0x0C12);
+
+  // A section of its own moves the function: button 01 was not set by it.
+  z7test::ResetToFactory(state_);
+  ReadRecordSection(state_, "0030", "101s04@01,");
+  EXPECT_EQ(Button(101, 1), 0x0C00);
+  EXPECT_EQ(Button(101, 4), 0x0C01);
+}
+
+// Every function code the programming keys put on a button comes back from the data settings
+// alone, with every other button of extensions 101-106 as it was.
+TEST_F(DataSettingsLoadTest, EveryFunctionCodeTheKeysTakeSurvivesSaveAndLoad) {
+  std::vector<int> codes;
+  for (int code = 0; code <= 999; ++code) {
+    if (FunctionCodeAllowed(code)) codes.push_back(code);
+  }
+  const int extensions[] = {101, 102, 103, 104, 105, 106};
+  size_t next = 0;
+  while (next < codes.size()) {
+    z7test::ResetToFactory(state_);
+    // Each extension takes distinct codes on buttons 03-30 (01 and 02 keep the factory codes).
+    for (int extension : extensions) {
+      for (int button = 3; button <= 30 && next < codes.size(); ++button) {
+        int code = codes[next++];
+        char keys[32];
+        std::snprintf(keys, sizeof keys, code < 100 ? "*0030%d#%02d%02d#" : "*0030%d#%02d%03d#",
+                      extension, button, code);
+        ASSERT_TRUE(Keys(keys).ends_with("P")) << keys;
+        ASSERT_EQ(Button(extension, button), EncodedCode(code)) << keys;
+      }
+    }
+    std::vector<int> saved;
+    for (int extension : extensions) {
+      for (int button = 1; button <= kButtons; ++button) saved.push_back(Button(extension, button));
+    }
+    std::string path = Write("codes.z7d1", Saved());
+
+    z7test::ResetToFactory(state_);
+    ASSERT_TRUE(Load(path)) << error_;
+    EXPECT_EQ(Notes(), "");
+    size_t index = 0;
+    for (int extension : extensions) {
+      for (int button = 1; button <= kButtons; ++button) {
+        EXPECT_EQ(Button(extension, button), saved[index++])
+            << "extension " << extension << " button " << button;
+      }
+    }
+  }
 }
 
 }  // namespace

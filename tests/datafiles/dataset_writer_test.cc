@@ -14,6 +14,7 @@
 #include "app/tool_state.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
+#include "datafiles/button_writer.h"
 #include "datafiles/capture.h"
 #include "datafiles/key_tables.h"
 #include "datafiles/sections.h"
@@ -222,6 +223,27 @@ TEST_F(DataSetWriterTest, TrailingCommaGoesWhenASectionHasOneLine) {
     ASSERT_EQ(placed.sections.size(), 1u) << c.what;
     EXPECT_EQ(placed.sections[0].lines, c.lines) << c.what;
   }
+}
+
+// The 0030 show writes any button as two hexadecimal digits of its argument; only a function
+// code the command takes reads back as the same button, so only such buttons have a record.
+TEST_F(DataSetWriterTest, ButtonRecordsStandForFunctionCodesOnly) {
+  Type("*0030101#06710#");
+  ApplyButtonFollowUp(state_.data());
+  for (const char* button : {"i92_101_04nE,5  ", "i92_102_05nF,103", "i92_103_07nB,0F ",
+                             "i92_104_08nB,55 ", "i92_105_09nB,47 "}) {
+    ASSERT_EQ(WriteButtonString(state_.data(), button, ButtonWriteMode::kPage),
+              ButtonWriteResult::kStored)
+        << button;
+  }
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
+  std::string body = SectionBody(Read("dset-000.txt"), "0030");
+  EXPECT_NE(body.find("101s03@00,\r\n101s05@00,\r\n101s06@710,\r\n"), std::string::npos);
+  EXPECT_NE(body.find("102s04@00,\r\n102s06@00,\r\n"), std::string::npos);
+  EXPECT_NE(body.find("103s06@00,\r\n103s08@00,\r\n"), std::string::npos);
+  EXPECT_NE(body.find("104s07@00,\r\n104s09@00,\r\n"), std::string::npos);
+  EXPECT_NE(body.find("105s09@47,\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 216 - 4);
 }
 
 TEST_F(DataSetWriterTest, HeldSectionIsDroppedWithoutTheSectionItWaitsFor) {

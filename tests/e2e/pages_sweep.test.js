@@ -53,7 +53,8 @@ before(async () => {
   assert.ok(z7 && root, "Z7_BINARY and Z7_WEB_ROOT must be set (run through run.sh)");
   editor = await startEditor({
     z7, root,
-    args: ["--save", "swept.z7d1", "--save", "swept.qxd3", "--save-extensions", "names.csv"],
+    args: ["--save", "swept.z7d1", "--save", "swept.z7d2", "--save", "swept.qxd3",
+           "--save-extensions", "names.csv"],
   });
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
@@ -124,9 +125,10 @@ const CHANGES = {
                                              m070_0010n6: "0" }, check: "m070_0010n1" },
   18: { page: "18layer_01m.html?101", fill: { i14_101_10_1n2: "B_05" }, check: "i14_101_10_1n2" },
   // An argument of fewer than three characters is never written from this page: F (an
-  // extension one-touch button) takes three.
+  // extension one-touch button) takes three. An extension key is no function code: the button
+  // settings carry it, the data settings (0030) do not.
   19: { page: "19button_01m.html?103", fill: { i92_103_10n2: "F", i92_103_10n3: "102" },
-        check: "i92_103_10n3", command: "0030" },
+        check: "i92_103_10n3" },
   22: { page: "22name_01m.html", type: { t105n2: "KATO" },
         then: "17tel_14m.html", check: "m072_105n2", value: "KATO" },
   23: { page: "17tel_14m.html", fill: { m072_104n2: "ITO" }, check: "m072_104n2" },
@@ -237,6 +239,8 @@ test("the saved state differs from the factory in exactly the settings changed",
   const expected = new Set([...changedCommands].filter((command) => captured.has(command)));
   assert.ok(expected.size > 0, "some change is one the data-set files carry");
   assert.deepEqual([...seen].sort(), [...expected].sort(), differences);
+  const buttons = fs.readFileSync(path.join(folder, "swept.z7d2"), "latin1");
+  assert.match(buttons, /^103_10@F@102@/m);
   const book = execFileSync(z7, ["phonebook", "--load", path.join(folder, "swept.qxd3"), "list",
                                  "--from", "10", "--count", "1"], { encoding: "latin1" });
   assert.match(book, /^0010,0311112222,KIMURA,/m);
