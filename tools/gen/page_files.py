@@ -16,8 +16,8 @@ from pathlib import Path
 
 import editor_pages
 import small_values
-from command_table import read_group_families
-from common import DATA
+from command_groups import (GROUP_MEANINGS, NETWORK_ADDRESS_GROUPS, OPTION_BIT_GROUPS, PORT_GROUPS,
+                            SHOW_ONLY_GROUPS, SMALL_VALUE_GROUPS)
 
 MENU = "hoshu.html"
 # The configuration check's page; its script is the check's report, made by the server.
@@ -39,36 +39,8 @@ NOT_KEPT_NOTE = ("網掛けの項目は電話機で設定する項目です。"
 # Where page.js names the refused fields of the last submission, at the top of the page.
 REFUSED_PLACE = '<div id="z7refused" hidden></div>'
 
-# The command groups by what they are: the "group <number> <family>" lines of data/commands.txt.
-FAMILIES = read_group_families(DATA / "commands.txt")
-
-
-def groups_of(*families):
-    """The group column texts of data/commands.txt for the groups of these families."""
-    return {str(group) for family in families for group in FAMILIES[family]}
-
-
-# Groups of commands that share one meaning, by family.
-FAMILY_MEANINGS = {
-    "option-bits": "ビット設定",
-    "numbering": "番号設定",
-    "function-code": "ボタン機能",
-    "extension-key": "内線キー",
-    "network-address": "IPアドレス",
-    "network-port": "ポート番号",
-    "status-display": "状態表示",
-    "status-record": "状態表示",
-}
-GROUP_MEANINGS = {group: meaning for family, meaning in FAMILY_MEANINGS.items()
-                  for group in groups_of(family)}
-OPTION_BIT_GROUPS = groups_of("option-bits")
-# Show-only groups: their fields are shown read-only (posting one back runs a show).
-SHOW_ONLY_GROUPS = groups_of("status-display", "status-record")
-NETWORK_ADDRESS_GROUPS = groups_of("network-address")
-PORT_GROUPS = groups_of("network-port")
 PORT_RANGE = "0-65535"
 ADDRESS_RANGE = "nnn.nnn.nnn.nnn (12桁)"
-SMALL_VALUE_GROUPS = groups_of("small-values")
 
 # The page-filled kinds v and w: a heading and a paragraph (HTML) each, by group and name.
 NOTES = {
