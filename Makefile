@@ -8,7 +8,9 @@
 # make package  installs what is missing, builds and makes the Debian package
 #             $(BUILD)/package/z7_VERSION_ARCH.deb, which lintian checks (an error fails it);
 #             scripts/check-package.sh $(BUILD) runs the programs from it, unpacked
-# make bench  installs what is missing, builds and runs the benchmarks
+# make bench  installs what is missing, builds and runs the benchmarks, then prints one table of
+#             each figure beside its anchor, the ratio and the goal (docs/performance.md);
+#             BENCH_ARGS="--benchmark_repetitions=3" repeats each (the table reads the median)
 # make fuzz   installs what is missing (clang, libFuzzer), builds the fuzz targets with clang and
 #             runs each for FUZZ_SECONDS (corpora and findings under FUZZ_DIR, default fuzz/);
 #             fails on a finding
@@ -19,6 +21,7 @@ JOBS ?= $(shell nproc)
 # A compiler cache, when one is installed, makes rebuilds in other folders of the tree cheap.
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 ARGS ?=
+BENCH_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 FUZZ_DIR ?= fuzz
@@ -64,7 +67,9 @@ test-fast: configure
 bench: configure
 	@bash scripts/install-deps.sh bench
 	@cmake --build $(BUILD) -j $(JOBS) --target z7_bench
-	@./$(BUILD)/z7_bench
+	@./$(BUILD)/z7_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json \
+	  $(BENCH_ARGS)
+	@python3 scripts/bench-summary.py $(BUILD)/bench.json
 
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7_SANITIZE=ON -DZ7_WERROR=ON $(LAUNCHER) \

@@ -2,7 +2,7 @@
 # Installs, with apt, whatever the build, the tests and the tool still lack on a Debian machine.
 # Packages already present are left alone; sudo is used when not running as root.
 # Usage: install-deps.sh [fuzz|bench|package]   (fuzz: also clang 14 and its libFuzzer, for make
-# fuzz; bench: also nginx, the web server's benchmark anchor; package: what make package and
+# fuzz; bench: also nginx, the web server's benchmark anchor, and GNU time, which measures the program's peak memory; package: what make package and
 # scripts/check-package.sh use: CPack's dpkg-shlibdeps and file, lintian, curl). The browser tests' playwright-core comes
 # from tests/e2e/package-lock.json (npm ci) when its node_modules is missing.
 set -euo pipefail
@@ -17,7 +17,7 @@ packages=(
 case "${1:-}" in
   "") ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-  bench) packages+=(nginx) ;;
+  bench) packages+=(nginx time) ;;
   package) packages+=(dpkg-dev file lintian curl) ;;
   *) echo "install-deps.sh: unknown package set '$1' (known: fuzz, bench, package)" >&2; exit 2 ;;
 esac

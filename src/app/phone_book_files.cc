@@ -160,7 +160,7 @@ void Apply(ToolState& state, PhoneBookKind kind, std::string_view work_text,
   if (load.user_record) ReadUserRecord(*load.user_record, information);
   notes.insert(notes.end(), load.notes.begin(), load.notes.end());
   state.phone_book().notes = std::move(notes);
-  SnapshotPhoneBook(state.data(), 0);
+  LeavePhoneBookCopiesBehind(state.data());
 }
 
 bool LoadProject(ToolState& state, PhoneBookKind kind, const std::string& path,

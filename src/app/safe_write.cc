@@ -235,6 +235,9 @@ bool CarryUnitChanges(ToolState& unit, ToolState& edit, const SafeWriteParts& pa
       std::snprintf(key, sizeof key, "speed-dial %04d", index);
       if (!carried.contains(key)) continue;
       std::memcpy(EntryOf(edit.data(), index), EntryOf(unit.data(), index), kPhoneBookEntrySize);
+      // Every writer of the table marks what it wrote, for the pages' copies.
+      MarkPhoneBookChanged(edit.data(), static_cast<size_t>(index) * kPhoneBookEntrySize,
+                           kPhoneBookEntrySize);
     }
   }
   if (parts.extensions) {
@@ -243,6 +246,9 @@ bool CarryUnitChanges(ToolState& unit, ToolState& edit, const SafeWriteParts& pa
       if (!carried.contains(key) || row < 0) continue;
       std::memcpy(EntryOf(edit.data(), DirectoryStart(edit.data()) + row),
                   EntryOf(unit.data(), DirectoryStart(unit.data()) + row), kPhoneBookEntrySize);
+      MarkPhoneBookChanged(
+          edit.data(), static_cast<size_t>(DirectoryStart(edit.data()) + row) * kPhoneBookEntrySize,
+          kPhoneBookEntrySize);
     }
   }
   if (parts.speed_dial) RebuildPersonalIndex(edit.data(), edit.phone_book().personal);

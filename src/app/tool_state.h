@@ -23,7 +23,12 @@ namespace z7 {
 struct ToolParts {
   ToolParts();
 
-  std::unique_ptr<SystemData> data_;  // tens of megabytes: allocated once, zeroed
+  struct ImageRelease {
+    void operator()(SystemData* data) const;
+  };
+  // Tens of megabytes, allocated once as zero pages: a page is made resident when first written,
+  // so areas a run never uses (the text buffers of another subcommand) cost no memory.
+  std::unique_ptr<SystemData, ImageRelease> data_;
   ProgramEngine engine_;
   Pacing pacing_;
   ProgressRegistry progress_;

@@ -226,16 +226,23 @@ Values ReadSpeedDialValues(BridgeContext& state, std::string_view name) {
   SystemData& data = state.data();
   if (index >= SpeedDialCapacity(data)) return empty;
   bool from_edit_copy = false;
-  uint8_t* book = data.phone_book;
+  const uint8_t* book = data.phone_book;
   if (state.bridge().duplicate_check_enabled) {
     from_edit_copy = !AnyCheckRaised(state.phone_book().checks);
-    book = from_edit_copy ? data.phone_book_edit_copy : data.phone_book_base_copy;
+    book = PhoneBookPageCopy(data, from_edit_copy);
   }
-  uint8_t* entry = book + static_cast<size_t>(index) * kPhoneBookEntrySize;
+  size_t offset = static_cast<size_t>(index) * kPhoneBookEntrySize;
+  const uint8_t* entry = book + offset;
   SpeedDialText text = ReadSpeedDialEntry(entry);
   if (text.use == "0") {
-    // An entry without a use is no entry: it reads empty and leaves the edit copy.
-    if (from_edit_copy) std::memset(entry, 0, kPhoneBookEntrySize);
+    // An entry without a use is no entry: it reads empty and leaves the edit copy (an entry
+    // that is all zero already has).
+    if (from_edit_copy &&
+        std::any_of(entry, entry + kPhoneBookEntrySize, [](uint8_t byte) { return byte != 0; })) {
+      EnsurePhoneBookCopies(data);
+      std::memset(data.phone_book_edit_copy + offset, 0, kPhoneBookEntrySize);
+      MarkPhoneBookChanged(data, offset, kPhoneBookEntrySize);
+    }
     return empty;
   }
   return {text.number, text.name, text.reading, text.use, text.group, std::string(1, text.trunk)};

@@ -100,13 +100,14 @@ bool LoadSide(ToolState& state, const std::string& side, std::ostream& err) {
 
 int Compare(ToolState& state, const std::string& a, const std::string& b, std::ostream& out,
             std::ostream& err) {
-  // Each side starts from the state as the --load files left it.
-  std::unique_ptr<ToolState> sides[2] = {std::make_unique<ToolState>(),
-                                         std::make_unique<ToolState>()};
+  // Each side starts from the state as the --load files left it: the second from a copy made
+  // first, the first on the state itself (one image fewer in memory).
+  auto second = std::make_unique<ToolState>();
+  AssignSystemData(second->data(), state.data());
+  second->phone_book() = state.phone_book();
+  ToolState* sides[2] = {&state, second.get()};
   const std::string* names[2] = {&a, &b};
   for (int side = 0; side < 2; ++side) {
-    sides[side]->data() = state.data();
-    sides[side]->phone_book() = state.phone_book();
     if (!LoadSide(*sides[side], *names[side], err)) return kExitCannotCompare;
   }
   Carried left = CarriedBy(a), right = CarriedBy(b);

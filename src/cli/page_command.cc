@@ -25,7 +25,7 @@ void AddPageCommand(CommandLine& command_line) {
       {"NAME.js [--query S] [--raw]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
         // The pages read the phone book from the copies, refreshed as a page request finds them.
-        SnapshotPhoneBook(state.data(), 0);
+        RefreshPhoneBookCopies(state.data());
         std::optional<std::string_view> query;
         if (options->query) query = *options->query;
         std::string script = MakePageScript(state, options->name, query);

@@ -72,7 +72,7 @@ void AddSubmitCommand(CommandLine& command_line) {
               << "form; percent-encode its Shift_JIS bytes\n";
           return kExitNoResult;
         }
-        SnapshotPhoneBook(state.data(), 0);
+        RefreshPhoneBookCopies(state.data());
         state.phone_book().checks.ClearFlags();
         NotKeptNotices notices(state, "z7 submit", err);
         for (std::optional<Field> field = FieldAt(*body, 0); field;
@@ -84,7 +84,8 @@ void AddSubmitCommand(CommandLine& command_line) {
         // phone-book page are committed; posted anywhere else they are dropped.
         if (IsPhoneBookPage(options->path)) {
           SnapshotPhoneBook(state.data(), 1);
-        } else if (std::memcmp(state.data().phone_book, state.data().phone_book_edit_copy,
+        } else if (state.data().phone_book_copies_behind == 0 &&
+                   std::memcmp(state.data().phone_book, state.data().phone_book_edit_copy,
                                kPhoneBookBytes) != 0) {
           SnapshotPhoneBook(state.data(), 0);
           err << "z7 submit: phone-book entries posted to " << options->path

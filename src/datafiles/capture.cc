@@ -38,8 +38,14 @@ bool CaptureCommandTable(FileContext& state, int file_index) {
   dataset.staging_busy = true;
 
   SystemData& data = state.data();
-  std::memset(data.staging_table, kStagingBlank, sizeof data.staging_table);
-  for (int i = 0; i < table->count; ++i) {
+  // Every row the capture fills, the blank row after them that ends the capture, and any row an
+  // earlier writer left, are blank first; rows that were never written stay untouched (and cost
+  // no memory): no reader looks past the ending row.
+  int rows = std::min(table->count, kStagingRows);
+  int blank_rows = std::min(std::max(data.staging_rows_used, rows + 1), kStagingRows);
+  std::memset(data.staging_table, kStagingBlank, static_cast<size_t>(blank_rows) * kTextRowSize);
+  data.staging_rows_used = rows + 1;
+  for (int i = 0; i < rows; ++i) {
     StagingRow& row = data.staging_table[i];
     std::string_view keys = table->entries[i].keys;
     for (size_t k = 0; k < keys.size(); ++k) {

@@ -123,6 +123,7 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
                   const EntryRecord& record, PhoneBookChecks* checks, bool store) {
   if (index < 0 || index >= SpeedDialCapacity(data)) return StoreResult::kOutOfRange;
   uint8_t* entry = EntryAt(book, index);
+  MarkPhoneBookChanged(data, static_cast<size_t>(index) * kPhoneBookEntrySize, kPhoneBookEntrySize);
   EntryRecord old;
   std::memcpy(old.data(), entry, kPhoneBookEntrySize);
   EntryRecord result = old;
@@ -275,11 +276,13 @@ StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int ind
 
 StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
                                 const EntryRecord& record, bool refresh_only) {
+  EnsurePhoneBookCopies(data);
   return Store(data, state, data.phone_book_edit_copy, index, record, &state.checks, !refresh_only);
 }
 
 StoreResult StoreSpeedDialEntryChecked(SystemData& data, PhoneBookState& state, int index,
                                        const EntryRecord& record) {
+  EnsurePhoneBookCopies(data);
   return CheckSpeedDialEntry(data, state, index, record, false);
 }
 
@@ -347,6 +350,8 @@ bool SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryR
   int row = DirectoryRowOf(number);
   if (row < 0) return false;
   uint8_t* entry = EntryAt(data.phone_book, DirectoryStart(data) + row);
+  MarkPhoneBookChanged(data, static_cast<size_t>(DirectoryStart(data) + row) * kPhoneBookEntrySize,
+                       kPhoneBookEntrySize);
   std::string old_reading(FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes));
   std::memset(entry, 0, kEntryNameOffset + kEntryTextLimit + 1);
 

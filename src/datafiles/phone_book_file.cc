@@ -394,6 +394,7 @@ const std::vector<int>& ExtensionBookNumbers() {
 
 void ExportSpeedDial(SystemData& data) {
   std::memset(data.staging_table, ' ', (kSpeedDialEntries + 1) * kTextRowSize);
+  NoteStagingRowsWritten(data, kSpeedDialEntries + 1);
   int capacity = SpeedDialCapacity(data);
   static const uint8_t kEmptyEntry[kPhoneBookEntrySize] = {};
   for (int n = 0; n < kSpeedDialEntries; ++n) {
@@ -418,6 +419,7 @@ void ExportExtensions(ProgramEngine& engine) {
 void ExportExtensionNumbers(ProgramEngine& engine, const std::vector<int>& numbers) {
   SystemData& data = engine.data();
   std::memset(data.staging_table, ' ', kSpeedDialEntries * kTextRowSize);
+  NoteStagingRowsWritten(data, kSpeedDialEntries);
   int row_index = 0;
   for (int number : numbers) {
     if (row_index == kSpeedDialEntries) break;

@@ -7,6 +7,36 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The CommandIndex of every command number, four-digit numbers first and three-digit ones after
+// them, made from the block map when compiled: a lookup is one load instead of a walk over the
+// blocks (the capture of a data-set file looks up every key it replays).
+constexpr int kFourDigitNumbers = 10000;
+constexpr int kNumberSlots = kFourDigitNumbers + 1000;
+
+struct NumberIndex {
+  uint16_t of[kNumberSlots];
+};
+
+constexpr NumberIndex MakeNumberIndex() {
+  NumberIndex index{};
+  bool decided[kNumberSlots] = {};
+  for (uint16_t& slot : index.of) slot = kSentinelIndex;
+  // The first block whose numbers hold a number decides it, as a walk in block order would.
+  for (const CommandBlock& block : kCommandBlockMap) {
+    int base = block.digits == kLongNumberDigits ? 0 : kFourDigitNumbers;
+    for (int offset = 0; offset < block.width; ++offset) {
+      int slot = base + block.first_number + offset;
+      if (slot >= kNumberSlots || decided[slot]) continue;
+      decided[slot] = true;
+      index.of[slot] =
+          offset < block.records ? static_cast<uint16_t>(block.start + offset) : kSentinelIndex;
+    }
+  }
+  return index;
+}
+
+constexpr NumberIndex kNumberIndex = MakeNumberIndex();
+
 }  // namespace
 
 uint16_t LookupCommandNumber(std::string_view digits) {
@@ -18,15 +48,8 @@ uint16_t LookupCommandNumber(std::string_view digits) {
   const int length = static_cast<int>(digits.size());
   if (length != NumberDigits(digits[0])) return kSentinelIndex;
   const int number = static_cast<int>(DecimalValue(digits));
-  for (const CommandBlock& block : kCommandBlockMap) {
-    if (block.digits != length || number < block.first_number ||
-        number >= block.first_number + block.width) {
-      continue;
-    }
-    const int offset = number - block.first_number;
-    return offset < block.records ? static_cast<uint16_t>(block.start + offset) : kSentinelIndex;
-  }
-  return kSentinelIndex;
+  int slot = length == kLongNumberDigits ? number : kFourDigitNumbers + number;
+  return kNumberIndex.of[slot];
 }
 
 uint16_t LookupCommand(const char* display) {

@@ -28,6 +28,12 @@ inline constexpr size_t kPhoneBookBytes =
     (kSpeedDialEntries + kDirectoryEntries) * kPhoneBookEntrySize;  // 7,724,620
 static_assert(kPhoneBookBytes == 7724620);
 
+// The page copies of the phone book are brought up to date block by block: a block is marked when
+// a byte of it changes in the table or in the edit copy, and only marked blocks are copied again.
+inline constexpr size_t kPhoneBookBlockBytes = 4096;
+inline constexpr size_t kPhoneBookBlocks =
+    (kPhoneBookBytes + kPhoneBookBlockBytes - 1) / kPhoneBookBlockBytes;
+
 inline constexpr int kStagingRows = 73000;
 inline constexpr int kButtonExportRows = 35000;
 inline constexpr int kTextRowSize = 192;
@@ -186,6 +192,12 @@ struct SystemData {
   uint8_t phone_book[kPhoneBookBytes];
   uint8_t phone_book_edit_copy[kPhoneBookBytes];  // edited by the pages
   uint8_t phone_book_base_copy[kPhoneBookBytes];  // read by the page scripts
+  // Non-zero: the block may differ between the table and its copies (see MarkPhoneBookChanged).
+  // All zero after a full refresh, so an image that starts zero has current copies.
+  uint8_t phone_book_changed_blocks[kPhoneBookBlocks];
+  // Non-zero: the copies are not kept at all and read as the table does; the first writer of the
+  // edit copy makes them (EnsurePhoneBookCopies). Runs that never edit never fill them.
+  uint8_t phone_book_copies_behind;
 
   // Engine working state.
   TerminalRecord terminals[kTerminals];  // terminal n at index n - 1
@@ -198,6 +210,10 @@ struct SystemData {
   // Text buffers of the file, export and report code.
   uint8_t staging_table[kStagingRows][kTextRowSize];
   uint8_t button_export_table[kButtonExportRows][kTextRowSize];
+  // Every staging row from this one on is blank or was never written (zero), so that a capture
+  // blanks only the rows before it and the blank row that ends its own: every reader of the
+  // captured rows stops at that row.
+  int32_t staging_rows_used;
 };
 
 // Rows by position 1-252 and records by terminal 1-253; callers check the range first.
@@ -228,6 +244,29 @@ int DirectoryStart(const SystemData& data);
 // Non-zero: commit the page edits (the speed-dial area of the edit copy into PhoneBookTable; the
 // extension directory of the table stays). Zero: refresh both copies from PhoneBookTable.
 void SnapshotPhoneBook(SystemData& data, int direction);
+// Every writer of PhoneBookTable or of the edit copy other than SnapshotPhoneBook marks the bytes
+// it changes (an offset into the book, the same in all three copies), so that
+// RefreshPhoneBookCopies can leave untouched blocks alone.
+void MarkPhoneBookChanged(SystemData& data, size_t offset, size_t bytes);
+// The same result as SnapshotPhoneBook(data, 0), copying only the marked blocks (nothing while
+// the copies are left behind).
+void RefreshPhoneBookCopies(SystemData& data);
+// Both copies equal the table from now on without a byte copied; they are made when first
+// written. The readers of a copy read PhoneBookPageCopy.
+void LeavePhoneBookCopiesBehind(SystemData& data);
+void EnsurePhoneBookCopies(SystemData& data);
+// The bytes a page reads as the edit copy (`edit`) or the base copy.
+inline const uint8_t* PhoneBookPageCopy(const SystemData& data, bool edit) {
+  if (data.phone_book_copies_behind != 0) return data.phone_book;
+  return edit ? data.phone_book_edit_copy : data.phone_book_base_copy;
+}
 void ClearLayerButtons(SystemData& data);
+// A writer of the staging rows before `rows` (and of no row after them) tells it here.
+inline void NoteStagingRowsWritten(SystemData& data, int rows) {
+  if (data.staging_rows_used < rows) data.staging_rows_used = rows;
+}
+// to = from, writing only the pages that are not zero on both sides: a copy into a fresh image
+// then takes no more memory than the areas the source uses.
+void AssignSystemData(SystemData& to, const SystemData& from);
 
 }  // namespace z7

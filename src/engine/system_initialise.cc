@@ -217,15 +217,13 @@ void ClearUserInformation(SystemData& data) {
   }
 }
 
-// The directory area of the phone book holds only the default entries, in all three
-// copies.
+// The directory area of the phone book holds only the default entries (the page copies follow
+// the table, see the end of SystemInitialise).
 void SetDirectoryDefaults(SystemData& data) {
   constexpr size_t kDirectoryStart = kSpeedDialEntries * kPhoneBookEntrySize;
   std::memset(data.phone_book + kDirectoryStart, 0, kPhoneBookBytes - kDirectoryStart);
-  for (uint8_t* book : {data.phone_book, data.phone_book_edit_copy, data.phone_book_base_copy}) {
-    std::memcpy(book + kDirectoryStart + kFirstDefaultDirectoryIndex * kPhoneBookEntrySize,
-                kDefaultDirectoryEntries, sizeof kDefaultDirectoryEntries);
-  }
+  std::memcpy(data.phone_book + kDirectoryStart + kFirstDefaultDirectoryIndex * kPhoneBookEntrySize,
+              kDefaultDirectoryEntries, sizeof kDefaultDirectoryEntries);
 }
 
 }  // namespace
@@ -360,7 +358,9 @@ void SystemInitialise(SystemData& data) {
   areas.network_level = 64;
   SetDirectoryDefaults(data);
   std::memset(areas.record_table, 0, sizeof areas.record_table);
-  SnapshotPhoneBook(data, 0);
+  // The page copies equal the table again; they are made when the pages first edit them, so a
+  // run that never opens the pages never spends their memory.
+  LeavePhoneBookCopiesBehind(data);
 }
 
 }  // namespace z7

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 
 namespace z7 {
 
@@ -34,7 +33,17 @@ FileRead ReadWholeFile(const std::filesystem::path& path, std::string& bytes, st
     result.system_error = errno;
     return result;
   }
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  // Read in blocks, not a character at a time: a file that grew since its size was taken is
+  // still read to its end.
+  size_t want = static_cast<size_t>(result.size) + 1;
+  while (true) {
+    size_t had = bytes.size();
+    bytes.resize(had + want);
+    file.read(bytes.data() + had, static_cast<std::streamsize>(want));
+    bytes.resize(had + static_cast<size_t>(file.gcount()));
+    if (!file) break;
+    want = 64 * 1024;
+  }
   if (file.bad()) {
     bytes.clear();
     result.fault = ReadFault::kReadError;

@@ -105,20 +105,39 @@ void HttpServer::Stop() {
   acceptor_.join();
   closing_.clear();
   listener_.Close();
-  ReapWorkers(true);
+  StopWorkers();
   std::lock_guard<std::mutex> lock(state_.app_lock());
   if (state_.bridge().duplicate_check_enabled) CommitPhoneBookEdits(state_);
   phone_book_mark_ = false;
 }
 
-void HttpServer::ReapWorkers(bool all) {
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (all || (*it)->done.load()) {
-      (*it)->thread.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
+void HttpServer::StopWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(pool_lock_);
+    workers_end_ = true;
+  }
+  pool_wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+  std::lock_guard<std::mutex> lock(pool_lock_);
+  handed_.clear();
+  idle_workers_ = 0;
+  workers_end_ = false;
+}
+
+void HttpServer::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(pool_lock_);
+  while (true) {
+    pool_wake_.wait(lock, [this] { return !handed_.empty() || workers_end_; });
+    // Connections handed over before the stop are still taken: Serve closes them at once.
+    if (handed_.empty()) return;
+    SocketHandle connection = std::move(handed_.front());
+    handed_.pop_front();
+    lock.unlock();
+    Serve(std::move(connection));
+    active_workers_.fetch_sub(1);
+    lock.lock();
+    ++idle_workers_;
   }
 }
 
@@ -148,27 +167,29 @@ void HttpServer::AcceptLoop() {
   while (running_.load()) {
     SocketHandle connection;
     IoResult accepted = listener_.Accept(closing_.empty() ? kAcceptSlice : kDrainSlice, connection);
-    ReapWorkers(false);
     DrainClosing();
     if (accepted != IoResult::kOk) continue;
     if (active_workers_.load() >= config_.worker_limit) {
       Refuse(std::move(connection));
       continue;
     }
-    auto worker = std::make_unique<Worker>();
-    Worker* raw = worker.get();
     active_workers_.fetch_add(1);
-    try {
-      worker->thread = std::thread([this, raw, socket = std::move(connection)]() mutable {
-        Serve(std::move(socket));
-        active_workers_.fetch_sub(1);
-        raw->done.store(true);
-      });
-    } catch (const std::system_error&) {
-      active_workers_.fetch_sub(1);
-      continue;  // the connection closes with the lambda that never ran
+    std::unique_lock<std::mutex> lock(pool_lock_);
+    handed_.push_back(std::move(connection));
+    // Every worker that waits, or the new one, takes exactly one handed connection: so no more
+    // threads are started than connections are answered at once.
+    if (idle_workers_ > 0) {
+      --idle_workers_;
+      lock.unlock();
+      pool_wake_.notify_one();
+      continue;
     }
-    workers_.push_back(std::move(worker));
+    try {
+      workers_.emplace_back(&HttpServer::WorkerLoop, this);
+    } catch (const std::system_error&) {
+      handed_.pop_back();  // the connection closes unanswered
+      active_workers_.fetch_sub(1);
+    }
   }
 }
 

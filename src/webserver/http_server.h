@@ -1,7 +1,8 @@
 // HttpServer: the local web server of the browser editor. It listens on 127.0.0.1 only and
-// answers each connection on a worker thread of its own: the worker reads the whole request
-// (with a deadline and size caps) before it takes AppLock, so a slow or idle client never holds
-// up another, then answers one request and closes the connection (HTTP/1.0, no keep-alive).
+// answers each connection on a worker thread (kept for the next connection): the worker reads the
+// whole request (with a deadline and size caps) before it takes AppLock, so a slow or idle client
+// never holds up another, then answers one request and closes the connection (HTTP/1.0, no
+// keep-alive).
 //
 // Callers (the command line's `z7 edit`, the desktop application's data-setting menu) use only
 // Start, Stop, IsRunning and Port, from one thread. Start refreshes the phone-book page copies;
@@ -13,13 +14,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/socket.h"
 #include "platform/ui.h"
@@ -82,10 +86,6 @@ class HttpServer {
   int Port() const { return port_; }
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::atomic<bool> done{false};
-  };
   // A connection refused over the worker cap: its answer is out and its sending side closed; what
   // the client still sends is read and dropped until it closes or `until`, so that closing never
   // resets the connection before the client has read the answer.
@@ -97,7 +97,10 @@ class HttpServer {
   void Refuse(SocketHandle connection);
   void DrainClosing();
   void Serve(SocketHandle connection);
-  void ReapWorkers(bool all);
+  // A worker thread: answers the connections handed to it, one at a time, and waits for the next
+  // until the server stops (so a request does not pay for starting a thread).
+  void WorkerLoop();
+  void StopWorkers();
   void ShowError(std::string_view text);
 
   EditingContext& state_;
@@ -107,8 +110,15 @@ class HttpServer {
   int port_ = 0;
   std::atomic<bool> running_{false};
   std::thread acceptor_;
-  std::list<std::unique_ptr<Worker>> workers_;  // the accepting thread's, and Stop's after it
-  std::atomic<int> active_workers_{0};
+  std::vector<std::thread> workers_;    // the accepting thread's, and Stop's after it
+  std::atomic<int> active_workers_{0};  // connections accepted and not yet answered
+  // Connections accepted for a worker, the workers waiting for one that none has been handed to
+  // yet, and whether the workers are to end: under pool_lock_.
+  std::mutex pool_lock_;
+  std::condition_variable pool_wake_;
+  std::deque<SocketHandle> handed_;
+  int idle_workers_ = 0;
+  bool workers_end_ = false;
   std::list<Closing> closing_;    // the accepting thread's
   bool phone_book_mark_ = false;  // under AppLock
   EditorSnapshot snapshot_;       // taken by Start, under AppLock

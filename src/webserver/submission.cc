@@ -72,20 +72,24 @@ std::string HandleSubmission(EditingContext& state, std::string_view path, std::
 
 void CommitPhoneBookEdits(EditingContext& state) {
   SystemData& data = state.data();
+  // Copies left behind hold no page edit.
+  if (data.phone_book_copies_behind != 0) return;
   const std::vector<uint8_t>& flagged = state.phone_book().checks.flagged;
-  int entries = std::min<int>(DirectoryStart(data), static_cast<int>(flagged.size()));
-  for (int entry = 0; entry < entries; ++entry) {
-    if (flagged[entry] != 0) continue;
+  int rows = DirectoryStart(data);
+  int entries = std::min<int>(rows, static_cast<int>(flagged.size()));
+  for (int entry = 0; entry < rows; ++entry) {
+    // Rows past the flag list (none in either layout today) follow the plain commit.
+    if (entry < entries && flagged[entry] != 0) continue;
     size_t offset = static_cast<size_t>(entry) * kPhoneBookEntrySize;
+    // Only entries that differ are copied and marked, so the copies' refresh stays small.
+    if (std::memcmp(data.phone_book + offset, data.phone_book_edit_copy + offset,
+                    kPhoneBookEntrySize) == 0) {
+      continue;
+    }
     std::memcpy(data.phone_book + offset, data.phone_book_edit_copy + offset, kPhoneBookEntrySize);
+    MarkPhoneBookChanged(data, offset, kPhoneBookEntrySize);
   }
-  // Rows past the flag list (none in either layout today) follow the plain commit.
-  if (DirectoryStart(data) > entries) {
-    size_t offset = static_cast<size_t>(entries) * kPhoneBookEntrySize;
-    std::memcpy(data.phone_book + offset, data.phone_book_edit_copy + offset,
-                static_cast<size_t>(DirectoryStart(data) - entries) * kPhoneBookEntrySize);
-  }
-  SnapshotPhoneBook(data, 0);
+  RefreshPhoneBookCopies(data);
 }
 
 void PhoneBookStep(EditingContext& state, bool& phone_book_mark) {
@@ -95,7 +99,7 @@ void PhoneBookStep(EditingContext& state, bool& phone_book_mark) {
     phone_book_mark = false;
     return;
   }
-  SnapshotPhoneBook(state.data(), 0);
+  RefreshPhoneBookCopies(state.data());
   state.phone_book().checks.missing_use = {};
 }
 

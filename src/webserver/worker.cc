@@ -184,21 +184,29 @@ Answer RefusalAnswer(int status, std::string_view reason) {
 bool SendAnswer(SocketHandle& connection, const Answer& answer, std::string_view server_name,
                 const Pacing& pacing, bool submitted) {
   connection.set_cipher_mode(CipherMode::kNone);
-  if (!connection.SendAll(FormatResponseHead(answer.status, answer.kind, answer.length(),
-                                             server_name, std::time(nullptr)))) {
-    return false;
-  }
-  if (answer.status != 200 && answer.length() == 0) return true;
-  if (submitted) pacing.Pause(kSubmissionPause);
-  if (!answer.prefix.empty() && !connection.SendAll(answer.prefix)) return false;
+  // The bytes between two pauses go out in one send: the browser sees the same stream, in the
+  // pieces the pauses make, without a system call for every 1,024 bytes.
+  std::string pending = FormatResponseHead(answer.status, answer.kind, answer.length(), server_name,
+                                           std::time(nullptr));
+  auto pause = [&](milliseconds length) {
+    if (!pacing.waits() || length.count() <= 0) return true;
+    bool sent = pending.empty() || connection.SendAll(pending);
+    pending.clear();
+    pacing.Pause(length);
+    return sent;
+  };
+  if (answer.status != 200 && answer.length() == 0) return connection.SendAll(pending);
+  if (submitted && !pause(kSubmissionPause)) return false;
+  pending += answer.prefix;
   std::string_view content = answer.content;
   int chunks = 0;
   for (size_t at = 0; at < content.size(); at += kChunkBytes) {
-    if (!connection.SendAll(content.substr(at, kChunkBytes))) return false;
-    if (++chunks % kChunksPerPause == 0) pacing.Pause(kChunkPause);
+    pending += content.substr(at, kChunkBytes);
+    if (++chunks % kChunksPerPause == 0 && !pause(kChunkPause)) return false;
   }
-  if (submitted) pacing.Pause(kSubmissionPause);
-  if (!answer.suffix.empty() && !connection.SendAll(answer.suffix)) return false;
+  if (submitted && !pause(kSubmissionPause)) return false;
+  pending += answer.suffix;
+  if (!pending.empty() && !connection.SendAll(pending)) return false;
   if (submitted) pacing.Pause(kAfterReloadPause);
   return true;
 }

@@ -486,6 +486,7 @@ TEST_F(MenuWorkflowTest, APhoneBookSavedAsCsvLoadsBackWithItsUserInformation) {
 }
 
 TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
+  EnsurePhoneBookCopies(state->data());  // a page edit: the pages have made the copies
   state->data().phone_book_edit_copy[4] = '9';
   ui.files = {folder / "edited.qxd3"};
   EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kPhoneBook, folder), FileOutcome::kDone);
@@ -504,6 +505,7 @@ TEST_F(MenuWorkflowTest, BrowserEditingStartsOpensTheBrowserAndStopsUnderTheLock
   EXPECT_EQ(opened, "http://127.0.0.1:18500/hoshu/hoshu.html");
   EXPECT_TRUE(ui.shown.empty());
 
+  EnsurePhoneBookCopies(state->data());  // a page edit: the pages have made the copies
   state->data().phone_book_edit_copy[4] = '7';
   LeaveDataSettingMenu(*state, editing);
   EXPECT_FALSE(editing.running);
@@ -527,6 +529,7 @@ TEST_F(MenuWorkflowTest, LeavingTheMenuStopsTheRealServerAndCommitsThePageEdits)
   EXPECT_TRUE(editing.Running());
   EXPECT_EQ(opened, "http://127.0.0.1:" + std::to_string(editing.Port()) + "/hoshu/");
 
+  EnsurePhoneBookCopies(state->data());  // a page edit: the pages have made the copies
   state->data().phone_book_edit_copy[4] = '6';
   std::thread leave([&] { LeaveDataSettingMenu(*state, editing); });
   leave.join();

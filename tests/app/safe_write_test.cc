@@ -165,6 +165,7 @@ TEST_F(CarryTest, AConflictGoesTheWayChosen) {
 TEST_F(CarryTest, SpeedDialEntriesAreCarriedWhole) {
   Name(*unit, 42, "UNIT");
   Name(*edit, 43, "EDIT");
+  SnapshotPhoneBook(edit->data(), 0);  // the pages' copies of the edit, as the editor made them
   SafeWriteParts parts{.speed_dial = true};
   SafeWritePlan plan = PlanSafeWrite(*base, *unit, *edit, parts, ConflictChoice::kRefuse);
   ASSERT_EQ(plan.changes.size(), 2u);
@@ -173,6 +174,13 @@ TEST_F(CarryTest, SpeedDialEntriesAreCarriedWhole) {
   std::vector<CompareItem> items = SpeedDialItems(*edit);
   EXPECT_NE(ValueOf(items, "speed-dial 0042").find("name 'UNIT'"), std::string::npos);
   EXPECT_NE(ValueOf(items, "speed-dial 0043").find("name 'EDIT'"), std::string::npos);
+  // The next page script shows the carried entry: its copies follow the table.
+  RefreshPhoneBookCopies(edit->data());
+  for (bool page_edit : {true, false}) {
+    EXPECT_EQ(std::memcmp(edit->data().phone_book, PhoneBookPageCopy(edit->data(), page_edit),
+                          kPhoneBookBytes),
+              0);
+  }
 }
 
 // Both sides changed one entry (in different fields): the entry is the unit of the compare.

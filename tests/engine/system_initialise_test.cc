@@ -52,7 +52,12 @@ TEST(SystemInitialiseTest, SecondRunGivesTheSameImageForEveryModel) {
     first.data().model_code = again.data().model_code = static_cast<uint8_t>(model);
     SystemInitialise(first.data());
     EXPECT_EQ(first.data().model_code, model);
-    auto same = [&] { return std::memcmp(&first.data(), &again.data(), sizeof(SystemData)) == 0; };
+    // The page copies are compared as they read: each made from its table first.
+    auto same = [&] {
+      EnsurePhoneBookCopies(first.data());
+      EnsurePhoneBookCopies(again.data());
+      return std::memcmp(&first.data(), &again.data(), sizeof(SystemData)) == 0;
+    };
 
     SystemInitialise(again.data());
     for (const char* keys : commands) {
@@ -93,6 +98,12 @@ TEST(SystemInitialiseTest, PhoneBookHoldsOnlyTheDefaultDirectoryInAllThreeCopies
   for (int index : {0, 9999}) {
     EXPECT_EQ(std::memcmp(data.phone_book + index * kPhoneBookEntrySize, empty, sizeof empty), 0);
   }
+  // The page copies read as the table at once and are made equal to it when first edited;
+  // nothing of the scribbled copies is left either way.
+  for (bool edit : {true, false}) {
+    EXPECT_EQ(std::memcmp(data.phone_book, PhoneBookPageCopy(data, edit), kPhoneBookBytes), 0);
+  }
+  EnsurePhoneBookCopies(data);
   EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_edit_copy, kPhoneBookBytes), 0);
   EXPECT_EQ(std::memcmp(data.phone_book, data.phone_book_base_copy, kPhoneBookBytes), 0);
 }

@@ -307,6 +307,7 @@ TEST_F(GuiTest, DataSettingMenuStartsAndStopsTheBrowserEditing) {
   EXPECT_EQ(editing.starts, 1);
   EXPECT_EQ(browsed, std::vector<std::string>{"http://127.0.0.1:18500/hoshu/hoshu.html"});
   EXPECT_FALSE(detail->isEnabled());
+  EnsurePhoneBookCopies(state->data());  // a page edit: the pages have made the copies
   state->data().phone_book_edit_copy[4] = '5';
   Control<QPushButton>(&menu, 2)->click();
   EXPECT_FALSE(menu.isVisible());

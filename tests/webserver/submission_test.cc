@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/tool_state.h"
+#include "bridge/page_data.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
@@ -95,6 +97,7 @@ TEST_F(SubmissionTest, NextScriptCommitsTheGoodEntriesAndLeavesFlaggedOnesOut) {
 TEST_F(SubmissionTest, EditsOutsideASubmissionAreDiscardedByTheNextScript) {
   SystemData& data = state.data();
   data.phone_book_edit_copy[3 * kPhoneBookEntrySize] = 0x21;
+  MarkPhoneBookChanged(data, 3 * kPhoneBookEntrySize, 1);  // every writer of the copy marks
   state.phone_book().checks.missing_use.Raise(3);
   PhoneBookStep(state, mark);
   EXPECT_EQ(data.phone_book[3 * kPhoneBookEntrySize], 0);
@@ -111,6 +114,86 @@ TEST_F(SubmissionTest, CommitKeepsTheExtensionDirectoryOfTheTable) {
   PhoneBookStep(state, mark);  // and a plain refresh after it
   GetExtensionEntry(state.engine(), 0, 101, read);
   EXPECT_EQ(FieldText(read.data() + kEntryNameOffset, kEntryTextLimit), "NEWNAME");
+}
+
+EntryRecord SpeedDial(std::string_view number, std::string_view name, std::string_view use) {
+  EntryRecord record{};
+  std::memcpy(record.data() + kEntryNumberOffset, number.data(), number.size());
+  std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
+  std::memcpy(record.data() + kEntryUseOffset, use.data(), use.size());
+  return record;
+}
+
+// The scripts read copies that are brought up to date only where the book was written since the
+// last request: a writer that the refresh missed would show a stale book. Each way the book is
+// written, then a script: the copies read as the table, and the script equals the one made after
+// a full copy. The initialisation leaves the copies behind, so the cases after it check that the
+// copies are made whole when first written again.
+TEST_F(SubmissionTest, EveryWriterOfTheBookReachesTheNextScript) {
+  SystemData& data = state.data();
+  int last_speed_dial = SpeedDialCapacity(data) - 1;
+  struct Case {
+    const char* writer;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"the plain store (files, dialogs)",
+       [&] { StoreSpeedDialEntry(data, state.phone_book(), 40, SpeedDial("0311", "A", "1")); }},
+      {"the plain store, last entry before the directory",
+       [&] {
+         StoreSpeedDialEntry(data, state.phone_book(), last_speed_dial,
+                             SpeedDial("0312", "B", "1"));
+       }},
+      {"a speed-dial page submission",
+       [&] { Submit("\\hoshu\\16tansyuku_01m.html", Entry(41, "0313", "1", "01")); }},
+      {"a refused submission, then the plain script",
+       [&] { Submit("\\hoshu\\16tansyuku_01m.html", Entry(42, "0314", "0", "01")); }},
+      {"a checked edit without a submission",
+       [&] {
+         CheckSpeedDialEntry(data, state.phone_book(), 43, SpeedDial("0315", "C", "1"), false);
+       }},
+      {"an extension page submission",
+       [&] {
+         Submit("\\hoshu\\17tel_14m.html", "m072_101n1=101&m072_101n2=NEWNAME&m072_101n3=NR");
+       }},
+      {"the extension directory store",
+       [&] {
+         EntryRecord record{};
+         std::memcpy(record.data() + kEntryNumberOffset, "102", 3);
+         std::memcpy(record.data() + kEntryNameOffset, "DIR", 3);
+         SetExtensionEntry(data, 0, 102, record);
+       }},
+      {"the commit of the edit copy",
+       [&] {
+         StoreSpeedDialEntryChecked(data, state.phone_book(), 44, SpeedDial("0316", "D", "1"));
+         SnapshotPhoneBook(data, 1);
+       }},
+      {"the initialisation", [&] { SystemInitialise(data); }},
+      {"a speed-dial page submission after it",
+       [&] { Submit("\\hoshu\\16tansyuku_01m.html", Entry(46, "0318", "1", "01")); }},
+      {"an image put back whole",
+       [&] {
+         ToolState other;
+         SystemInitialise(other.data());
+         StoreSpeedDialEntry(other.data(), other.phone_book(), 45, SpeedDial("0317", "E", "1"));
+         data = other.data();
+       }},
+  };
+  for (const Case& c : cases) {
+    c.write();
+    PhoneBookStep(state, mark);
+    for (bool edit : {true, false}) {
+      EXPECT_EQ(std::memcmp(data.phone_book, PhoneBookPageCopy(data, edit), kPhoneBookBytes), 0)
+          << c.writer << (edit ? ", the edit copy" : ", the base copy");
+    }
+    std::string script = MakePageScript(state, "16tansyuku_01m.js", std::nullopt);
+    std::string last = MakePageScript(state, "16tansyuku_01m.js", "20");
+    SnapshotPhoneBook(data, 0);
+    EXPECT_EQ(script, MakePageScript(state, "16tansyuku_01m.js", std::nullopt)) << c.writer;
+    EXPECT_EQ(last, MakePageScript(state, "16tansyuku_01m.js", "20")) << c.writer;
+  }
+  EXPECT_EQ(TableEntry(40).number, "") << "the image put back last has no entry 40";
+  EXPECT_EQ(TableEntry(45).number, "0317");
 }
 
 }  // namespace
