@@ -7,6 +7,7 @@
 
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {

@@ -35,7 +35,7 @@ std::vector<ConfigurationRecord> CaptureConfiguration(FileContext& state) {
   std::vector<ConfigurationRecord> records;
   DataSetState scratch;  // the records of 0080 must not change the writer's zero fill width
   for (int index = 0; index < kCommandKeyTableCount; ++index) {
-    if (CaptureCommandTable(state, index) == 0) return {};
+    if (!CaptureCommandTable(state, index)) return {};
     const CommandKeyTable& table = kCommandKeyTables[index];
     for (int i = 0; i < table.count; ++i) {
       const StagingRow& row = state.data().staging_table[i];

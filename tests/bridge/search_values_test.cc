@@ -12,6 +12,7 @@
 #include "../engine/engine_fixture.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {

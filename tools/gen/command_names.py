@@ -21,8 +21,8 @@ def known_commands(commands_path):
     commands = {}
     for _, line in data_lines(commands_path):
         words = line.split()
-        if words[0] == "block":
-            continue
+        if not re.fullmatch(r"\d{3,4}", words[0]):
+            continue  # a block or group line
         commands[words[0]] = 0 if words[3] == "-" else len(words[3].split(","))
     return commands
 

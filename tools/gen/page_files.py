@@ -16,6 +16,9 @@ import re
 from pathlib import Path
 
 import editor_pages
+import small_values
+from command_groups import (NETWORK_ADDRESS_GROUPS, OPTION_BIT_GROUPS, PORT_GROUPS, SHOW_ONLY_GROUPS,
+                            SMALL_VALUE_GROUPS)
 
 MENU = "hoshu.html"
 # The search of every page (common/search.js, its style and the index made here): what it finds
@@ -44,13 +47,8 @@ NOT_KEPT_NOTE = ("網掛けの項目は電話機で設定する項目です。"
 # Where page.js names the refused fields of the last submission, at the top of the page.
 REFUSED_PLACE = '<div id="z7refused" hidden></div>'
 
-# Show-only groups: their fields are shown read-only (posting one back runs a show).
-SHOW_ONLY_GROUPS = {"22", "34", "67", "96", "98", "100", "107", "197"}
-NETWORK_ADDRESS_GROUPS = {"195", "198"}
-PORT_GROUPS = {"196", "199"}
 PORT_RANGE = "0-65535"
 ADDRESS_RANGE = "nnn.nnn.nnn.nnn (12桁)"
-SMALL_VALUE_GROUPS = {"4", "8", "10", "16", "17"}
 
 # The page-filled kinds v and w: a heading and a paragraph (HTML) each, by group and name.
 NOTES = {
@@ -116,18 +114,8 @@ def load_checks(path):
 
 
 def load_small_values(path):
-    """selector -> (lowest, highest) of the one-digit settings, from the engine's own table."""
-    text = Path(path).read_text(encoding="utf-8")
-    block = text[text.index("kSmallValueSelectors[]"):]
-    block = block[:block.index("};")]
-    out = {}
-    for row in re.findall(r"\{(\w+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", block):
-        selector = row[0]
-        if not selector.isdigit():
-            match = re.search(rf"{selector}\s*=\s*(\d+)", text)
-            selector = match.group(1)
-        out[int(selector)] = (int(row[5]), int(row[6]))
-    return out
+    """selector -> (lowest, highest) of the one-digit settings, from data/small_values.txt."""
+    return {row[0]: (row[5], row[6]) for row in small_values.read_small_values(path)}
 
 
 class Catalogue:
@@ -161,7 +149,7 @@ class Catalogue:
         digits = f"{most}桁" if fewest == most else f"{fewest}-{most}桁"
         group = row["group"]
         low_high = None
-        if group == "0":
+        if group in OPTION_BIT_GROUPS:
             low_high = CHECK_BOX
         elif group in SMALL_VALUE_GROUPS and row["p10"] in self.small:
             low_high = self.small[row["p10"]]

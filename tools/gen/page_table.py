@@ -350,7 +350,7 @@ def write_web(groups, pages, commands, pages_path, commands_path, root):
     names, item_names = command_names.load(folder / "command_names.txt", commands_path)
     catalogue = page_files.Catalogue(
         groups, pages, commands, ROWS, page_files.load_checks(folder / "settings.txt"),
-        page_files.load_small_values(ENGINE / "group_options.cc"),
+        page_files.load_small_values(folder / "small_values.txt"),
         names,
         kept_settings.Keeping(commands_path, folder / "keytables.txt"), item_names)
     page_files.write_pages(catalogue, root)
