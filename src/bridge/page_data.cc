@@ -202,13 +202,7 @@ Values ReadCommandValues(BridgeContext& state, std::string_view name) {
   }
   std::string_view text = shown.substr(start, shown.size() - 1 - start);
   Values values;
-  size_t at = 0;
-  while (true) {
-    size_t comma = text.find(',', at);
-    values.emplace_back(text.substr(at, comma == std::string_view::npos ? text.npos : comma - at));
-    if (comma == std::string_view::npos) break;
-    at = comma + 1;
-  }
+  for (std::string_view field : CommaFields(text)) values.emplace_back(field);
   if (values.empty() || (values.size() == 1 && FieldNumber(name) != 0)) return empty;
   return values;
 }

@@ -198,6 +198,20 @@ std::vector<std::string_view> CommaPieces(std::string_view text) {
   return pieces;
 }
 
+std::vector<std::string_view> CommaFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
 void AppendScriptString(std::string& out, std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     uint8_t byte = static_cast<uint8_t>(value[i]);

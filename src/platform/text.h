@@ -69,6 +69,9 @@ uint64_t HexadecimalValue(std::string_view digits);
 
 // The pieces of `text` between its commas, each trimmed of kBlanks, without the empty ones.
 std::vector<std::string_view> CommaPieces(std::string_view text);
+// Every piece of `text` between its commas as it stands, the empty ones too: one more than the
+// commas (one empty piece for an empty text). The fields of a record line.
+std::vector<std::string_view> CommaFields(std::string_view text);
 
 // Appends `value` to `out` as the inside of a double-quoted JavaScript string that may stand in an
 // HTML page: `"` and `\` take a backslash; control bytes, DEL, `<` and `>` become \xNN, so no

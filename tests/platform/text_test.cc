@@ -161,6 +161,21 @@ TEST(TextHelpers, CommaPiecesAreTrimmedAndNeverEmpty) {
   for (const auto& c : cases) EXPECT_EQ(CommaPieces(c.text), c.pieces) << c.text;
 }
 
+TEST(TextHelpers, CommaFieldsKeepEveryFieldWhereItStands) {
+  using Fields = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Fields fields;
+  } cases[] = {
+      {"", {""}},
+      {",", {"", ""}},
+      {"a", {"a"}},
+      {" a ,b", {" a ", "b"}},
+      {"a,,b,", {"a", "", "b", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommaFields(c.text), c.fields) << c.text;
+}
+
 TEST(TextHelpers, ScriptStringsCannotCloseTheStringOrTheScript) {
   const struct {
     std::string_view value, script;
