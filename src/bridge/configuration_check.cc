@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datafiles/phone_book_entry.h"
+#include "engine/command_names.h"
 #include "engine/fields.h"
 #include "engine/group_buttons.h"
 #include "engine/group_network.h"
@@ -474,8 +475,10 @@ std::string_view LevelName(CheckLevel level) {
 }
 
 std::string FindingLine(const CheckFinding& finding) {
+  std::string_view name = CommandName(finding.command);
+  std::string named = name.empty() ? "" : " (" + std::string(name) + ")";
   return std::string(LevelName(finding.level)) + " " + finding.command + " " + finding.address +
-         ": " + finding.message + " [" + finding.rule + "]";
+         named + ": " + finding.message + " [" + finding.rule + "]";
 }
 
 std::string SummaryLine(const CheckReport& report) {
@@ -497,6 +500,8 @@ std::string ReportJson(const CheckReport& report) {
     AppendJsonString(out, finding.command);
     out += ", \"address\": ";
     AppendJsonString(out, finding.address);
+    out += ", \"name\": ";  // the setting's name, in UTF-8 as all of JSON
+    AppendJsonString(out, Cp932ToUtf8(CommandName(finding.command)));
     out += ", \"message\": ";
     AppendJsonString(out, finding.message);
     out += "}";
@@ -513,7 +518,7 @@ std::string CheckReportScript(const CheckReport& report) {
     for (std::string_view value :
          {LevelName(finding.level), std::string_view(finding.rule),
           std::string_view(finding.command), std::string_view(finding.address),
-          std::string_view(finding.message)}) {
+          std::string_view(finding.message), CommandName(finding.command)}) {
       if (out.back() != '[') out += ',';
       AppendQuotedScriptString(out, value);
     }

@@ -48,11 +48,13 @@ struct CheckReport {
 CheckReport CheckConfiguration(ProgramEngine& engine);
 
 std::string_view LevelName(CheckLevel level);
-// "error 0030 101/03: phone-book entry 0042 is empty [book-button-empty]"
+// "error 0030 101/03 (NAME): phone-book entry 0042 is empty [book-button-empty]", NAME being the
+// setting's name (CommandName, CP932; left out with its parentheses when it has none).
 std::string FindingLine(const CheckFinding& finding);
 // "2 errors, 1 warning"
 std::string SummaryLine(const CheckReport& report);
-// A JSON array of {"level", "rule", "command", "address", "message"} objects, one a finding.
+// A JSON array of {"level", "rule", "command", "address", "name", "message"} objects, one a
+// finding; UTF-8.
 std::string ReportJson(const CheckReport& report);
 // The check page's data script: z7Findings (arrays of level, rule, command, address, message)
 // and z7CheckSummary.

@@ -8,6 +8,7 @@
 #include "bridge/configuration_check.h"
 #include "cli/check_gate.h"
 #include "cli/subcommands.h"
+#include "platform/text.h"
 
 namespace z7::cli {
 namespace {
@@ -20,7 +21,7 @@ constexpr std::string_view kJsonFormat = "json";
 bool PassesWriteCheck(ToolState& state, std::string_view name, bool force, std::ostream& err) {
   CheckReport report = CheckConfiguration(state.engine());
   for (const CheckFinding& finding : report.findings) {
-    err << name << ": " << FindingLine(finding) << "\n";
+    err << name << ": " << Cp932ToUtf8(FindingLine(finding)) << "\n";
   }
   if (report.errors() == 0) return true;
   if (force) {
@@ -57,7 +58,9 @@ void AddCheckCommand(CommandLine& command_line) {
         if (*format == kJsonFormat) {
           out << ReportJson(report);
         } else {
-          for (const CheckFinding& finding : report.findings) out << FindingLine(finding) << "\n";
+          for (const CheckFinding& finding : report.findings) {
+            out << Cp932ToUtf8(FindingLine(finding)) << "\n";
+          }
           out << SummaryLine(report) << "\n";
         }
         return report.errors() == 0 ? kExitSuccess : kExitNoResult;

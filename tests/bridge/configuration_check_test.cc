@@ -13,6 +13,7 @@
 
 #include "../engine/engine_fixture.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/command_names.h"
 #include "engine/group_buttons.h"
 #include "engine/numbering.h"
 
@@ -236,7 +237,13 @@ TEST_F(ConfigurationCheckTest, EachRuleTripsOnItsFixtureAndNotOnTheSoundOne) {
       ADD_FAILURE() << lines.size() << " findings: " << (lines.empty() ? "" : lines.back());
       continue;
     }
-    EXPECT_EQ(lines[0], c.line);
+    // The table gives each line without the setting's name, which FindingLine puts after the
+    // address.
+    std::string named = c.line;
+    size_t command = named.find(' ') + 1;
+    std::string_view name = CommandName(named.substr(command, named.find(' ', command) - command));
+    if (!name.empty()) named.insert(named.find(": "), " (" + std::string(name) + ")");
+    EXPECT_EQ(lines[0], named);
     EXPECT_EQ(report.findings[0].rule, c.rule);
     tripped.insert(c.rule);
   }
@@ -278,11 +285,14 @@ TEST(ConfigurationReport, JsonAndPageScriptEscapeWhatTheirReadersWouldMisread) {
       {CheckLevel::kWarning, "r", "0030", "101/03", "a \"quoted\" \\ </script>\nline"});
   EXPECT_EQ(ReportJson(report),
             "[\n  {\"level\": \"warning\", \"rule\": \"r\", \"command\": \"0030\", \"address\": "
-            "\"101/03\", \"message\": \"a \\\"quoted\\\" \\\\ </script>\\u000aline\"}\n]\n");
+            "\"101/03\", \"name\": \"ボタン機能の割付\", \"message\": \"a \\\"quoted\\\" \\\\ "
+            "</script>\\u000aline\"}\n]\n");
   EXPECT_EQ(CheckReportScript(report),
             "var z7Findings = [\r\n[\"warning\",\"r\",\"0030\",\"101/03\",\"a \\\"quoted\\\" "
-            "\\\\ \\x3C/script\\x3E\\x0Aline\"]];\r\nvar z7CheckSummary = \"0 errors, 1 "
-            "warning\";\r\n");
+            "\\\\ \\x3C/script\\x3E\\x0Aline\",\"" +
+                std::string(CommandName("0030")) +
+                "\"]];\r\nvar z7CheckSummary = \"0 errors, 1 "
+                "warning\";\r\n");
   EXPECT_EQ(ReportJson(CheckReport{}), "[]\n");
 }
 

@@ -35,7 +35,7 @@ TEST_F(CheckCliTest, ErrorsAndWarningsAreListedOneALineAndAnErrorFailsTheRun) {
   Result r = Run("check --load book.csv --load b.z7d2");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out,
-            "error 0030 101/05: phone-book entry 0007 holds no telephone number "
+            "error 0030 101/05 (ボタン機能の割付): phone-book entry 0007 holds no telephone number "
             "[book-button-empty]\n"
             "error layer 101/2/03: phone-book entry 0007 holds no telephone number "
             "[book-button-empty]\n"
@@ -50,7 +50,9 @@ TEST_F(CheckCliTest, ErrorsAndWarningsAreListedOneALineAndAnErrorFailsTheRun) {
   EXPECT_EQ(json.status, 1);
   const std::string first =
       "[\n  {\"level\": \"error\", \"rule\": \"book-button-empty\", \"command\": \"0030\", "
-      "\"address\": \"101/05\", \"message\": \"phone-book entry 0007 holds no telephone "
+      "\"address\": \"101/05\", \"name\": \"ボタン機能の割付\", \"message\": \"phone-book entry "
+      "0007 "
+      "holds no telephone "
       "number\"},\n";
   EXPECT_EQ(json.out.substr(0, first.size()), first);
   EXPECT_EQ(json.out.substr(json.out.size() - 5), "\"}\n]\n");

@@ -69,7 +69,8 @@ test("a phone-book button whose entry is emptied is named on the check page", as
   const found = await findings();
   await screenshot(page, artefacts, "check-page", true);
   assert.deepEqual(found, [{
-    cells: ["error", "book-button-empty", "0030", "101/03", "phone-book entry 0042 is empty"],
+    cells: ["error", "book-button-empty", "0030 ボタン機能の割付", "101/03",
+            "phone-book entry 0042 is empty"],
     link: "19button_01m.html?101",
   }]);
   assert.equal(await page.textContent("#z7checksummary"), "1 error, 0 warnings");

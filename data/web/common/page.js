@@ -415,7 +415,9 @@ function z7ShowCheck() {
   z7Row(table, ["\u533A\u5206", "\u898F\u5247", "\u30B3\u30DE\u30F3\u30C9", "\u30A2\u30C9\u30EC\u30B9", "\u5185\u5BB9", "\u8A2D\u5B9A\u306E\u30DA\u30FC\u30B8"], true);
   for (var i = 0; i < z7Findings.length; i++) {
     var finding = z7Findings[i];
-    z7Row(table, finding.slice(0, 5), false);
+    var shown = finding.slice(0, 5);
+    if (finding[5]) shown[2] += " " + finding[5];  // the setting's name after its number
+    z7Row(table, shown, false);
     var row = table.rows[table.rows.length - 1];
     row.className = "z7" + finding[0];
     var cell = row.insertCell(-1);
