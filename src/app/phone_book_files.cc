@@ -132,9 +132,9 @@ std::string ToCp932Text(std::string_view bytes, std::vector<std::string>& notes)
       out += *converted;
     } else {
       std::string where;
-      std::vector<CsvRecord> records = ParseCsv(text, line);
+      CsvTable records = ParseCsv(text, line);
       if (!records.empty()) {
-        const std::vector<std::string>& fields = records.front().fields;
+        std::span<const std::string_view> fields = records.front().fields;
         for (size_t column = 0; column < fields.size() && where.empty(); ++column) {
           if (!Utf8ToCp932(fields[column])) {
             where = " column " + std::to_string(column + 1) + ": the character " +
@@ -220,7 +220,7 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
   }
   std::vector<std::string> notes;
   std::string text = ToCp932Text(*bytes, notes);
-  std::vector<CsvRecord> records = ParseCsv(text);
+  CsvTable records = ParseCsv(text);
   if (!records.empty() && records.back().unterminated_quote) {
     // A file cut short inside a quoted field: what follows the cut would be lost on a save.
     error = std::string(texts::kReadFailed) + path + ": line " +
