@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "app/phone_book_project.h"
 #include "app/project_save.h"
@@ -61,19 +59,29 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string& error
     error = std::string(texts::kReadFailed) + path + ": larger than any phone-book file";
     return std::nullopt;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
     // The file is there: say why it cannot be read rather than that it is missing.
     error = std::string(texts::kReadFailed) + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) {
+  // Read straight into one string of the file's size (a stream would copy it twice).
+  std::string bytes;
+  bytes.resize(code ? 0 : static_cast<size_t>(size));
+  size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  bytes.resize(read);
+  char more[4096];
+  while (!std::ferror(file) && !std::feof(file)) {
+    size_t got = std::fread(more, 1, sizeof more, file);
+    bytes.append(more, got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
     error = std::string(texts::kReadFailed) + path + ": read error";
     return std::nullopt;
   }
-  return bytes.str();
+  return bytes;
 }
 
 // Why `bytes` cannot be a phone-book text file, or empty when they may be one.
@@ -156,10 +164,10 @@ void ClearUserInformation(UserInformation& information) {
 
 void Apply(ToolState& state, PhoneBookKind kind, std::string_view work_text,
            const std::optional<std::string>& user_record, bool own_work_file = false,
-           std::vector<std::string> notes = {}) {
+           std::vector<std::string> notes = {}, const CsvTable* parsed = nullptr) {
   UserInformation& information = state.data().defaults.user_information;
   ClearUserInformation(information);
-  PhoneBookLoad load = ReadWorkFile(state, kind, work_text, own_work_file);
+  PhoneBookLoad load = ReadWorkFile(state, kind, work_text, own_work_file, parsed);
   if (user_record) ReadUserRecord(*user_record, information);
   if (load.user_record) ReadUserRecord(*load.user_record, information);
   notes.insert(notes.end(), load.notes.begin(), load.notes.end());
@@ -228,7 +236,7 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
             " opens a quote that the file never closes (is the file cut short?)";
     return false;
   }
-  Apply(state, CsvKindOf(text), text, std::nullopt, false, std::move(notes));
+  Apply(state, CsvKindOf(text), text, std::nullopt, false, std::move(notes), &records);
   return true;
 }
 

@@ -1,8 +1,19 @@
 #include "datafiles/phone_book_csv.h"
 
+#include <array>
 #include <cstring>
 
 namespace z7 {
+namespace {
+
+// The bytes that end an unquoted field: one table step a byte of the file.
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> ends{};
+  ends[','] = ends['\r'] = ends['\n'] = true;
+  return ends;
+}();
+
+}  // namespace
 
 CsvTable ParseCsv(std::string_view text, int first_line) {
   CsvTable table;
@@ -79,7 +90,7 @@ CsvTable ParseCsv(std::string_view text, int first_line) {
         }
       } else {
         size_t start = i;
-        while (i < size && data[i] != ',' && data[i] != '\r' && data[i] != '\n') ++i;
+        while (i < size && !kEndsField[static_cast<uint8_t>(data[i])]) ++i;
         field = std::string_view(data + start, i - start);
       }
       table.fields.push_back(field);

@@ -501,7 +501,7 @@ PhoneBookKind CsvKindOf(std::string_view bytes) {
 }
 
 PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_view bytes,
-                           bool own_work_file) {
+                           bool own_work_file, const CsvTable* parsed) {
   PhoneBookLoad load;
   int first_line = 1;
   if (HasUserRecord(bytes)) {
@@ -509,8 +509,10 @@ PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_v
     first_line += LinesIn(*load.user_record);
     bytes.remove_prefix(kWorkUserRecordBytes);
   }
-  CsvTable table = ParseCsv(bytes, first_line);
-  std::span<const CsvRecord> records = table.records;
+  const bool parse_here = parsed == nullptr || load.user_record;
+  CsvTable table;
+  if (parse_here) table = ParseCsv(bytes, first_line);
+  std::span<const CsvRecord> records = parse_here ? table.records : parsed->records;
   if (!records.empty()) {
     // The first line is the column header whatever it holds; one that reads as an entry (its
     // first field a number) is named, since that entry is not loaded.
