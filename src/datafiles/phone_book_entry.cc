@@ -219,13 +219,14 @@ int DialCode(char c) { return kDialCodeOf[static_cast<uint8_t>(c)]; }
 bool IsDialCharacter(char c) { return DialCode(c) != 0; }
 
 std::string UnpackNumber(const uint8_t* packed) {
-  std::string number;
-  for (size_t i = 0; i < kNumberCharacters; ++i) {
-    int code = i % 2 == 0 ? packed[i / 2] & 0x0F : packed[i / 2] >> 4;
+  char number[kNumberCharacters];
+  size_t length = 0;
+  for (; length < kNumberCharacters; ++length) {
+    int code = length % 2 == 0 ? packed[length / 2] & 0x0F : packed[length / 2] >> 4;
     if (code == 0) break;
-    number += kDialCharacters[code - 1];
+    number[length] = kDialCharacters[code - 1];
   }
-  return number;
+  return std::string(number, length);
 }
 
 bool PackNumber(std::string_view number, uint8_t* packed) {

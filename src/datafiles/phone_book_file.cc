@@ -406,14 +406,17 @@ void ExportSpeedDial(SystemData& data) {
     const uint8_t* entry = n < capacity ? data.phone_book + n * kPhoneBookEntrySize : kEmptyEntry;
     SpeedDialText text = ReadSpeedDialEntry(entry);
     uint8_t* row = Row(data, n);
-    char number[8];
-    std::snprintf(number, sizeof number, "%04d", n);
+    const char number[kSpeedDialNumberDigits] = {
+        static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+        static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
     std::memcpy(row + kRowNumberAt, number, kSpeedDialNumberDigits);
     PutRowText(row, kRowTelephoneAt, text.number);
     PutRowText(row, kRowNameAt, text.name);
     PutRowText(row, kRowReadingAt, text.reading);
     PutRowText(row, kRowUseAt, text.use);
-    PutRowText(row, kRowGroupAt, text.group + text.trunk);
+    PutRowText(row, kRowGroupAt, text.group);
+    row[kRowGroupAt + text.group.size()] = static_cast<uint8_t>(text.trunk);
+    row[kRowGroupAt + text.group.size() + 1] = '\0';
   }
 }
 
@@ -442,40 +445,52 @@ void ExportExtensionNumbers(ProgramEngine& engine, const std::vector<int>& numbe
   }
 }
 
+namespace {
+
+// Appends the work-file line of one staging row, without its line end.
+void AppendStagingLine(const uint8_t* row, PhoneBookKind kind, std::string& out) {
+  auto add = [&out](std::string_view field) {
+    out += field;
+    out += ',';
+  };
+  if (kind == PhoneBookKind::kSpeedDial) {
+    std::string_view group_and_trunk = RowText(row, kRowGroupAt, kEntryGroupCharacters + 1);
+    size_t group_size = group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1;
+    add(RowText(row, kRowNumberAt, kSpeedDialNumberDigits));
+    add(RowText(row, kRowTelephoneAt, kNumberCharacters));
+    add(RowText(row, kRowNameAt, kEntryTextLimit));
+    add(RowText(row, kRowReadingAt, kEntryTextLimit));
+    add(RowText(row, kRowUseAt, kEntryUseDigits));
+    add(group_and_trunk.substr(0, group_size));
+    out += group_and_trunk.substr(group_size);
+  } else {
+    std::string_view position = RowText(row, kRowPositionAt, kPositionDigits);
+    add(position.substr(0, position.find(' ')));
+    add(RowText(row, kRowExtensionAt, kExtensionDigits));
+    add(RowText(row, kRowExtensionNameAt, kExtensionNameTaken));
+    out += RowText(row, kRowExtensionReadingAt, kExtensionReadingBytes);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> StagingLines(const SystemData& data, PhoneBookKind kind) {
   std::vector<std::string> lines;
   for (int n = 0; n < kSpeedDialEntries; ++n) {
     const uint8_t* row = data.staging_table[n];
     if (row[0] == ' ') break;
-    std::vector<std::string_view> fields;
-    if (kind == PhoneBookKind::kSpeedDial) {
-      std::string_view group_and_trunk = RowText(row, kRowGroupAt, kEntryGroupCharacters + 1);
-      fields = {RowText(row, kRowNumberAt, kSpeedDialNumberDigits),
-                RowText(row, kRowTelephoneAt, kNumberCharacters),
-                RowText(row, kRowNameAt, kEntryTextLimit),
-                RowText(row, kRowReadingAt, kEntryTextLimit),
-                RowText(row, kRowUseAt, kEntryUseDigits),
-                group_and_trunk.substr(0, group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1),
-                group_and_trunk.substr(group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1)};
-    } else {
-      std::string_view position = RowText(row, kRowPositionAt, kPositionDigits);
-      fields = {position.substr(0, position.find(' ')),
-                RowText(row, kRowExtensionAt, kExtensionDigits),
-                RowText(row, kRowExtensionNameAt, kExtensionNameTaken),
-                RowText(row, kRowExtensionReadingAt, kExtensionReadingBytes)};
-    }
     std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) line += ',';
-      line += fields[i];
-    }
+    AppendStagingLine(row, kind, line);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
 std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_view user_record) {
-  std::string file(user_record);
+  std::string file;
+  // One buffer for the whole file: a full row is at most some 100 bytes.
+  file.reserve(user_record.size() + 128 + static_cast<size_t>(kSpeedDialEntries) * 100);
+  file += user_record;
   if (kind == PhoneBookKind::kSpeedDial) {
     ExportSpeedDial(state.data());
     file += texts::kSpeedDialHeader;
@@ -484,8 +499,11 @@ std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_vie
     file += texts::kExtensionHeader;
   }
   file += "\r\n";
-  for (const std::string& line : StagingLines(state.data(), kind)) {
-    file += line;
+  const SystemData& data = state.data();
+  for (int n = 0; n < kSpeedDialEntries; ++n) {
+    const uint8_t* row = data.staging_table[n];
+    if (row[0] == ' ') break;
+    AppendStagingLine(row, kind, file);
     file += "\r\n";
   }
   return file;
