@@ -1,6 +1,8 @@
 // Page data scripts: the page with the most fields and one phone-book slice (500 entries of six
 // fields, from a full book), beside memcpy of the same number of bytes in the same run as the
-// anchor for a ratio. Form decoding: a body at the server's limit full of phone-book entries.
+// anchor for a ratio; the search's values script (every field of every page that stands alone),
+// beside the sum of the page scripts of the same pages. Form decoding: a body at the server's
+// limit full of phone-book entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "bridge/form_decoder.h"
 #include "bridge/page_data.h"
 #include "bridge/page_table.h"
+#include "bridge/search_values.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
 #include "engine/system_initialise.h"
@@ -92,6 +95,44 @@ void BM_MemcpyOfAScript(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(script.size()));
 }
 BENCHMARK(BM_MemcpyOfAScript);
+
+// The values of the search: one script for all the pages that need no extension or slice.
+void BM_MakeSearchValuesScript(benchmark::State& bench) {
+  size_t bytes = 0;
+  for (auto _ : bench) {
+    std::string script = MakeSearchValuesScript(Shared().state);
+    bytes = script.size();
+    benchmark::DoNotOptimize(script.data());
+  }
+  bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(bytes));
+  bench.SetLabel(std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_MakeSearchValuesScript)->Unit(benchmark::kMillisecond);
+
+// The anchor: the page data scripts of the same pages, one after another, as a browser opening
+// each page would ask for them.
+void BM_PageScriptsOfTheSearchedPages(benchmark::State& bench) {
+  std::vector<std::string> names;
+  for (int group = 0; group < kPageGroups; ++group) {
+    for (int page = 0; page < kGroupPageCounts[group]; ++page) {
+      bool alone = true;
+      for (const PageItem* item = kPageTable[FirstPageOfGroup(group) + page];
+           item->format != nullptr; ++item) {
+        alone = alone && item->slice == 1;
+      }
+      if (alone) names.push_back(std::to_string(group + 1) + "_" + std::to_string(page + 1));
+    }
+  }
+  size_t bytes = 0;
+  for (auto _ : bench) {
+    bytes = 0;
+    for (const std::string& name : names) bytes += MakePageScript(Shared().state, name).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(bytes));
+  bench.SetLabel(std::to_string(names.size()) + " pages, " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_PageScriptsOfTheSearchedPages)->Unit(benchmark::kMillisecond);
 
 // A form body as large as the server takes, of speed-dial entries; with `whole` false every entry
 // lacks its last field, so that gathering each entry looks for a field that is not there.

@@ -69,14 +69,13 @@ BENCHMARK(BM_XmllintNooutOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ButtonFilesWrittenAndReadBack(benchmark::State& bench) {
   ButtonFolder files;
-  std::string error;
   for (auto _ : bench) {
-    if (WriteButtonFiles(*files.state, files.folder.string(), error) != 1) {
+    if (!WriteButtonFiles(*files.state, files.folder.string()).ok()) {
       bench.SkipWithError("not written");
     }
     for (std::string_view name : {kOneTouchFileName, kNandemoFileName}) {
       CXMLAccess document;
-      if (document.Load((files.folder / std::string(name)).string()) != 1) {
+      if (!document.Load((files.folder / std::string(name)).string()).ok()) {
         bench.SkipWithError("not parsed");
       }
       ApplyButtonDocument(*files.state, document);

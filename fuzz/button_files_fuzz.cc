@@ -21,8 +21,8 @@ using z7::fuzz::Check;
 
 void ReadBoth(SystemData& data, std::string_view one_touch, std::string_view nandemo) {
   CXMLAccess first, second;
-  Check(first.LoadBytes(one_touch, "one-touch") == 1, "the tool's one-touch file does not parse");
-  Check(second.LoadBytes(nandemo, "nandemo") == 1, "the tool's nandemo file does not parse");
+  Check(first.LoadBytes(one_touch, "one-touch").ok(), "the tool's one-touch file does not parse");
+  Check(second.LoadBytes(nandemo, "nandemo").ok(), "the tool's nandemo file does not parse");
   ReadOneTouchButtons(data, first.ElementsByTagName("i92"));
   ReadNandemoButtons(data, second.ElementsByTagName("i14"));
 }
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SystemData& image = state.data();
   std::string_view file = z7::fuzz::Text(data, size);
   CXMLAccess document;
-  if (document.LoadBytes(file, "received") == 1) {
+  if (document.LoadBytes(file, "received").ok()) {
     ReadOneTouchButtons(image, document.ElementsByTagName("i92"));
     ReadNandemoButtons(image, document.ElementsByTagName("i14"));
   }

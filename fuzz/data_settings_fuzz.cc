@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   static z7::ReaderImage* image = new z7::ReaderImage();  // one image for the run, never freed
   z7::ToolState& state = image->Prepare();
   z7::CXMLAccess document;
-  if (document.LoadBytes(z7::fuzz::Text(bytes, size), "fuzz.z7d1") == 1) {
+  if (document.LoadBytes(z7::fuzz::Text(bytes, size), "fuzz.z7d1").ok()) {
     std::string error;
     z7::LoadDataSettingsDocument(state, document, "fuzz.z7d1", error);
   }

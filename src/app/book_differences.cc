@@ -7,6 +7,7 @@
 #include "datafiles/button_files.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/phone_book_file.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -20,14 +21,8 @@ void Compare(std::vector<std::string>& lines, const std::string& what, std::stri
 }
 
 std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
+  std::vector<std::string> fields;
+  for (std::string_view field : CommaFields(line)) fields.emplace_back(field);
   return fields;
 }
 

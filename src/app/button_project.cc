@@ -12,7 +12,6 @@
 namespace z7 {
 namespace {
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kOneTouchElement = "i92";
 constexpr std::string_view kNandemoElement = "i14";
@@ -60,16 +59,8 @@ void AppendSection(ToolState& state, int section_code, std::string& text) {
 
 std::optional<std::string> MakeButtonSettingsText(ToolState& state, const std::tm& now,
                                                   std::string& error) {
-  std::string text;
-  AppendTagLine(text, kDeclaration);
-  AppendTagLine(text, "<root>");
-  AppendTagLine(text, "<CHECK>");
-  AppendTagLine(text, MakeCheckDate(now));
-  AppendTagLine(text, "</CHECK>");
-  AppendTagLine(text, "<USER>");
-  std::string record = MakeUserRecord(state.data().defaults.user_information, now);
-  AppendTagLine(text, EscapeXmlText(std::string_view(record).substr(0, kUserRecordText)));
-  AppendTagLine(text, "</USER>");
+  std::string text = ProjectFileHead(MakeCheckDate(now),
+                                     MakeUserRecord(state.data().defaults.user_information, now));
 
   if (ExportButtons(state.data(), kOneTouchSection) != kExportDone ||
       IsExportEnd(state.data().button_export_table[0])) {
@@ -92,7 +83,7 @@ bool SaveButtonSettingsFile(ToolState& state, const std::string& path, std::stri
 
 bool LoadButtonSettingsFile(ToolState& state, const std::string& path, std::string& error) {
   CXMLAccess document;
-  if (document.Load(path) != 1) {
+  if (!document.Load(path).ok()) {
     error = std::string(texts::kReadFailed) +
             (document.error().empty() ? path + ": cannot be read" : document.error());
     return false;

@@ -15,7 +15,6 @@
 namespace z7 {
 namespace {
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
 constexpr std::string_view kLineEnd = "\r\n";
 // The synthesized h0082 block keeps the bare LF line ends its lines are made with.
 constexpr std::string_view kSynthesizedLineEnd = "\n";
@@ -38,23 +37,15 @@ void AppendSection(std::string& text, const Section& section) {
 
 std::optional<std::string> MakeDataSettingsText(ToolState& state, const std::tm& now,
                                                 std::string& error) {
-  std::string text;
-  AppendTagLine(text, kDeclaration);
-  AppendTagLine(text, "<root>");
-  AppendTagLine(text, "<CHECK>");
-  AppendTagLine(text, MakeCheckDate(now));
-  AppendTagLine(text, "</CHECK>");
-  AppendTagLine(text, "<USER>");
-  std::string record = MakeUserRecord(state.data().defaults.user_information, now);
-  AppendTagLine(text, EscapeXmlText(std::string_view(record).substr(0, kUserRecordText)));
-  AppendTagLine(text, "</USER>");
+  std::string text = ProjectFileHead(MakeCheckDate(now),
+                                     MakeUserRecord(state.data().defaults.user_information, now));
 
   // The 0084 and 0085 blocks repeated after 9452 are this file's own.
   DataSetState remembered;
   SectionWalkHooks hooks;
   hooks.record_handled = [&] { state.progress().Pump(); };
   for (int index = 0; index < kCommandKeyTableCount; ++index) {
-    if (CaptureCommandTable(state, index) == 0 || IsEndOfStaging(state.data().staging_table[0])) {
+    if (!CaptureCommandTable(state, index) || IsEndOfStaging(state.data().staging_table[0])) {
       error = std::string(texts::kSaveFailed) + std::string(kCommandKeyTables[index].file_name) +
               ": nothing captured";
       return std::nullopt;

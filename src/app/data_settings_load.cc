@@ -144,7 +144,7 @@ std::string UserRecordOf(const CXMLAccess& document) {
 
 bool LoadDataSettingsFile(ToolState& state, const std::string& path, std::string& error) {
   CXMLAccess document;
-  if (document.Load(path) != 1) {
+  if (!document.Load(path).ok()) {
     error = std::string(texts::kReadFailed) +
             (document.error().empty() ? path + ": cannot be read" : document.error());
     return false;

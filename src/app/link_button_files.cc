@@ -11,7 +11,9 @@ static_assert(std::string_view(kOneTouchSendName) == kOneTouchFileName);
 static_assert(std::string_view(kNandemoSendName) == kNandemoFileName);
 
 bool WriteLinkButtonFiles(ToolState& state, const std::string& folder, std::string& error) {
-  return WriteButtonFiles(state, folder, error) == 1;
+  Status written = WriteButtonFiles(state, folder);
+  if (!written.ok()) error = written.message();
+  return written.ok();
 }
 
 bool ApplyReceivedButtonFiles(ToolState& state, const std::string& one_touch,
@@ -21,7 +23,7 @@ bool ApplyReceivedButtonFiles(ToolState& state, const std::string& one_touch,
   const std::string* paths[2] = {&one_touch, &nandemo};
   for (int i = 0; i < 2; ++i) {
     if (paths[i]->empty()) continue;
-    if (documents[i].Load(*paths[i]) != 1) {
+    if (!documents[i].Load(*paths[i]).ok()) {
       error = documents[i].error().empty() ? *paths[i] + ": cannot be read" : documents[i].error();
       return false;
     }

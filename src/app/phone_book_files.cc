@@ -12,6 +12,7 @@
 #include "datafiles/phone_book_csv.h"
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/user_information.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
 #include "texts.h"
@@ -44,44 +45,29 @@ bool Save(ToolState& state, PhoneBookKind kind, bool project, const std::string&
 }
 
 std::optional<std::string> ReadWhole(const std::string& path, std::string& error) {
-  std::error_code code;
-  std::filesystem::file_status status = std::filesystem::status(path, code);
-  if (!std::filesystem::exists(status)) {
-    error = std::string(texts::kFileMissing) + path + ": " + std::strerror(ENOENT);
-    return std::nullopt;
-  }
-  if (std::filesystem::is_directory(status)) {
-    error = std::string(texts::kReadFailed) + path + ": a folder, not a file";
-    return std::nullopt;
-  }
-  std::uintmax_t size = std::filesystem::file_size(path, code);
-  if (!code && size > kLargestPhoneBookFile) {
-    error = std::string(texts::kReadFailed) + path + ": larger than any phone-book file";
-    return std::nullopt;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    // The file is there: say why it cannot be read rather than that it is missing.
-    error = std::string(texts::kReadFailed) + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  // Read straight into one string of the file's size (a stream would copy it twice).
   std::string bytes;
-  bytes.resize(code ? 0 : static_cast<size_t>(size));
-  size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-  bytes.resize(read);
-  char more[4096];
-  while (!std::ferror(file) && !std::feof(file)) {
-    size_t got = std::fread(more, 1, sizeof more, file);
-    bytes.append(more, got);
+  FileRead read = ReadWholeFile(path, bytes, kLargestPhoneBookFile);
+  switch (read.fault) {
+    case ReadFault::kNone:
+      return bytes;
+    case ReadFault::kMissing:
+      error = std::string(texts::kFileMissing) + path + ": " + std::strerror(ENOENT);
+      break;
+    case ReadFault::kFolder:
+      error = std::string(texts::kReadFailed) + path + ": a folder, not a file";
+      break;
+    case ReadFault::kTooLarge:
+      error = std::string(texts::kReadFailed) + path + ": larger than any phone-book file";
+      break;
+    case ReadFault::kUnopened:
+      // The file is there: say why it cannot be read rather than that it is missing.
+      error = std::string(texts::kReadFailed) + path + ": " + std::strerror(read.system_error);
+      break;
+    case ReadFault::kReadError:
+      error = std::string(texts::kReadFailed) + path + ": read error";
+      break;
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = std::string(texts::kReadFailed) + path + ": read error";
-    return std::nullopt;
-  }
-  return bytes;
+  return std::nullopt;
 }
 
 // Why `bytes` cannot be a phone-book text file, or empty when they may be one.
@@ -240,19 +226,21 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
   return true;
 }
 
-int WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
+Status WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
   std::string record = MakeUserRecord(state.data().defaults.user_information, LocalNow());
   std::string reason;
-  return SaveFileReplacing(path, MakeWorkFile(state, kind, record), reason) ? 0
-                                                                            : kWorkFileUnavailable;
+  if (!SaveFileReplacing(path, MakeWorkFile(state, kind, record), reason)) {
+    return Status::Failure(reason);
+  }
+  return Status::Ok();
 }
 
-int ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
+Status ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path) {
   std::string error;
   std::optional<std::string> bytes = ReadWhole(path, error);
-  if (!bytes) return kWorkFileUnavailable;
+  if (!bytes) return Status::Failure(error);
   Apply(state, kind, *bytes, std::nullopt, true);
-  return 0;
+  return Status::Ok();
 }
 
 }  // namespace z7

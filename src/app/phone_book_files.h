@@ -9,6 +9,7 @@
 
 #include "app/tool_state.h"
 #include "datafiles/phone_book_file.h"
+#include "platform/status.h"
 
 namespace z7 {
 
@@ -35,10 +36,9 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
 
 // The work files of a transfer with the main unit ("sys-tan.txt", "naisen.txt"): written with
 // the USER record of the state's user information, and read back with the rules of the tool's own
-// work files. 0, or kWorkFileUnavailable when the file cannot be created or opened (nothing is
-// tried in another folder).
-inline constexpr int kWorkFileUnavailable = 30;
-int WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path);
-int ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path);
+// work files. A failure, naming the file and the reason, when the file cannot be created or read
+// (nothing is tried in another folder).
+Status WritePhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path);
+Status ReadPhoneBookWorkFile(ToolState& state, PhoneBookKind kind, const std::string& path);
 
 }  // namespace z7

@@ -1,6 +1,8 @@
 #include "app/phone_book_project.h"
 
+#include "app/project_save.h"
 #include "datafiles/phone_book_split.h"
+#include "platform/text.h"
 #include "platform/xml_access.h"
 
 namespace z7 {
@@ -8,13 +10,6 @@ namespace {
 
 constexpr int kSectionLineMode = 1;  // the section text comes with LF line ends (see below)
 constexpr size_t kUserRecordText = kWorkUserRecordBytes - 2;
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n";
-  size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 // The lines of a text (LF, CR LF or CR ends), without their ends.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -83,11 +78,8 @@ std::string MakePhoneBookContainer(PhoneBookKind kind, std::string_view user_rec
                                    std::string_view check_date,
                                    const std::vector<std::string>& lines) {
   std::string section(SectionNameOf(kind));
-  std::string file = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<CHECK>\r\n";
-  file += check_date;
-  file += "\r\n</CHECK>\r\n<USER>\r\n";
-  file += EscapeXmlText(user_record.substr(0, kUserRecordText));
-  file += "\r\n</USER>\r\n<" + section + ">\r\n";
+  std::string file = ProjectFileHead(check_date, user_record);
+  file += "<" + section + ">\r\n";
   for (size_t n = 0; n < lines.size(); ++n) {
     file += EscapeXmlText(lines[n]);
     if (kind == PhoneBookKind::kExtensions) {
@@ -105,7 +97,7 @@ std::string MakePhoneBookContainer(PhoneBookKind kind, std::string_view user_rec
 bool ReadPhoneBookContainer(PhoneBookKind kind, std::string_view bytes, PhoneBookContainer& out,
                             std::string& error) {
   CXMLAccess document;
-  if (!document.LoadBytes(bytes, "file")) return ReadPlainLayout(kind, bytes, out, error);
+  if (!document.LoadBytes(bytes, "file").ok()) return ReadPlainLayout(kind, bytes, out, error);
   std::vector<XmlElement> user = document.ElementsByTagName("USER");
   std::vector<XmlElement> section = document.ElementsByTagName(SectionNameOf(kind));
   if (user.empty()) {

@@ -12,6 +12,7 @@
 #include "datafiles/phone_book_file.h"
 #include "datafiles/phone_book_split.h"
 #include "datafiles/record_reader.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -19,14 +20,8 @@ namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::vector<std::string> Fields(const std::string& line, size_t count) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
+  std::vector<std::string> fields;
+  for (std::string_view field : CommaFields(line)) fields.emplace_back(field);
   fields.resize(count);
   return fields;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/project_file_kinds.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 
 namespace z7 {
@@ -30,15 +31,6 @@ std::string Format(std::chrono::sys_time<std::chrono::milliseconds> moment) {
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                 static_cast<int>(milliseconds));
   return text;
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  bytes = text.str();
-  return !file.bad();
 }
 
 std::string Flattened(std::string_view text) {
@@ -67,7 +59,7 @@ std::optional<ReadingOrigin> LoadReadingOrigin(const std::string& path, std::str
   std::error_code missing;
   if (!fs::exists(origin_path, missing)) return std::nullopt;
   std::string bytes;
-  if (!ReadWhole(origin_path, bytes)) {
+  if (!ReadWholeFile(origin_path, bytes).ok()) {
     error = origin_path + ": cannot be read";
     return std::nullopt;
   }
@@ -154,7 +146,7 @@ bool ReadHistory(const std::string& site, std::vector<HistoryEntry>& entries, st
   std::error_code missing;
   if (!fs::exists(path, missing)) return true;
   std::string bytes;
-  if (!ReadWhole(path, bytes)) {
+  if (!ReadWholeFile(path, bytes).ok()) {
     error = path + ": cannot be read";
     return false;
   }
@@ -184,7 +176,7 @@ bool AppendHistory(const std::string& site, const HistoryEntry& entry, std::stri
   const std::string path = (fs::path(site) / kHistoryFileName).string();
   std::string bytes;
   std::error_code missing;
-  if (fs::exists(path, missing) && !ReadWhole(path, bytes)) {
+  if (fs::exists(path, missing) && !ReadWholeFile(path, bytes).ok()) {
     error = path + ": cannot be read";
     return false;
   }

@@ -10,6 +10,7 @@
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_split.h"
 #include "datafiles/user_information.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
 #include "texts.h"
@@ -24,26 +25,15 @@ constexpr int kSplitCommaMode = 0;
 constexpr int kReceivedSpeedDialMode = 1;
 constexpr int kReceivedExtensionMode = 0;
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool HasLeadByte(std::string_view text) {
   for (char c : text) {
-    if (IsLeadByte(static_cast<unsigned char>(c))) return true;
+    if (IsCp932LeadByte(c)) return true;
   }
   return false;
 }
 
 std::string FileIn(const std::string& folder, std::string_view name) {
   return (std::filesystem::path(folder) / name).string();
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  bytes = text.str();
-  return !file.bad();
 }
 
 }  // namespace
@@ -84,16 +74,16 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
   std::filesystem::create_directories(folder, made);
   std::string speed_dial = FileIn(folder, kSpeedDialReceivedName);
   std::string extensions = FileIn(folder, kExtensionReceivedName);
-  if (WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, speed_dial) != 0) {
+  if (!WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, speed_dial).ok()) {
     error = speed_dial + " cannot be written";
     return false;
   }
-  if (WritePhoneBookWorkFile(state, PhoneBookKind::kExtensions, extensions) != 0) {
+  if (!WritePhoneBookWorkFile(state, PhoneBookKind::kExtensions, extensions).ok()) {
     error = extensions + " cannot be written";
     return false;
   }
   std::string work;
-  if (!ReadWhole(speed_dial, work)) {
+  if (!ReadWholeFile(speed_dial, work).ok()) {
     error = speed_dial + " cannot be read back";
     return false;
   }
@@ -104,7 +94,7 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
       return false;
     }
   }
-  if (!ReadWhole(extensions, work)) {
+  if (!ReadWholeFile(extensions, work).ok()) {
     error = extensions + " cannot be read back";
     return false;
   }
@@ -171,7 +161,7 @@ bool SaveReceivedPhoneBooks(ToolState& state, CTCPFileTransfer& transfer,
                             const std::string& folder) {
   for (std::string_view name : {kSpeedDialReceivedName, kExtensionReceivedName}) {
     std::string text;
-    if (!ReadWhole(transfer.received_file(name), text)) {
+    if (!ReadWholeFile(transfer.received_file(name), text).ok()) {
       transfer.Notify(texts::kReceivedFileCreateFailed);
       transfer.Notify("the received " + std::string(name) + " cannot be read back");
       return false;
@@ -198,7 +188,7 @@ int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::st
   if (!SaveReceivedPhoneBooks(state, transfer, folder)) return -1;
   for (auto [kind, name] : {std::pair{PhoneBookKind::kSpeedDial, kSpeedDialReceivedName},
                             std::pair{PhoneBookKind::kExtensions, kExtensionReceivedName}}) {
-    if (ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)) != 0) {
+    if (!ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)).ok()) {
       transfer.Notify(FileIn(folder, name) + " cannot be read back");
       return -1;
     }

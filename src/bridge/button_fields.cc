@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bridge/form_decoder.h"
+#include "bridge/form_values.h"
 #include "datafiles/button_labels.h"
 #include "datafiles/button_writer.h"
 #include "datafiles/kept_settings.h"

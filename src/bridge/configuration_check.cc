@@ -18,6 +18,7 @@
 #include "engine/group_numbering.h"
 #include "engine/group_table.h"
 #include "engine/numbering.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -446,20 +447,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// A JavaScript string in a script served as Shift_JIS: the messages are ASCII, but a quote, a
-// backslash or "<" (which could close the script) is escaped.
-void AppendScriptString(std::string& out, std::string_view text) {
+// A double-quoted JavaScript string in the check's script, escaped as every script string of the
+// tool is (AppendScriptString).
+void AppendQuotedScriptString(std::string& out, std::string_view text) {
   out += '"';
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\' || c == '<' || c == '>' || byte < 0x20 || byte >= 0x80) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
+  AppendScriptString(out, text);
   out += '"';
 }
 
@@ -523,12 +515,12 @@ std::string CheckReportScript(const CheckReport& report) {
           std::string_view(finding.command), std::string_view(finding.address),
           std::string_view(finding.message)}) {
       if (out.back() != '[') out += ',';
-      AppendScriptString(out, value);
+      AppendQuotedScriptString(out, value);
     }
     out += ']';
   }
   out += "];\r\nvar z7CheckSummary = ";
-  AppendScriptString(out, SummaryLine(report));
+  AppendQuotedScriptString(out, SummaryLine(report));
   out += ";\r\n";
   return out;
 }

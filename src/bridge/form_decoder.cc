@@ -9,12 +9,14 @@
 
 #include "bridge/button_fields.h"
 #include "bridge/form_fields.h"
+#include "bridge/form_values.h"
 #include "bridge/normalize.h"
 #include "bridge/refusals.h"
 #include "datafiles/kept_settings.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
 #include "engine/numbering.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -24,39 +26,7 @@ constexpr int kSubmitTerminal = 1;
 constexpr uint32_t kStickyBit = 0x80000000u;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (!IsDigit(c)) return false;
-  }
-  return !text.empty();
-}
-int Number(std::string_view digits) {
-  int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool Stops(uint8_t byte, StopSet stop_set) {
-  if (byte == '\0' || byte == '%' || byte == '+' || byte == '&' || byte == '=' || byte == '\r' ||
-      byte == '\n') {
-    return true;
-  }
-  switch (stop_set) {
-    case StopSet::kCommandData:
-      return byte == '@' || byte == ',' || byte == '<' || byte == '>' || byte == '\t';
-    case StopSet::kName:
-      return byte == ',' || byte == '<' || byte == '>' || byte == '\t';
-    case StopSet::kGeneral:
-      return false;
-  }
-  return false;
-}
+int Number(std::string_view digits) { return static_cast<int>(DecimalValue(digits)); }
 
 // ---- kind h: one field, or one entry of several fields ----------------------------------------
 
@@ -74,7 +44,7 @@ std::optional<CommandName> ParseCommandName(std::string_view name) {
   if (name.size() < 4 || name[0] != 'h' || !IsDigit(name[1])) return std::nullopt;
   size_t digits = static_cast<size_t>(NumberDigits(name[1]));
   if (digits == kShortNumberDigits && (name[1] < '1' || name[1] > '8')) return std::nullopt;
-  if (name.size() < 1 + digits || !AllDigits(name.substr(1, digits))) return std::nullopt;
+  if (name.size() < 1 + digits || !NonEmptyDigits(name.substr(1, digits))) return std::nullopt;
   CommandName parsed;
   parsed.command = name.substr(1, digits);
   parsed.keys = "*";
@@ -230,7 +200,7 @@ void RunCommandEntry(BridgeContext& state, const FieldIndex& fields, const Field
     if (length < fewest) return refuse(k, TooShortReason(fewest));
     keys += value;
     bool ends_here = k == 1 && variable == 2 && layout.FewestDigits(address + 2) == 0 &&
-                     AllDigits(value) && Number(value) == 0;
+                     NonEmptyDigits(value) && Number(value) == 0;
     // A value shorter than its field with more values after it cannot be keyed: the next
     // value's digits would run into its field. Refused, so the old values stay.
     if (length < most && k < wanted && !ends_here) return refuse(k, TooShortReason(most));
@@ -289,9 +259,9 @@ bool ShowsStored(const std::optional<std::string>& line) {
 std::string DecodeTypedText(std::string_view raw) {
   std::string text;
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 &&
-        HexValue(raw[i + 2]) >= 0) {
-      text += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+    if (raw[i] == '%' && i + 2 < raw.size() && HexDigitValue(raw[i + 1]) >= 0 &&
+        HexDigitValue(raw[i + 2]) >= 0) {
+      text += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
       i += 2;
     } else {
       text += raw[i] == '+' ? ' ' : raw[i];
@@ -434,21 +404,22 @@ void PutField(EntryRecord& record, size_t offset, std::string_view text) {
 // "m070_0001n1": four-digit entry number at 5-8, "n", field 1-6.
 bool IsSpeedDialName(std::string_view name) {
   return name.size() == 11 && IsDigit(name[1]) && IsDigit(name[2]) && name[3] == '0' &&
-         name[4] == '_' && AllDigits(name.substr(5, 4)) && name[9] == 'n' && name[10] >= '1' &&
+         name[4] == '_' && NonEmptyDigits(name.substr(5, 4)) && name[9] == 'n' && name[10] >= '1' &&
          name[10] <= '0' + kSpeedDialFields;
 }
 
 // "m072_101n2": extension number at 5-7, "n", field 1-3 (character 3 "1" or "2").
 bool IsExtensionEntryName(std::string_view name) {
   return name.size() == 10 && IsDigit(name[1]) && IsDigit(name[2]) &&
-         (name[3] == '1' || name[3] == '2') && name[4] == '_' && AllDigits(name.substr(5, 3)) &&
-         name[8] == 'n' && name[9] >= '1' && name[9] <= '0' + kExtensionFields;
+         (name[3] == '1' || name[3] == '2') && name[4] == '_' &&
+         NonEmptyDigits(name.substr(5, 3)) && name[8] == 'n' && name[9] >= '1' &&
+         name[9] <= '0' + kExtensionFields;
 }
 
 // "t101n2": extension number at 1-3, "n", field 1-3.
 bool IsExtensionNameField(std::string_view name) {
-  return name.size() == 6 && AllDigits(name.substr(1, 3)) && name[4] == 'n' && name[5] >= '1' &&
-         name[5] <= '0' + kExtensionFields;
+  return name.size() == 6 && NonEmptyDigits(name.substr(1, 3)) && name[4] == 'n' &&
+         name[5] >= '1' && name[5] <= '0' + kExtensionFields;
 }
 
 void StoreSpeedDial(BridgeContext& state, const FieldIndex& fields, const Field& field) {
@@ -504,7 +475,7 @@ void StoreExtensionEntry(BridgeContext& state, const FieldIndex& fields, const F
   }
   int number = Number(field.name.substr(number_at, 3));
   EntryRecord stored{};
-  if (GetExtensionEntry(state.engine(), 0, number, stored) == 0) return;
+  if (!GetExtensionEntry(state.engine(), 0, number, stored)) return;
   int row = DirectoryRowOf(number);
   const uint8_t* entry =
       state.data().phone_book + (DirectoryStart(state.data()) + row) * kPhoneBookEntrySize;
@@ -539,54 +510,6 @@ size_t DecodeEntryField(BridgeContext& state, std::string_view body, const Field
 }
 
 }  // namespace
-
-std::string DecodeFormValue(std::string_view raw, StopSet stop_set) {
-  std::string value;
-  int pieces = 0;
-  bool in_run = false;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    uint8_t byte;
-    char c = raw[i];
-    if (c == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 && HexValue(raw[i + 2]) >= 0) {
-      if (stop_set == StopSet::kName && pieces >= kNamePieces) break;
-      byte = static_cast<uint8_t>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
-      i += 2;
-      ++pieces;
-      in_run = false;
-      // "%", "+", "&" and "=" that a browser escaped are characters of the value (a name such
-      // as "A&B" or "=ABC" loaded from a CSV file), not the form's own syntax: posting a page
-      // back as it was shown must not cut them. Command data still ends there.
-      if (stop_set != StopSet::kCommandData &&
-          (byte == '%' || byte == '+' || byte == '&' || byte == '=')) {
-        value += static_cast<char>(byte);
-        continue;
-      }
-    } else if (c == '+') {
-      byte = ' ';
-      ++pieces;
-      in_run = false;
-    } else {
-      byte = static_cast<uint8_t>(c);
-      if (!in_run) ++pieces;
-      in_run = true;
-    }
-    if (Stops(byte, stop_set) && c != '+') break;
-    value += static_cast<char>(byte);
-  }
-  return value;
-}
-
-std::string_view TrimToField(std::string_view text, size_t width) {
-  text = text.substr(0, width);
-  size_t run = 0;
-  while (run < text.size()) {
-    uint8_t byte = static_cast<uint8_t>(text[text.size() - 1 - run]);
-    if (!((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC))) break;
-    ++run;
-  }
-  if (run % 2 == 1) text.remove_suffix(1);
-  return text;
-}
 
 uint32_t DecodeForm(BridgeContext& state, std::string_view body) {
   state.phone_book().checks.duplicates.clear();

@@ -9,6 +9,7 @@
 #include "datafiles/phone_book_entry.h"
 #include "engine/command_table.h"
 #include "engine/memory_items.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -201,13 +202,7 @@ Values ReadCommandValues(BridgeContext& state, std::string_view name) {
   }
   std::string_view text = shown.substr(start, shown.size() - 1 - start);
   Values values;
-  size_t at = 0;
-  while (true) {
-    size_t comma = text.find(',', at);
-    values.emplace_back(text.substr(at, comma == std::string_view::npos ? text.npos : comma - at));
-    if (comma == std::string_view::npos) break;
-    at = comma + 1;
-  }
+  for (std::string_view field : CommaFields(text)) values.emplace_back(field);
   if (values.empty() || (values.size() == 1 && FieldNumber(name) != 0)) return empty;
   return values;
 }
@@ -263,7 +258,7 @@ Values ReadExtensionValues(BridgeContext& state, std::string_view name) {
   }
   if (!with_names) return {dial};
   EntryRecord record{};
-  if (GetExtensionEntry(state.engine(), 0, number, record) == 0) return {dial, dial, dial};
+  if (!GetExtensionEntry(state.engine(), 0, number, record)) return {dial, dial, dial};
   return {dial, std::string(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit)),
           std::string(FieldText(record.data() + kEntryReadingOffset, kEntryTextLimit))};
 }
@@ -345,25 +340,6 @@ class EntryCache {
 };
 
 }  // namespace
-
-void AppendScriptString(std::string& out, std::string_view value) {
-  for (size_t i = 0; i < value.size(); ++i) {
-    uint8_t byte = static_cast<uint8_t>(value[i]);
-    if (IsLeadByte(byte) && i + 1 < value.size()) {
-      out += value[i];
-      out += value[++i];
-    } else if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += value[i];
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    } else {
-      out += value[i];
-    }
-  }
-}
 
 bool NameYieldsValue(std::string_view name) {
   return !name.empty() && (name[0] == 'h' || name[0] == 'i' || name[0] == 'm');

@@ -40,10 +40,6 @@ std::optional<std::vector<std::string>> ReadPageValues(
     BridgeContext& state, std::string_view script_name,
     std::optional<std::string_view> query = std::nullopt);
 
-// Appends value as the text of a JavaScript string: quotes, backslashes and control bytes
-// escaped; the second byte of a double-byte character (0x5C in some) is left as it is.
-void AppendScriptString(std::string& out, std::string_view value);
-
 // True for a name whose value MakePageData writes (kinds h, i and m).
 bool NameYieldsValue(std::string_view name);
 

@@ -7,6 +7,7 @@
 #include "engine/group_table.h"
 #include "engine/limits.h"
 #include "engine/numbering.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -29,39 +30,22 @@ std::string Fill(std::string_view format, std::initializer_list<std::string_view
   return out;
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
+bool AllHex(std::string_view text) { return !text.empty() && AllUpperHexDigits(text); }
 
-bool AllHex(std::string_view text) {
-  for (char c : text) {
-    bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (!hex) return false;
-  }
-  return !text.empty();
-}
-
-long Number(std::string_view digits) {
-  long value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
+// Callers bound the digits first (at most 9), so the value always fits.
+long Number(std::string_view digits) { return static_cast<long>(DecimalValue(digits)); }
 
 bool Accepts(const CheckAlternative& check, std::string_view value) {
   switch (check.kind) {
     case kCheckAny:
-      return AllDigits(value);
+      return NonEmptyDigits(value);
     case kCheckRange:
-      return AllDigits(value) && value.size() <= 9 && Number(value) >= check.low &&
+      return NonEmptyDigits(value) && value.size() <= 9 && Number(value) >= check.low &&
              Number(value) <= check.high;
     case kCheckExtension:
-      return AllDigits(value) && value.size() <= 3 && PositionOfExtension(Number(value)) != 0;
+      return NonEmptyDigits(value) && value.size() <= 3 && PositionOfExtension(Number(value)) != 0;
     case kCheckLine:
-      return AllDigits(value) && value.size() <= 2 && Number(value) >= 1 &&
+      return NonEmptyDigits(value) && value.size() <= 2 && Number(value) >= 1 &&
              Number(value) <= kOutsideLines;
     case kCheckHex:
       return AllHex(value);
@@ -180,7 +164,7 @@ std::string FieldFault(std::string_view command, const std::vector<std::string>&
   for (size_t k = 0; k < data.size(); ++k) {
     const std::string& value = data[k];
     if (value.empty()) continue;
-    if (hex ? !AllHex(value) : !AllDigits(value)) {
+    if (hex ? !AllHex(value) : !NonEmptyDigits(value)) {
       *field = static_cast<int>(k) + 1;
       return std::string(hex ? texts::kRefusedNotHex : texts::kRefusedNotDigit);
     }

@@ -29,9 +29,8 @@ int WriteFiles(ToolState& state, const std::string& folder, std::ostream& out, s
     err << "z7 buttons: cannot make the folder " << folder << ": " << error.message() << "\n";
     return kExitNoResult;
   }
-  std::string reason;
-  if (WriteButtonFiles(state, folder, reason) != 1) {
-    err << "z7 buttons: not written: " << reason << "\n";
+  if (Status written = WriteButtonFiles(state, folder); !written.ok()) {
+    err << "z7 buttons: not written: " << written.message() << "\n";
     return kExitNoResult;
   }
   for (std::string_view name : {kOneTouchFileName, kNandemoFileName}) {

@@ -7,6 +7,7 @@
 #include "cli/kept_notices.h"
 #include "cli/key_strings.h"
 #include "cli/project_options.h"
+#include "platform/text.h"
 
 namespace z7::cli {
 namespace {
@@ -58,12 +59,8 @@ bool Help(ConsoleContext& context, std::string_view, Outcome&) {
   return true;
 }
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\r";  // a CR stays behind from a file with CR LF lines
-  size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
+// A CR stays behind from a file with CR LF lines.
+constexpr std::string_view kLineBlanks = " \t\r";
 
 }  // namespace
 
@@ -79,12 +76,13 @@ void Console::Refuse(const std::string& message) {
 
 bool Console::HandleLine(std::string_view line) {
   ++line_number_;
-  line = Trim(line);
+  line = Trim(line, kLineBlanks);
   if (!line.empty() && line.front() == kCommandMark) {
     std::string_view rest = line.substr(1);
     size_t space = rest.find_first_of(" \t");
     std::string_view word = rest.substr(0, space);
-    std::string_view argument = space == std::string_view::npos ? "" : Trim(rest.substr(space));
+    std::string_view argument =
+        space == std::string_view::npos ? "" : Trim(rest.substr(space), kLineBlanks);
     for (const ConsoleCommand& command : kCommands) {
       if (command.word != word) continue;
       std::string name = std::string(1, kCommandMark) + std::string(word);

@@ -2,9 +2,9 @@
 // settings, .z7d2 button settings, .qxd3 / .qxd4 / .csv phone books), a folder of data-set files
 // or "factory" (the state a menu run starts from, with any --load files applied). What either
 // side carries is compared: data settings record by record through all twelve key tables, with
-// the empty-value defaults of the record lines applied ("command address: A -> B"); phone-book
-// entries and extensions field by field ("speed-dial 0042 name: 'A' -> 'B'"); buttons line by
-// line ("button 101/03: ..."). Exit status 0 when nothing differs, 1 when something does, 2
+// the empty-value defaults of the record lines applied ("command address (name): A -> B");
+// phone-book entries and extensions field by field ("speed-dial 0042 name: 'A' -> 'B'"); buttons
+// line by line ("button 101/03: ..."). Exit status 0 when nothing differs, 1 when something does, 2
 // when a side cannot be loaded (as diff(1) does).
 #include <cstring>
 #include <filesystem>
@@ -125,7 +125,7 @@ int Compare(ToolState& state, const std::string& a, const std::string& b, std::o
   if (compared.speed_dial) add(SpeedDialDifferences(*sides[0], *sides[1]));
   if (compared.extensions) add(ExtensionBookDifferences(*sides[0], *sides[1]));
   if (compared.buttons) add(ButtonDifferences(*sides[0], *sides[1]));
-  for (const std::string& line : differences) out << Cp932ToUtf8(line) << "\n";
+  for (const std::string& line : differences) out << Cp932ToUtf8(WithSettingName(line)) << "\n";
   return differences.empty() ? kExitSuccess : kExitDiffers;
 }
 
@@ -141,7 +141,8 @@ void AddDiffCommand(CommandLine& command_line) {
       "diff",
       "Compare two configurations, each a project file (.z7d1, .z7d2, .qxd3, .qxd4, .csv), a "
       "folder of data-set files or 'factory', in what either side carries: data settings record "
-      "by record ('command address: A -> B'), phone-book entries and extensions field by field, "
+      "by record ('command address (name): A -> B'), phone-book entries and extensions field by "
+      "field, "
       "buttons line by line. Exit status 0: the same, 1: they differ, 2: a side could not be "
       "loaded",
       {"A B"}, [options](ToolState& state, std::ostream& out, std::ostream& err) {

@@ -1,5 +1,6 @@
 // z7 item: one memory item of a freshly initialised main unit, read as the page scripts read it,
-// after key strings typed on terminal 1; and the list of the items with their index values.
+// after key strings typed on terminal 1; and the list of the items with their index values and
+// names.
 #include <limits>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "cli/key_strings.h"
 #include "cli/subcommands.h"
+#include "engine/command_names.h"
 #include "engine/memory_items.h"
 #include "platform/text.h"
 
@@ -48,11 +50,12 @@ void PrintItemList(std::ostream& out) {
     std::string number = std::to_string(item);
     out << std::string(2 - std::min<size_t>(number.size(), 2), ' ') << number << "  ";
     if (shape->has_cell) {
-      out << ShapeText(*shape) << '\n';
+      out << ShapeText(*shape);
     } else {
-      out << (shape->indexes.empty() ? "" : ShapeText(*shape) + " ")
-          << "(no cell: never a value)\n";
+      out << (shape->indexes.empty() ? "" : ShapeText(*shape) + " ") << "(no cell: never a value)";
     }
+    std::string_view name = MemoryItemName(item);
+    out << (name.empty() ? "" : "  " + Cp932ToUtf8(name)) << '\n';
   }
 }
 
@@ -106,7 +109,7 @@ void AddItemCommand(CommandLine& command_line) {
       "Print a memory item of a freshly initialised main unit (after the --load files), after "
       "typing each --keys string "
       "on terminal 1. A missing value prints an empty line, says why on stderr and exits with "
-      "status 1. --list prints the items and the index values each takes",
+      "status 1. --list prints the items, the index values each takes and its name",
       {"[--keys KEYS]... ITEM INDEX [INDEX [INDEX [INDEX]]]", "--list"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
         if (options->list) {
@@ -141,7 +144,9 @@ void AddItemCommand(CommandLine& command_line) {
           ->check(KeyStringCheck())
           ->type_name("KEYS")
           ->option_text("KEYS");
-  command->add_flag("--list", options->list, "print the items and the index values each takes")
+  command
+      ->add_flag("--list", options->list,
+                 "print the items, the index values each takes and their names")
       ->excludes(item)
       ->excludes(indexes)
       ->excludes(keys);

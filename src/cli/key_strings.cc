@@ -62,11 +62,6 @@ size_t CharacterNumber(std::string_view text, size_t at) {
   return number;
 }
 
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 }  // namespace
 
 std::optional<std::vector<uint16_t>> ParseKeyString(std::string_view text, std::string* error) {
@@ -98,7 +93,7 @@ void TypeKeys(ToolState& state, int terminal, const std::vector<uint16_t>& keys)
 }
 
 std::string ShownLine(ToolState& state, int terminal) {
-  return Cp932ToUtf8(TrimRight(DisplayLine(Terminal(state.data(), terminal))));
+  return Cp932ToUtf8(TrimRight(DisplayLine(Terminal(state.data(), terminal)), " "));
 }
 
 }  // namespace z7::cli

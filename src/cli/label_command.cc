@@ -13,11 +13,6 @@ namespace {
 constexpr int kHighestFunctionCode = 999;
 constexpr const char* kFunctionCodes = "000-999";
 
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 CLI::Validator LanguageCheck() {
   return CLI::Validator(
       [](std::string& value) {
@@ -50,7 +45,7 @@ void AddLabelCommand(CommandLine& command_line) {
           err << "z7 label: function code " << code << " has no label\n";
           return kExitNoResult;
         }
-        out << Cp932ToUtf8(TrimRight(*label)) << '\n';
+        out << Cp932ToUtf8(TrimRight(*label, " ")) << '\n';
         return kExitSuccess;
       });
   command->add_option("CODE", options->code, "function code 000-999")

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   z7::cli::AddUserCommand(command_line);
   z7::cli::AddPhonebookCommand(command_line);
   z7::cli::AddDiffCommand(command_line);
+  z7::cli::AddFindCommand(command_line);
   z7::cli::AddCheckCommand(command_line);
   z7::cli::AddReadUnitCommand(command_line);
   z7::cli::AddWriteUnitCommand(command_line);

@@ -14,6 +14,7 @@ void AddDsetCommand(CommandLine& command_line);
 void AddUserCommand(CommandLine& command_line);
 void AddPhonebookCommand(CommandLine& command_line);
 void AddDiffCommand(CommandLine& command_line);
+void AddFindCommand(CommandLine& command_line);
 void AddCheckCommand(CommandLine& command_line);
 // The main-unit link.
 void AddReadUnitCommand(CommandLine& command_line);

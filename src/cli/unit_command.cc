@@ -5,7 +5,7 @@
 // the edit started from: what changed only at the unit is carried into the write, a change on
 // both sides to different values stops it (--take-unit, --take-edit, --force resolve it).
 // --backup FILE also saves what the unit held there; --dry-run prints what the write would change
-// ("command address: unit -> written", then the phone-book fields and the buttons), writing
+// ("command address (name): unit -> written", then the phone-book fields and the buttons), writing
 // nothing.
 #include <memory>
 #include <string>
@@ -100,7 +100,7 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
     std::vector<std::string> extensions = ExtensionBookDifferences(*unit, state);
     std::vector<std::string> buttons = ButtonDifferences(*unit, state);
     for (const auto* lines : {&settings, &book, &extensions, &buttons}) {
-      for (const std::string& line : *lines) out << Cp932ToUtf8(line) << "\n";
+      for (const std::string& line : *lines) out << Cp932ToUtf8(WithSettingName(line)) << "\n";
     }
     err << kName << ": dry run: " << settings.size() << " data setting(s), "
         << book.size() + extensions.size() << " phone-book field(s) and " << buttons.size()

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/file_write.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -81,10 +82,6 @@ void ExportRow(SystemData& data, int section_code, int entry, uint8_t* row) {
   }
 }
 
-bool IsLead(uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // The label of a row as the line carries it.
 std::string LineLabel(const uint8_t* display, size_t label_at) {
   std::string label;
@@ -106,27 +103,6 @@ std::string LineLabel(const uint8_t* display, size_t label_at) {
   return label;
 }
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\r\n";
-  size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
-// The pieces between the commas of a text, trimmed, without the empty ones.
-std::vector<std::string_view> Pieces(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) comma = text.size();
-    std::string_view piece = Trim(text.substr(start, comma - start));
-    if (!piece.empty()) pieces.push_back(piece);
-    start = comma + 1;
-  }
-  return pieces;
-}
-
 // A layer line written with Z markers ("101_01_1@Z@") clears the mark and keeps the bytes, as
 // the writer does with any letter it does not know: that is what the line asks, so no note.
 bool IsLayerLineWithoutLetter(std::string_view string) {
@@ -138,7 +114,7 @@ std::vector<ButtonNote> ReadButtons(SystemData& data, const std::vector<XmlEleme
   std::vector<ButtonNote> notes;
   if (elements.empty()) return notes;
   const std::string text = elements.front().Text();
-  for (std::string_view piece : Pieces(text)) {
+  for (std::string_view piece : CommaPieces(text)) {
     std::string string = button_string(piece);
     ButtonWriteResult result = WriteButtonString(data, string, ButtonWriteMode::kFile);
     if (ButtonWriteRefused(result) && !IsLayerLineWithoutLetter(string))
@@ -272,7 +248,7 @@ std::string FixedWidthLine(std::string_view line) {
     if (line[i] == '&') {
       size_t end = line.find(';', i);
       if (end != std::string_view::npos) unit = end - i + 1;
-    } else if (IsLead(static_cast<uint8_t>(line[i])) && i + 1 < line.size()) {
+    } else if (IsCp932LeadByte(line[i]) && i + 1 < line.size()) {
       unit = 2;
     }
     if (out.size() + unit > kProjectLineWidth) break;
@@ -294,14 +270,16 @@ ButtonFileTexts MakeButtonFileTexts(FileContext& state) {
   return texts;
 }
 
-int WriteButtonFiles(FileContext& state, const std::string& folder, std::string& error) {
+Status WriteButtonFiles(FileContext& state, const std::string& folder) {
   ButtonFileTexts texts = MakeButtonFileTexts(state);
   const std::filesystem::path base(folder.empty() ? "." : folder);
   std::vector<FileToSave> files = {
       {(base / std::string(kOneTouchFileName)).string(), texts.one_touch},
       {(base / std::string(kNandemoFileName)).string(), texts.nandemo},
   };
-  return SaveFilesReplacing(files, error) ? 1 : 0;
+  std::string error;
+  if (!SaveFilesReplacing(files, error)) return Status::Failure(error);
+  return Status::Ok();
 }
 
 std::string OneTouchButtonString(std::string_view piece) {

@@ -14,6 +14,7 @@
 #include "datafiles/button_writer.h"
 #include "datafiles/file_context.h"
 #include "datafiles/reading_state.h"
+#include "platform/status.h"
 #include "platform/xml_access.h"
 
 namespace z7 {
@@ -80,9 +81,9 @@ struct ButtonFileTexts {
 ButtonFileTexts MakeButtonFileTexts(FileContext& state);
 
 // Writes one-touch101.txt and nandemo101.txt into `folder`: both are made complete first and
-// renamed into place together, so a failure leaves neither changed. 1 when both are written, 0
-// otherwise with `error` naming the file and the reason.
-int WriteButtonFiles(FileContext& state, const std::string& folder, std::string& error);
+// renamed into place together, so a failure leaves neither changed. A failure names the file and
+// the reason.
+Status WriteButtonFiles(FileContext& state, const std::string& folder);
 
 // A button line that a reader could not apply: the piece as it stood in the file (CP932), the
 // button string made of it, and what the writer answered.

@@ -31,10 +31,10 @@ void RecordDisplay(StagingRow& row, std::string_view display) {
 
 }  // namespace
 
-int CaptureCommandTable(FileContext& state, int file_index) {
+bool CaptureCommandTable(FileContext& state, int file_index) {
   const CommandKeyTable* table = CommandKeyTableOf(file_index);
   DataSetState& dataset = state.dataset();
-  if (table == nullptr || dataset.staging_busy) return 0;
+  if (table == nullptr || dataset.staging_busy) return false;
   dataset.staging_busy = true;
 
   SystemData& data = state.data();
@@ -58,7 +58,7 @@ int CaptureCommandTable(FileContext& state, int file_index) {
     CopyInto(row, kStagingFormOffset, kStagingFormBytes, table->entries[i].display_form);
   }
   dataset.staging_busy = false;
-  return 1;
+  return true;
 }
 
 }  // namespace z7

@@ -8,9 +8,9 @@
 
 namespace z7 {
 
-// Fills the StagingTable with the records of file index 0-11 and returns 1. Returns 0 and leaves
-// the table as it was for any other index, or while a capture or a walk over the table runs
-// (DataSetState::staging_busy).
-int CaptureCommandTable(FileContext& state, int file_index);
+// Fills the StagingTable with the records of file index 0-11 and returns true. Returns false and
+// leaves the table as it was for any other index, or while a capture or a walk over the table
+// runs (DataSetState::staging_busy).
+bool CaptureCommandTable(FileContext& state, int file_index);
 
 }  // namespace z7

@@ -6,6 +6,7 @@
 #include "datafiles/key_tables.h"
 #include "datafiles/record_line.h"
 #include "datafiles/staging.h"
+#include "engine/command_names.h"
 #include "engine/command_table.h"
 
 namespace z7 {
@@ -34,7 +35,7 @@ std::vector<ConfigurationRecord> CaptureConfiguration(FileContext& state) {
   std::vector<ConfigurationRecord> records;
   DataSetState scratch;  // the records of 0080 must not change the writer's zero fill width
   for (int index = 0; index < kCommandKeyTableCount; ++index) {
-    if (CaptureCommandTable(state, index) == 0) return {};
+    if (!CaptureCommandTable(state, index)) return {};
     const CommandKeyTable& table = kCommandKeyTables[index];
     for (int i = 0; i < table.count; ++i) {
       const StagingRow& row = state.data().staging_table[i];
@@ -65,6 +66,16 @@ std::vector<std::string> DifferingRecords(const std::vector<ConfigurationRecord>
     }
   }
   return differences;
+}
+
+std::string WithSettingName(std::string_view difference) {
+  size_t colon = difference.find(": ");
+  if (colon == std::string_view::npos) return std::string(difference);
+  std::string_view key = difference.substr(0, colon);
+  // The key begins with the command number; other lines begin with a word.
+  std::string_view name = CommandName(key.substr(0, key.find(' ')));
+  if (name.empty()) return std::string(difference);
+  return std::string(key) + " (" + std::string(name) + ")" + std::string(difference.substr(colon));
 }
 
 }  // namespace z7

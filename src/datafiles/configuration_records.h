@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/file_context.h"
@@ -25,5 +26,10 @@ std::vector<ConfigurationRecord> CaptureConfiguration(FileContext& state);
 // lists come from CaptureConfiguration, so their keys stand in the same order.
 std::vector<std::string> DifferingRecords(const std::vector<ConfigurationRecord>& a,
                                           const std::vector<ConfigurationRecord>& b);
+
+// A difference line as shown to the installer: the setting's name (CommandName) after its key,
+// "0082 101 (内線番号): 101 -> 199". A line whose key names no command (a phone-book field, a
+// button) comes back unchanged.
+std::string WithSettingName(std::string_view difference);
 
 }  // namespace z7

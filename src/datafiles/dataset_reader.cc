@@ -89,7 +89,7 @@ ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFi
       return outcome;
     }
     auto xml = std::make_unique<CXMLAccess>();
-    if (xml->Load(file.path) != 1) {
+    if (!xml->Load(file.path).ok()) {
       outcome.error = xml->error().empty() ? file.path + ": cannot be read" : xml->error();
       return outcome;
     }

@@ -47,10 +47,8 @@ std::string Joined(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-int WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
-                     bool report_progress, std::string* error) {
-  std::string ignored;
-  std::string& message = error != nullptr ? *error : ignored;
+Status WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
+                        bool report_progress) {
   int step = 0;
   auto post_step = [&] {
     if (report_progress)
@@ -59,15 +57,13 @@ int WriteDataSetFile(FileContext& state, int file_index, const std::string& fold
   };
   post_step();
   const CommandKeyTable* table = CommandKeyTableOf(file_index);
-  int captured = CaptureCommandTable(state, file_index);
+  bool captured = CaptureCommandTable(state, file_index);
   post_step();
-  if (table == nullptr || captured == 0) {
-    message = "no data-set file has index " + std::to_string(file_index);
-    return 0;
+  if (table == nullptr || !captured) {
+    return Status::Failure("no data-set file has index " + std::to_string(file_index));
   }
   if (IsEndOfStaging(state.data().staging_table[0])) {
-    message = std::string(table->file_name) + ": nothing captured";
-    return 0;
+    return Status::Failure(std::string(table->file_name) + ": nothing captured");
   }
 
   SectionWalkHooks hooks;
@@ -81,16 +77,17 @@ int WriteDataSetFile(FileContext& state, int file_index, const std::string& fold
   state.dataset().staging_busy = false;
 
   const size_t all = placed.sections.size();
+  std::string message;
   if (!SaveFileReplacing(Joined(folder, table->file_name),
                          FileText(placed.sections, 0, placed.first_file_sections), message)) {
-    return 0;
+    return Status::Failure(message);
   }
   if (!table->split_file_name.empty() &&
       !SaveFileReplacing(Joined(folder, table->split_file_name),
                          FileText(placed.sections, placed.first_file_sections, all), message)) {
-    return 0;
+    return Status::Failure(message);
   }
-  return 1;
+  return Status::Ok();
 }
 
 std::vector<std::string> MakeDataSetFiles(FileContext& state, const std::string& folder) {
@@ -101,8 +98,8 @@ std::vector<std::string> MakeDataSetFiles(FileContext& state, const std::string&
     progress.Post(texts::kFileProgressTitle, ProgressMessage::kStart, percent);
     progress.Post(texts::kFileProgressTitle, ProgressMessage::kEnd, percent + kPercentPerFile);
     progress.Post(texts::kFileProgressTitle, ProgressMessage::kRange, kStepRangePerFile);
-    std::string error;
-    if (WriteDataSetFile(state, index, folder, true, &error) == 0) errors.push_back(error);
+    Status written = WriteDataSetFile(state, index, folder, true);
+    if (!written.ok()) errors.push_back(written.message());
     percent += kPercentPerFile;
     progress.Post(texts::kFileProgressTitle, ProgressMessage::kSet, percent);
   }

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "datafiles/file_context.h"
+#include "platform/status.h"
 
 namespace z7 {
 
-// Captures and writes the file(s) of file index 0-11 into `folder`. 1 when completed, else 0,
-// with `error` naming what failed (an index without a file, a file that could not be written).
-// With report_progress it posts its steps to the file-work progress window.
-int WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
-                     bool report_progress, std::string* error = nullptr);
+// Captures and writes the file(s) of file index 0-11 into `folder`: ok when completed, else a
+// failure naming what failed (an index without a file, a file that could not be written). With
+// report_progress it posts its steps to the file-work progress window.
+Status WriteDataSetFile(FileContext& state, int file_index, const std::string& folder,
+                        bool report_progress);
 
 // Writes the files of indexes 0-11 in order with the progress stages of the file-work window,
 // then pauses (under the state's Pacing) so the completed bar can be seen. Returns one error text

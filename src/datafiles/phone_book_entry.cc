@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/numbering.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -48,7 +49,7 @@ std::string CleanName(std::string_view name, size_t limit) {
   std::string clean;
   for (size_t i = 0; i < name.size() && i < limit; ++i) {
     uint8_t byte = static_cast<uint8_t>(name[i]);
-    if (IsLeadByte(byte)) {
+    if (IsCp932LeadByte(byte)) {
       if (i + 1 >= name.size() || i + 1 >= limit) break;  // half a character: cut before it
       clean += name.substr(i, 2);
       ++i;
@@ -241,8 +242,6 @@ bool PackNumber(std::string_view number, uint8_t* packed) {
   return true;
 }
 
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0; }
-
 bool IsDelimiterCharacter(uint8_t byte) {
   return byte == ',' || byte == '"' || byte == '\\' || byte == '<' || byte == '>';
 }
@@ -352,9 +351,9 @@ int DirectoryRowOf(int number) {
   return DirectoryIndexOf(number - 1) == kNoDirectoryIndex - 1 ? kNoDirectoryIndex : -1;
 }
 
-int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
+bool SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRecord& record) {
   int row = DirectoryRowOf(number);
-  if (row < 0) return 0;
+  if (row < 0) return false;
   uint8_t* entry = EntryAt(data.phone_book, DirectoryStart(data) + row);
   MarkPhoneBookChanged(data, static_cast<size_t>(DirectoryStart(data) + row) * kPhoneBookEntrySize,
                        kPhoneBookEntrySize);
@@ -376,13 +375,13 @@ int SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryRe
   std::memcpy(entry + kEntryNumberOffset, dial.data(), dial.size());
   std::memcpy(entry + kEntryNameOffset, name.data(), name.size());
   std::memcpy(entry + kEntryReadingOffset, reading.data(), reading.size());
-  return 1;
+  return true;
 }
 
-int GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRecord& record) {
+bool GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRecord& record) {
   std::memset(record.data(), 0, kEntryNameOffset + kEntryTextLimit + 1);
   int row = DirectoryRowOf(number);
-  if (row < 0) return 0;
+  if (row < 0) return false;
   char keys[16];
   std::snprintf(keys, sizeof keys, "*0082%03d#", number);
   std::optional<std::string> line = engine.RunCommandString(1, keys);
@@ -397,7 +396,7 @@ int GetExtensionEntry(ProgramEngine& engine, int /*block*/, int number, EntryRec
   std::string_view reading = FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes);
   std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
   std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
-  return 1;
+  return true;
 }
 
 }  // namespace z7

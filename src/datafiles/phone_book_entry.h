@@ -52,8 +52,6 @@ std::string UnpackNumber(const uint8_t* packed);
 // is outside the set or the number is longer.
 bool PackNumber(std::string_view number, uint8_t* packed);
 
-// A lead byte of a CP932 double-byte character as the entry rules count it.
-bool IsLeadByte(uint8_t byte);
 // A name or reading character that a file or page would read as a delimiter.
 bool IsDelimiterCharacter(uint8_t byte);
 
@@ -141,10 +139,11 @@ int DirectoryRowOf(int number);
 
 // Stores one entry of the extension directory of PhoneBookTable: the number text from the
 // record's bytes 0-3, the name (at most 10 bytes) and the reading (at most 10; a reading holding
-// double-byte characters leaves the old one). 0 for a number without a directory row, else 1.
-int SetExtensionEntry(SystemData& data, int block, int number, const EntryRecord& record);
+// double-byte characters leaves the old one). False for a number without a directory row.
+bool SetExtensionEntry(SystemData& data, int block, int number, const EntryRecord& record);
 // Reads one entry of the extension directory: its dial number as the engine shows it for
-// "*0082NNN#" (terminal 1), then its name and reading. 0 for a number without a directory row.
-int GetExtensionEntry(ProgramEngine& engine, int block, int number, EntryRecord& record);
+// "*0082NNN#" (terminal 1), then its name and reading. False for a number without a directory
+// row.
+bool GetExtensionEntry(ProgramEngine& engine, int block, int number, EntryRecord& record);
 
 }  // namespace z7

@@ -8,6 +8,7 @@
 #include "datafiles/phone_book_csv.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -49,10 +50,6 @@ std::string Note(int line, const std::string& text) {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The run of leading digits of a field (at most `limit`).
 std::string_view LeadingDigits(std::string_view text, size_t limit) {
   size_t length = 0;
@@ -62,11 +59,7 @@ std::string_view LeadingDigits(std::string_view text, size_t limit) {
   return text.substr(0, length);
 }
 
-int DecimalOf(std::string_view digits) {
-  int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
+int DecimalOf(std::string_view digits) { return static_cast<int>(DecimalValue(digits)); }
 
 // Control bytes (a line break inside a quoted field) would break every file the text is written
 // to: they become blanks. No trail byte of a double-byte character is a control byte.
@@ -82,7 +75,7 @@ std::string BlankControls(std::string_view text) {
 std::string CutWhole(std::string_view text, size_t limit) {
   size_t i = 0;
   while (i < text.size()) {
-    size_t width = IsLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+    size_t width = IsCp932LeadByte(text[i]) ? 2 : 1;
     if (i + width > limit || i + width > text.size()) break;
     i += width;
   }
@@ -305,7 +298,7 @@ std::string ExtensionReading(std::string_view field) {
   for (size_t i = 0; i < taken.size(); ++i) {
     char c = taken[i];
     uint8_t byte = static_cast<uint8_t>(c);
-    if (IsLeadByte(byte)) {
+    if (IsCp932LeadByte(byte)) {
       ++i;  // a double-byte character is left out whole, its trail byte too
     } else if (IsDelimiterCharacter(byte)) {
       reading += ' ';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -28,14 +29,6 @@ std::vector<std::string_view> WorkRows(std::string_view work_file, std::string_v
     position = end + 1;
   }
   return rows;
-}
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n";
-  size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
 }
 
 // The text after the line that reads `tag` (trimmed); empty when there is none.

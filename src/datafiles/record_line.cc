@@ -6,6 +6,7 @@
 
 #include "datafiles/record_rules.h"
 #include "engine/command_table.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -25,10 +26,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsHexLetter(char c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool IsDoubleByteOrKana(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-bool IsLeadByte(char c) {
-  unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 bool Listed(std::span<const std::string_view> commands, std::string_view command) {
   return std::find(commands.begin(), commands.end(), command) != commands.end();
@@ -116,7 +113,7 @@ std::string MakeRecordLine(const StagingRow& row, std::string_view command, Data
         line += ',';
         break;
       }
-      if (IsLeadByte(x) && i + 1 < kDisplayPart) {
+      if (IsCp932LeadByte(x) && i + 1 < kDisplayPart) {
         line += x;  // a double-byte character goes whole, whatever its second byte
         line += d.at(++i);
       } else if (IsLetter(x) || IsDoubleByteOrKana(x) || line.find('@') != std::string::npos) {

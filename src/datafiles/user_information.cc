@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -55,19 +56,6 @@ std::string_view StoredText(const UserInformation& information, UserField field)
   return std::string_view(text, RuleOf(field).width);
 }
 
-std::string WithCrLf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      out += "\r\n";
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 void Place(std::string& record, size_t at, std::string_view text, size_t bytes) {
   record.replace(at, std::min(bytes, text.size()), text.substr(0, bytes));
 }
@@ -87,7 +75,7 @@ std::optional<std::string> CheckUserEntry(UserField field, std::string_view entr
     return std::string(texts::kInputValueError) + std::string(label) +
            std::string(texts::kDialCharactersOnly);
   }
-  size_t length = field == UserField::kMemo ? WithCrLf(entry).size() : entry.size();
+  size_t length = field == UserField::kMemo ? CrLfLineEnds(entry).size() : entry.size();
   if (length > rule.limit) {
     return std::string(rule.name) + " takes at most " + std::to_string(rule.limit) +
            " bytes in Shift_JIS (a double-byte character counts two), not " +
@@ -97,7 +85,7 @@ std::optional<std::string> CheckUserEntry(UserField field, std::string_view entr
 }
 
 void StoreUserField(UserInformation& information, UserField field, std::string_view entry) {
-  std::string text = field == UserField::kMemo ? WithCrLf(entry) : std::string(entry);
+  std::string text = field == UserField::kMemo ? CrLfLineEnds(entry) : std::string(entry);
   size_t width = RuleOf(field).width;
   text.resize(width, ' ');
   std::memcpy(StorageOf(information, field), text.data(), width);

@@ -1,5 +1,7 @@
 #include "engine/command_table.h"
 
+#include "platform/text.h"
+
 namespace z7 {
 namespace {
 
@@ -45,8 +47,7 @@ uint16_t LookupCommandNumber(std::string_view digits) {
   // The first digit alone decides the length: 0 and 9 begin four-digit numbers, 1-8 three-digit.
   const int length = static_cast<int>(digits.size());
   if (length != NumberDigits(digits[0])) return kSentinelIndex;
-  int number = 0;
-  for (char c : digits) number = number * 10 + (c - '0');
+  const int number = static_cast<int>(DecimalValue(digits));
   int slot = length == kLongNumberDigits ? number : kFourDigitNumbers + number;
   return kNumberIndex.of[slot];
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_buttons.h"
@@ -12,11 +13,9 @@ namespace {
 
 static_assert(sizeof(ButtonStore::cleared_flags) == kPositions);
 
-// The groups of this family: function codes on buttons ("0030", "9601"), extension keys ("728",
-// "9602") and the terminal clear "0205".
-constexpr uint8_t kFunctionCodeGroup = 160;
-constexpr uint8_t kExtensionKeyGroup = 228;
-constexpr uint8_t kTerminalClearGroup = 73;
+// The groups of this family (kGroupFunctionCode, kGroupExtensionKey, kGroupTerminalClear):
+// function codes on buttons ("0030", "9601"), extension keys ("728", "9602") and the terminal
+// clear "0205".
 
 // --- Assignment commands: "0030", "9601", "728", "9602" -------------------------------------
 
@@ -118,7 +117,7 @@ uint8_t SetAssignment(SystemData& data, TerminalRecord& terminal,
                       const CommandAttributes& command) {
   Assignment assignment;
   if (!ReadAssignment(terminal, command, data.field_offset, assignment)) return 1;
-  bool extension_key = command.group == kExtensionKeyGroup;
+  bool extension_key = command.group == kGroupExtensionKey;
   bool second = SecondTable(command);
   int value;
   if (extension_key) {
@@ -162,7 +161,7 @@ uint8_t ShowAssignment(SystemData& data, TerminalRecord& terminal,
                              ? SecondButton(data, position, assignment.button)
                              : ExtensionRowOf(data, position).buttons[assignment.button - 1];
   uint8_t type = bytes[0], argument = bytes[1];
-  if (command.group == kExtensionKeyGroup) {
+  if (command.group == kGroupExtensionKey) {
     bool key = type == 0x0A || type == 0x0D;
     int extension = ExtensionOfPosition(argument);
     if (key && extension != 0) WriteNumber16(terminal, static_cast<uint16_t>(extension), 3, 10);
@@ -220,12 +219,12 @@ uint8_t ShowTerminalClear(SystemData& data, TerminalRecord& terminal, const Comm
 }  // namespace
 
 void RegisterButtonGroups(HandlerTables& tables) {
-  for (int group : {kFunctionCodeGroup, kExtensionKeyGroup}) {
+  for (int group : {kGroupFunctionCode, kGroupExtensionKey}) {
     tables.set[group] = SetAssignment;
     tables.show[group] = ShowAssignment;
   }
-  tables.set[kTerminalClearGroup] = SetTerminalClear;
-  tables.show[kTerminalClearGroup] = ShowTerminalClear;
+  tables.set[kGroupTerminalClear] = SetTerminalClear;
+  tables.show[kGroupTerminalClear] = ShowTerminalClear;
 }
 
 void InitialiseButtonGroups(SystemData& data) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
@@ -130,15 +131,15 @@ uint8_t YesNoSet(SystemData& data, TerminalRecord& terminal, const CommandAttrib
 }  // namespace
 
 void RegisterConfirmedGroups(HandlerTables& tables) {
-  tables.set[210] = DigitSet;
-  tables.show[210] = DigitShow;
-  tables.set[211] = LineRangeSet;
-  tables.show[211] = LineRangeShow;
-  tables.set[217] = ExtensionValuesSet;
-  tables.show[217] = ExtensionValuesShow;
-  tables.check[217] = ExtensionValuesCheck;
-  tables.set[232] = YesNoSet;
-  tables.show[232] = AlwaysAccept;
+  tables.set[kGroupConfirmedDigit] = DigitSet;
+  tables.show[kGroupConfirmedDigit] = DigitShow;
+  tables.set[kGroupConfirmedLineRange] = LineRangeSet;
+  tables.show[kGroupConfirmedLineRange] = LineRangeShow;
+  tables.set[kGroupConfirmedExtensionValues] = ExtensionValuesSet;
+  tables.show[kGroupConfirmedExtensionValues] = ExtensionValuesShow;
+  tables.check[kGroupConfirmedExtensionValues] = ExtensionValuesCheck;
+  tables.set[kGroupConfirmedYesNo] = YesNoSet;
+  tables.show[kGroupConfirmedYesNo] = AlwaysAccept;
 }
 
 }  // namespace z7

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
@@ -107,10 +108,10 @@ uint8_t EntityDigitsShow(SystemData& data, TerminalRecord& terminal,
 }  // namespace
 
 void RegisterEntityRowGroups(HandlerTables& tables) {
-  tables.set[189] = EntityValuesSet;
-  tables.show[189] = EntityValuesShow;
-  tables.set[191] = EntityDigitsSet;
-  tables.show[191] = EntityDigitsShow;
+  tables.set[kGroupEntityValues] = EntityValuesSet;
+  tables.show[kGroupEntityValues] = EntityValuesShow;
+  tables.set[kGroupEntityDigits] = EntityDigitsSet;
+  tables.show[kGroupEntityDigits] = EntityDigitsShow;
 }
 
 void InitialiseEntityRowGroups(SystemData& data) {

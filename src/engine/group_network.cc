@@ -3,11 +3,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -93,18 +95,7 @@ const NetworkSetting* SettingOf(const CommandAttributes& command) {
   return row >= 1 && row < kSettingCount ? &kSettings[row] : nullptr;
 }
 
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-int Decimal(std::string_view digits) {
-  int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
+int Decimal(std::string_view digits) { return static_cast<int>(DecimalValue(digits)); }
 
 // The entries the address fields name: first..last entry offsets (equal unless a range).
 struct Target {
@@ -260,9 +251,11 @@ void SetAddress(NetworkStore& store, int slot, uint8_t a, uint8_t b, uint8_t c, 
 }  // namespace
 
 void RegisterNetworkGroups(HandlerTables& tables) {
-  for (int group : {195, 196, 198, 199}) {
-    tables.set[group] = SetNetwork;
-    tables.show[group] = ShowNetwork;
+  for (const auto* family : {&kGroupsNetworkAddress, &kGroupsNetworkPort}) {
+    for (uint8_t group : *family) {
+      tables.set[group] = SetNetwork;
+      tables.show[group] = ShowNetwork;
+    }
   }
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
 #include "engine/numbering.h"
 #include "engine/system_data.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -35,13 +37,6 @@ struct Entity {
   enum Kind { kNone, kExtension, kGroup, kSpecial, kFurtherSpecial, kFreeOnly } kind = kNone;
   int index = 0;  // position 1-252, group 0-15 or special row 0-140
 };
-
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 bool IsSpecialNumber(int number) {
   for (const NumberRange& r : kSpecialNumbers) {
@@ -259,10 +254,10 @@ bool IsMaintenanceTerminal(const SystemData& data, int terminal) {
 }
 
 void RegisterNumberingGroups(HandlerTables& tables) {
-  tables.set[94] = SetNumber;
-  tables.show[94] = ShowNumber;
-  tables.set[61] = SetClear;
-  tables.show[61] = AlwaysAccept;
+  tables.set[kGroupNumbering] = SetNumber;
+  tables.show[kGroupNumbering] = ShowNumber;
+  tables.set[kGroupNumberClear] = SetClear;
+  tables.show[kGroupNumberClear] = AlwaysAccept;
 }
 
 void InitialiseNumberingGroups(SystemData& data) {

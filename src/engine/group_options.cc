@@ -6,6 +6,7 @@
 #include "engine/display.h"
 #include "engine/group_handlers.h"
 #include "engine/system_data.h"
+#include "small_value_selectors.h"
 
 namespace z7 {
 namespace {
@@ -35,47 +36,8 @@ uint8_t* TableByte(uint8_t (&table)[kSize], uint8_t index) {
   return index < kSize ? &table[index] : nullptr;
 }
 
-// Small values: a selector names `count` consecutive bytes of OptionStore::small_values (byte 11
-// picks one), the bit field inside each and the digits it accepts. Fields of different selectors
-// may share a byte but never a bit (checked below at compile time).
-struct SmallValueSelector {
-  uint8_t selector;
-  uint8_t first_byte;
-  uint8_t count;
-  uint8_t shift;
-  uint8_t width;
-  uint8_t lowest;
-  uint8_t highest;
-};
-constexpr uint8_t kPortRewriteSelector = 21;
-constexpr SmallValueSelector kSmallValueSelectors[] = {
-    // group 4: two-bit fields in bytes 0-5
-    {20, 0, 3, 6, 2, 0, 1},
-    {kPortRewriteSelector, 3, 1, 6, 2, 0, 3},
-    {22, 0, 4, 4, 2, 0, 3},
-    {23, 0, 3, 2, 2, 1, 2},
-    {24, 0, 6, 0, 2, 0, 2},
-    // group 8: bytes 8-20
-    {30, 8, 8, 0, 3, 0, 5},
-    {31, 16, 5, 0, 3, 1, 5},
-    {32, 8, 4, 4, 2, 1, 2},
-    {33, 8, 13, 6, 2, 0, 3},
-    // group 10: bytes 21-26
-    {40, 21, 3, 0, 3, 3, 5},
-    {41, 24, 3, 0, 3, 0, 4},
-    // group 16: bytes 27-51
-    {50, 27, 3, 0, 3, 0, 6},
-    {51, 30, 2, 0, 3, 1, 7},
-    {52, 27, 5, 4, 2, 0, 3},
-    {53, 32, 7, 0, 4, 0, 9},
-    {54, 39, 3, 0, 3, 0, 5},
-    {55, 42, 2, 0, 3, 1, 4},
-    {56, 44, 4, 0, 3, 0, 4},
-    {57, 48, 4, 0, 3, 0, 7},
-    // group 17: high nibbles of bytes 32-42
-    {60, 32, 11, 4, 4, 0, 9},
-};
-
+// Small values: the selectors of data/small_values.txt (kSmallValueSelectors). Fields of
+// different selectors may share a byte but never a bit (checked below at compile time).
 constexpr bool SmallValueSelectorsFit() {
   bool used[sizeof(OptionStore::small_values)][8] = {};
   for (const SmallValueSelector& row : kSmallValueSelectors) {
@@ -152,7 +114,7 @@ uint8_t SetSmallValue(SystemData& data, TerminalRecord& terminal,
   const uint8_t value = ReadDigit(data, terminal, field.lowest, field.highest);
   if (value == kRead8Failure) return 1;
   // Lowering this setting puts every port's field back to 2, which the lower setting allows.
-  if (command.parameters[0] == kPortRewriteSelector && value < FieldValue(field)) {
+  if (command.parameters[0] == kSelectorPortRewrite && value < FieldValue(field)) {
     for (int position = 1; position <= kPositions; ++position) {
       uint8_t& port_byte = PortRow(data, position)[kPortLoweredByte];
       port_byte = (port_byte & 0xF0) | 2;
@@ -231,9 +193,9 @@ SmallValueField SmallValueFieldOf(SystemData& data, uint8_t selector, uint8_t in
 }
 
 void RegisterOptionGroups(HandlerTables& tables) {
-  tables.set[0] = SetBit;
-  tables.show[0] = ShowBit;
-  for (int group : {4, 8, 10, 16, 17}) {
+  tables.set[kGroupOptionBits] = SetBit;
+  tables.show[kGroupOptionBits] = ShowBit;
+  for (uint8_t group : kGroupsSmallValues) {
     tables.set[group] = SetSmallValue;
     tables.show[group] = ShowSmallValue;
   }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/command_table.h"
 #include "engine/display.h"
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
@@ -128,8 +129,8 @@ uint8_t StatusShow(SystemData& data, TerminalRecord& terminal, const CommandAttr
       }
       break;
     case kStatusBits:
-      ShowDigit(terminal, (cell[0] >> 6) & 1);
-      ShowDigit(terminal, cell[0] & 3);
+      ShowDigit(terminal, StatusFirstDigit(cell[0]));
+      ShowDigit(terminal, StatusSecondDigit(cell[0]));
       break;
     case kRecord0216:
       WriteNumber16(terminal, static_cast<uint16_t>(cell[0] << 8 | cell[1]), 3, 10);
@@ -162,7 +163,7 @@ void RegisterStatusDisplayGroups(HandlerTables& tables) {
     tables.set[display.group] = AlwaysAccept;
     tables.show[display.group] = StatusShow;
   }
-  tables.set[197] = AlwaysRefuse;  // "0216" shows a record that no store may change
+  tables.set[kGroupStatusRecord] = AlwaysRefuse;  // "0216" shows a record no store may change
 }
 
 }  // namespace z7

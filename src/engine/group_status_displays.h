@@ -57,6 +57,18 @@ enum class StatusFormat : uint8_t {
   kRecord0216,   // 5 bytes shown "VVV,A,BB,C", V high byte first
 };
 inline constexpr int kStatusTextWidth = 20;
+
+// The status byte of kStatusBits: the first digit shown is bit 6 (0-1), the second bits 0-1
+// (0-3); the other bits are the main unit's own and are kept when the digits are stored.
+inline constexpr int kStatusFirstDigitBit = 6;
+inline constexpr uint8_t kStatusDigitBits = 1 << kStatusFirstDigitBit | 0x03;
+constexpr int StatusFirstDigit(uint8_t byte) { return byte >> kStatusFirstDigitBit & 1; }
+constexpr int StatusSecondDigit(uint8_t byte) { return byte & 0x03; }
+// `byte` with its two digits replaced; the caller has checked first 0-1 and second 0-3.
+constexpr uint8_t WithStatusDigits(uint8_t byte, int first, int second) {
+  return static_cast<uint8_t>((byte & ~kStatusDigitBits) | first << kStatusFirstDigitBit | second);
+}
+
 struct StatusCell {
   uint8_t* bytes;
   StatusFormat format;

@@ -9,6 +9,7 @@
 #include "engine/fields.h"
 #include "engine/group_handlers.h"
 #include "engine/system_data.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {
@@ -34,25 +35,9 @@ const std::array<int16_t, kCommandRecords + 1>& LayoutIndexes() {
   return indexes;
 }
 
-bool AllDigits(std::string_view text, bool hexadecimal) {
-  for (char c : text) {
-    bool digit = c >= '0' && c <= '9';
-    bool letter = hexadecimal && c >= 'A' && c <= 'F';
-    if (!digit && !letter) return false;
-  }
-  return true;
-}
-
-uint64_t Decimal(std::string_view text) {
-  uint64_t value = 0;
-  for (char c : text) value = value * 10 + static_cast<uint64_t>(c - '0');
-  return value;
-}
-
+// A cell holds at most 32 bits: longer hexadecimal text keeps its low digits.
 uint32_t Hexadecimal(std::string_view text) {
-  uint32_t value = 0;
-  for (char c : text) value = value << 4 | static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-  return value;
+  return static_cast<uint32_t>(HexadecimalValue(text));
 }
 
 // The value of a typed field if one of the field's alternatives accepts it. For an extension
@@ -63,22 +48,22 @@ std::optional<uint64_t> CheckedValue(const SettingField& field, std::string_view
     const CheckAlternative& alternative = field.alternative[a];
     switch (alternative.kind) {
       case kCheckAny:
-        if (AllDigits(text, false)) return Decimal(text);
+        if (AllDigits(text)) return DecimalValue(text);
         break;
       case kCheckHex:
-        if (AllDigits(text, true)) return Hexadecimal(text);
+        if (AllUpperHexDigits(text)) return Hexadecimal(text);
         break;
       case kCheckExtension: {
         int index = ReadExtensionIndex(text);
         if (text.size() == 3 && index >= 1 && index <= 228) {
-          return as_index ? static_cast<uint64_t>(index) : Decimal(text);
+          return as_index ? static_cast<uint64_t>(index) : DecimalValue(text);
         }
         break;
       }
       case kCheckLine:
       case kCheckRange:
-        if (AllDigits(text, false) && !text.empty()) {
-          uint64_t value = Decimal(text);
+        if (NonEmptyDigits(text)) {
+          uint64_t value = DecimalValue(text);
           if (value >= alternative.low && value <= alternative.high) return value;
         }
         break;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace z7 {
 namespace {
 
@@ -351,7 +353,6 @@ int DigitTextConverter(const uint8_t* cell, int width, char* buffer, int size) {
 }
 
 int NameTextConverter(const uint8_t* cell, int width, char* buffer, int size) {
-  auto lead_byte = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
   int written = 0;
   for (int i = 0; i < width && written < size && cell[i] != 0;) {
     uint8_t first = cell[i];
@@ -359,7 +360,7 @@ int NameTextConverter(const uint8_t* cell, int width, char* buffer, int size) {
     if (first == 0x80 && second == 0xF0) {
       first = 0x81;
       second = 0xCE;
-    } else if (!lead_byte(first) || second == 0) {
+    } else if (!IsCp932LeadByte(first) || second == 0) {
       buffer[written++] = static_cast<char>(first);
       ++i;
       continue;

@@ -7,6 +7,7 @@
 #include "link/link_timing.h"
 #include "link/tcp_file_transfer.h"
 #include "link/transfer_details.h"
+#include "platform/text.h"
 #include "platform/timeouts.h"
 #include "platform/xml_access.h"
 #include "texts.h"
@@ -18,17 +19,6 @@ using namespace link_timing;
 namespace {
 
 constexpr int kStepEvery = 10;  // receives per progress step
-
-// Text as the readers expect it: every line ends CR LF (a bare LF gets its CR).
-std::string WithCrLf(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
-    text += bytes[i];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -117,11 +107,11 @@ bool CTCPFileTransfer::FetchNextFile() {
     }
     return false;
   }
-  std::string text = WithCrLf(body);
+  std::string text = CrBeforeBareLf(body);  // the readers expect CR LF line ends
   bool phone_book = name == kSpeedDialReceivedName || name == kExtensionReceivedName;
   if (!phone_book) {
     CXMLAccess document;
-    if (!document.LoadBytes(text, name)) {
+    if (!document.LoadBytes(text, name).ok()) {
       Message(texts::kReceivedFileLoadFailed);
       Detail(document.error());
       return false;

@@ -9,6 +9,7 @@
 #include "link/link_timing.h"
 #include "link/tcp_file_transfer.h"
 #include "link/transfer_details.h"
+#include "platform/file_read.h"
 #include "platform/text.h"
 #include "platform/timeouts.h"
 #include "texts.h"
@@ -20,15 +21,6 @@ using namespace link_timing;
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  bytes = text.str();
-  return !file.bad();
-}
 
 }  // namespace
 
@@ -98,7 +90,7 @@ bool CTCPFileTransfer::ServeRequest(Direction direction) {
     if (link_state_ != LinkState::kTransferring) {
       return refuse(403, "asked before file_list.xml");
     }
-    if (!ReadWhole(path, body)) return refuse(403, path + " cannot be read");
+    if (!ReadWholeFile(path, body).ok()) return refuse(403, path + " cannot be read");
     PostProgressRange(progress_pos_, progress_pos_ + progress_step_,
                       static_cast<int>(std::min<size_t>(body.size(), INT_MAX)));
   }

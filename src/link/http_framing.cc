@@ -4,18 +4,13 @@
 #include <array>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace z7 {
 
 namespace {
 
 constexpr std::string_view kEnd = "\r\n";
-
-std::string_view Trim(std::string_view text, bool left, bool right) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (left && !text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (right && !text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
@@ -46,13 +41,6 @@ constexpr std::array<HeaderName, 10> kHeaderNames{{
 
 constexpr std::string_view kBase64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -150,8 +138,8 @@ int StatusClass(int status) {
 HeaderResult ParseHeaderLine(std::string_view line, LinkState state, CHttpData& headers) {
   size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return HeaderResult::kNotTaken;
-  std::string name = UpperAscii(Trim(line.substr(0, colon), false, true)) + ":";
-  std::string_view value = Trim(line.substr(colon + 1), true, true);
+  std::string name = UpperAscii(TrimRight(line.substr(0, colon))) + ":";
+  std::string_view value = Trim(line.substr(colon + 1));
   bool opening = state == LinkState::kOpening;
   if (!opening && state != LinkState::kAuthenticated && state != LinkState::kTransferring) {
     return HeaderResult::kNotTaken;
@@ -164,7 +152,7 @@ HeaderResult ParseHeaderLine(std::string_view line, LinkState state, CHttpData& 
         return HeaderResult::kNotBasic;
       }
       std::string decoded;
-      if (!Base64Decode(Trim(value.substr(kBasic.size()), true, false), decoded)) {
+      if (!Base64Decode(TrimLeft(value.substr(kBasic.size())), decoded)) {
         return HeaderResult::kNotBasic;
       }
       headers.authorization = decoded;
@@ -211,9 +199,10 @@ bool ParseRequestLine(std::string_view line, RequestLine& request) {
     char c = path[i];
     if (c == '+') {
       request.path += ' ';
-    } else if (c == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
-               HexValue(path[i + 2]) >= 0) {
-      request.path += static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+    } else if (c == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
+               HexDigitValue(path[i + 2]) >= 0) {
+      request.path +=
+          static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2]));
       i += 2;
     } else {
       request.path += c;

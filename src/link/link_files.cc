@@ -160,7 +160,7 @@ bool ParseFileListXml(std::string_view bytes, Direction& direction,
                       std::vector<FileListEntry>& entries, std::string& error) {
   CXMLAccess document;
   entries.clear();
-  if (!document.LoadBytes(bytes, kFileListName)) {
+  if (!document.LoadBytes(bytes, kFileListName).ok()) {
     error = document.error();
     return false;
   }
@@ -186,7 +186,7 @@ bool ParseFileListXml(std::string_view bytes, Direction& direction,
 bool ParseConnectionXml(std::string_view bytes, UnitIdentity& identity, std::string& error) {
   identity = UnitIdentity{};
   CXMLAccess document;
-  if (!document.LoadBytes(bytes, "connection.xml")) {
+  if (!document.LoadBytes(bytes, "connection.xml").ok()) {
     error = document.error();
     return false;
   }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace z7 {
 
 namespace {
@@ -103,15 +105,9 @@ std::string KeyMaterialHex(const KeyMaterial& material) {
 
 bool KeyMaterialFromHex(std::string_view hex, KeyMaterial& material) {
   if (hex.size() != material.size() * 2) return false;
-  auto value = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   for (size_t i = 0; i < material.size(); ++i) {
-    int high = value(hex[2 * i]);
-    int low = value(hex[2 * i + 1]);
+    int high = HexDigitValue(hex[2 * i]);
+    int low = HexDigitValue(hex[2 * i + 1]);
     if (high < 0 || low < 0) return false;
     material[i] = static_cast<uint8_t>(high * 16 + low);
   }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 namespace z7 {
 namespace {
@@ -128,5 +129,130 @@ std::string VisibleControls(std::string_view utf8) {
 }
 
 std::string Cp932ToTerminal(std::string_view cp932) { return VisibleControls(Cp932ToUtf8(cp932)); }
+
+std::string_view TrimLeft(std::string_view text, std::string_view blanks) {
+  size_t first = text.find_first_not_of(blanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view TrimRight(std::string_view text, std::string_view blanks) {
+  size_t last = text.find_last_not_of(blanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+  return TrimRight(TrimLeft(text, blanks), blanks);
+}
+
+namespace {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsUpperHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
+}  // namespace
+
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+bool NonEmptyDigits(std::string_view text) { return !text.empty() && AllDigits(text); }
+
+bool AllUpperHexDigits(std::string_view text) {
+  for (char c : text) {
+    if (!IsUpperHexDigit(c)) return false;
+  }
+  return true;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+uint64_t DecimalValue(std::string_view digits) {
+  uint64_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+  return value;
+}
+
+uint64_t HexadecimalValue(std::string_view digits) {
+  uint64_t value = 0;
+  for (char c : digits)
+    value = value << 4 | static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  return value;
+}
+
+std::vector<std::string_view> CommaPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view piece = Trim(text.substr(start, comma - start));
+    if (!piece.empty()) pieces.push_back(piece);
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+std::vector<std::string_view> CommaFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+void AppendScriptString(std::string& out, std::string_view value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    uint8_t byte = static_cast<uint8_t>(value[i]);
+    if (IsCp932LeadByte(byte) && i + 1 < value.size()) {
+      out += value[i];
+      out += value[++i];
+    } else if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += value[i];
+    } else if (byte < 0x20 || byte == 0x7F || byte == '<' || byte == '>') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += value[i];
+    }
+  }
+}
+
+std::string CrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string CrBeforeBareLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
 
 }  // namespace z7

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/file_read.h"
 #include "platform/text.h"
 
 namespace z7 {
@@ -180,32 +181,27 @@ std::string XmlElement::Text() const {
   return out;
 }
 
-int CXMLAccess::Load(const std::string& path) {
-  std::error_code ignored;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(path, ignored)) file.open(path, std::ios::binary);
-  std::error_code unknown;
-  std::uintmax_t size = file ? std::filesystem::file_size(path, unknown) : 0;
-  if (file && !unknown && size > kLargestXmlFile) {
+Status CXMLAccess::Load(const std::string& path) {
+  std::string bytes;
+  FileRead read = ReadWholeFile(path, bytes, kLargestXmlFile);
+  if (read.fault == ReadFault::kTooLarge) {
     document_.reset();
-    error_ = path + ": " + std::to_string(size) +
+    error_ = path + ": " + std::to_string(read.size) +
              " bytes, larger than any file of the tool (at most " +
              std::to_string(kLargestXmlFile) + "); not read";
-    return 0;
+    return Status::Failure(error_);
   }
-  std::string bytes;
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
+  if (!read.ok()) {
     document_.reset();
-    error_ = path + (std::filesystem::is_directory(path, ignored) ? ": a folder, not a file"
-                     : std::filesystem::exists(path, ignored)     ? ": cannot be read"
-                                                                  : ": no such file");
-    return 0;
+    error_ = path + (read.fault == ReadFault::kFolder    ? ": a folder, not a file"
+                     : read.fault == ReadFault::kMissing ? ": no such file"
+                                                         : ": cannot be read");
+    return Status::Failure(error_);
   }
   return LoadBytes(bytes, path);
 }
 
-int CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
+Status CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
   error_.clear();
   pugi::xml_parse_result result =
       document_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
@@ -237,13 +233,13 @@ int CXMLAccess::LoadBytes(std::string_view bytes, std::string_view name) {
       offset = deep.offset_debug();
     }
   }
-  if (problem.empty()) return 1;
+  if (problem.empty()) return Status::Ok();
   document_.reset();
   std::ostringstream message;
   message << name << ": line " << LineOf(bytes, offset) << ": not a readable XML document ("
           << problem << ")";
   error_ = message.str();
-  return 0;
+  return Status::Failure(error_);
 }
 
 std::vector<XmlElement> CXMLAccess::ElementsByTagName(std::string_view name) const {

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace z7 {
 
 // The deepest nesting of elements a document may have, the root counting 1. Every file the tool
@@ -54,11 +56,12 @@ class XmlElement {
 
 class CXMLAccess {
  public:
-  // Loads and parses a file: 1 on success, 0 on a file or parse error (see error()), or for a
-  // file above kLargestXmlFile, which is not read. A failed load leaves no document.
-  int Load(const std::string& path);
+  // Loads and parses a file: ok, or a failure naming the file and what was wrong (a file or
+  // parse error, or a file above kLargestXmlFile, which is not read; error() says the same). A
+  // failed load leaves no document.
+  Status Load(const std::string& path);
   // The same for bytes already in memory; `name` names them in the error text.
-  int LoadBytes(std::string_view bytes, std::string_view name);
+  Status LoadBytes(std::string_view bytes, std::string_view name);
 
   // Why the last load failed, naming the file and line; empty after a success.
   const std::string& error() const { return error_; }

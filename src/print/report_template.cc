@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/file_read.h"
+
 namespace z7 {
 namespace {
 
@@ -360,14 +362,13 @@ bool ParseReportTemplate(std::string_view text, ReportTemplate& result, std::str
 
 bool LoadReportTemplate(const std::filesystem::path& path, ReportTemplate& result,
                         std::string& error) {
-  std::error_code status_error;
-  if (!std::filesystem::is_regular_file(path, status_error)) {
+  std::string bytes;
+  FileRead read = ReadWholeFile(path, bytes);
+  if (read.fault == ReadFault::kMissing || read.fault == ReadFault::kFolder) {
     error = path.string() + ": no such template file";
     return false;
   }
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
+  if (!read.ok()) {
     error = path.string() + ": cannot be read";
     return false;
   }

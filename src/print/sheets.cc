@@ -7,6 +7,7 @@
 #include "datafiles/phone_book_entry.h"
 #include "datafiles/phone_book_file.h"
 #include "datafiles/staging.h"
+#include "platform/text.h"
 #include "print/sheet_categories.h"
 #include "texts.h"
 
@@ -121,7 +122,7 @@ void SetCommandHeadings(PageFiller& filler, std::string_view title, const std::s
 PrintStatus FillCommandCategory(ToolState& state, int category, const std::string& date,
                                 PageFiller& filler) {
   const SheetCategory& sheet = kSheetCategories[category];
-  if (CaptureCommandTable(state, category) != 1) {
+  if (!CaptureCommandTable(state, category)) {
     return PrintStatus::Failed(
         PrintError::kFailed,
         "the records of " + std::string(sheet.file_name) + " could not be captured (busy)");
@@ -240,7 +241,7 @@ std::string_view ButtonLineText(const uint8_t* row) {
                            kButtonLineBytes);
   size_t end = 0;
   while (end < display.size()) {
-    size_t width = IsLeadByte(static_cast<uint8_t>(display[end])) ? 2 : 1;
+    size_t width = IsCp932LeadByte(display[end]) ? 2 : 1;
     if (end + width > display.size()) break;
     end += width;
   }

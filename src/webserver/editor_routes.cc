@@ -5,6 +5,7 @@
 
 #include "bridge/page_data.h"
 #include "bridge/refusals.h"
+#include "platform/text.h"
 
 namespace z7 {
 namespace {

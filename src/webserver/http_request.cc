@@ -3,26 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace z7 {
 namespace {
 
 constexpr std::string_view kContentLengthPrefix = "Content-Length: ";
 constexpr std::string_view kContentTypePrefix = "Content-Type: ";
 constexpr std::string_view kLineEnd = "\r\n";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string_view Trim(std::string_view text, std::string_view blanks) {
-  size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -38,9 +26,9 @@ std::string DecodeUrl(std::string_view url) {
   for (size_t i = 0; i < url.size(); ++i) {
     if (url[i] == '+') {
       out += ' ';
-    } else if (url[i] == '%' && i + 2 < url.size() && HexValue(url[i + 1]) >= 0 &&
-               HexValue(url[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(url[i + 1]) * 16 + HexValue(url[i + 2]));
+    } else if (url[i] == '%' && i + 2 < url.size() && HexDigitValue(url[i + 1]) >= 0 &&
+               HexDigitValue(url[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigitValue(url[i + 1]) * 16 + HexDigitValue(url[i + 2]));
       i += 2;
     } else {
       out += url[i];

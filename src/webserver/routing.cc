@@ -8,6 +8,9 @@
 #include "bridge/configuration_check.h"
 #include "bridge/page_data.h"
 #include "bridge/refusals.h"
+#include "bridge/search_values.h"
+#include "platform/file_read.h"
+#include "platform/text.h"
 #include "webserver/submission.h"
 
 namespace z7 {
@@ -45,27 +48,6 @@ fs::path FileOf(const fs::path& root, std::string_view path) {
   return file;
 }
 
-bool ReadWhole(const fs::path& file, std::string& content) {
-  std::error_code error;
-  uintmax_t size = fs::file_size(file, error);
-  if (error || size > kLargestServedFile) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  // Read in blocks, not a character at a time: a file that grew since its size was taken is
-  // still read to its end.
-  content.clear();
-  size_t want = static_cast<size_t>(size) + 1;
-  while (true) {
-    size_t had = content.size();
-    content.resize(had + want);
-    in.read(content.data() + had, static_cast<std::streamsize>(want));
-    content.resize(had + static_cast<size_t>(in.gcount()));
-    if (!in) break;
-    want = 64 * 1024;
-  }
-  return !in.bad();
-}
-
 std::string RedirectScript(int port, uint32_t mask) {
   char line[128];
   std::snprintf(line, sizeof line,
@@ -78,6 +60,10 @@ std::string RedirectScript(int port, uint32_t mask) {
 
 bool IsPageDataScript(std::string_view path) {
   return Contains(path, ".js") && !Contains(path, "common") && !Contains(path, "menu");
+}
+
+bool IsSearchValuesScript(std::string_view path) {
+  return ScriptNameOf(path) == kSearchValuesScript;
 }
 
 std::string ScriptNameOf(std::string_view path) {
@@ -93,22 +79,7 @@ std::string ScriptNameOf(std::string_view path) {
 
 std::string MessageScript(std::string_view message) {
   std::string text;
-  for (size_t i = 0; i < message.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(message[i]);
-    bool lead = (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-    if (lead && i + 1 < message.size()) {
-      text += message[i];
-      text += message[++i];  // a trail byte may be 0x5C: it is no escape
-    } else if (byte == '\n') {
-      text += "\\n";
-    } else if (byte == '"' || byte == '\\' || byte == '<' || byte == '>' || byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    } else {
-      text += message[i];
-    }
-  }
+  AppendScriptString(text, message);
   return "\r\n<script language=\"JavaScript\">\r\n"
          "(function () { var place = document.getElementById(\"z7message\");\r\n"
          "  if (place) place.innerText = \"" +
@@ -119,6 +90,12 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
                std::string_view message) {
   Answer answer;
   if (request.path_refused) return answer;
+  if (IsSearchValuesScript(request.path)) {
+    answer.content = MakeSearchValuesScript(context.state);
+    answer.kind = ContentKindOfName(request.path);
+    answer.status = 200;
+    return answer;
+  }
   if (IsPageDataScript(request.path)) {
     PhoneBookStep(context.state, context.phone_book_mark);
     std::optional<std::string_view> query;
@@ -135,7 +112,8 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
     answer.kind = ContentKindOfName(request.path);
   } else {
     fs::path file = FileOf(context.document_root, request.path);
-    if (file.empty() || !ReadWhole(file, answer.content)) return answer;
+    if (file.empty() || !ReadWholeFile(file, answer.content, kLargestServedFile).ok())
+      return answer;
     answer.kind = ContentKindOfName(file.filename().string());
   }
   answer.status = 200;

@@ -1,5 +1,6 @@
 // Routing of the local web server: what answers a request once it has been read (and, for a
-// submitted form, decoded). Page data scripts are made in memory by MakePageData; every other
+// submitted form, decoded). Page data scripts are made in memory by MakePageData, the values of
+// the pages' search by MakeSearchValuesScript; every other
 // path is a file under the document root, "hoshu.html" for a path ending in a separator. Nothing
 // outside the document root is served and nothing is written into it. Runs under AppLock.
 #pragma once
@@ -37,6 +38,9 @@ struct RouteContext {
 
 // A path naming a page data script: it contains ".js" but neither "common" nor "menu".
 bool IsPageDataScript(std::string_view path);
+// A path naming the search's values script ("\hoshu\z7search_values.js"), answered before the
+// page data scripts.
+bool IsSearchValuesScript(std::string_view path);
 // The script's name for MakePageData: the path without "\hoshu\", "\system\" and "\user\", then
 // without any separator.
 std::string ScriptNameOf(std::string_view path);

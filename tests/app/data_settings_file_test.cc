@@ -113,7 +113,7 @@ TEST_F(DataSettingsFileTest, AmpersandsAndBracketsAreEscapedAndReadBack) {
   EXPECT_NE(text.find("<h0200>\r\n00@R&amp;D SITE            ,\r\n"), std::string::npos);
 
   CXMLAccess xml;
-  ASSERT_EQ(xml.LoadBytes(text, "saved.z7d1"), 1) << xml.error();
+  ASSERT_TRUE(xml.LoadBytes(text, "saved.z7d1").ok()) << xml.error();
   std::vector<XmlElement> user = xml.ElementsByTagName("USER");
   ASSERT_EQ(user.size(), 1u);
   std::string record = user[0].Text();

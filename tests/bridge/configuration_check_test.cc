@@ -280,8 +280,8 @@ TEST(ConfigurationReport, JsonAndPageScriptEscapeWhatTheirReadersWouldMisread) {
             "[\n  {\"level\": \"warning\", \"rule\": \"r\", \"command\": \"0030\", \"address\": "
             "\"101/03\", \"message\": \"a \\\"quoted\\\" \\\\ </script>\\u000aline\"}\n]\n");
   EXPECT_EQ(CheckReportScript(report),
-            "var z7Findings = [\r\n[\"warning\",\"r\",\"0030\",\"101/03\",\"a \\x22quoted\\x22 "
-            "\\x5C \\x3C/script\\x3E\\x0Aline\"]];\r\nvar z7CheckSummary = \"0 errors, 1 "
+            "var z7Findings = [\r\n[\"warning\",\"r\",\"0030\",\"101/03\",\"a \\\"quoted\\\" "
+            "\\\\ \\x3C/script\\x3E\\x0Aline\"]];\r\nvar z7CheckSummary = \"0 errors, 1 "
             "warning\";\r\n");
   EXPECT_EQ(ReportJson(CheckReport{}), "[]\n");
 }

@@ -7,6 +7,7 @@
 
 #include "../engine/engine_fixture.h"
 #include "bridge/button_fields.h"
+#include "bridge/form_values.h"
 #include "bridge/normalize.h"
 #include "datafiles/phone_book_entry.h"
 #include "engine/numbering.h"
@@ -229,7 +230,7 @@ TEST_F(FormDecoderTest, ExtensionNamesComeOnlyFromTheirOwnFields) {
   EntryRecord record{};
   std::memcpy(record.data() + kEntryNameOffset, "OLD", 3);
   std::memcpy(record.data() + kEntryReadingOffset, "OLDR", 4);
-  ASSERT_EQ(SetExtensionEntry(data(), 0, 101, record), 1);
+  ASSERT_TRUE(SetExtensionEntry(data(), 0, 101, record));
   auto name_of = [&](int number) {
     EntryRecord read{};
     GetExtensionEntry(engine(), 0, number, read);

@@ -173,7 +173,7 @@ TEST_F(PageDataTest, ExtensionEntriesShowDialNumberNameAndReading) {
   EntryRecord record{};
   std::memcpy(record.data() + kEntryNameOffset, "NAME", 4);
   std::memcpy(record.data() + kEntryReadingOffset, "YOMI", 4);
-  ASSERT_EQ(SetExtensionEntry(data(), 0, 102, record), 1);
+  ASSERT_TRUE(SetExtensionEntry(data(), 0, 102, record));
   Run("*0082102202#");
   std::string script = Script("17tel_14m.js");
   EXPECT_TRUE(script.starts_with("<!--\r\narVals=[ \"101\",\"\",\"\",\"202\",\"NAME\",\"YOMI\","))

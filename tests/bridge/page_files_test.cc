@@ -223,7 +223,7 @@ class RichStateTest : public EngineTest {
       std::string reading = "R" + std::to_string(number);
       std::memcpy(record.data() + kEntryNameOffset, name.data(), name.size());
       std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
-      ASSERT_EQ(SetExtensionEntry(data(), 0, number, record), 1) << number;
+      ASSERT_TRUE(SetExtensionEntry(data(), 0, number, record)) << number;
     }
     for (int index = 0; index < kSpeedDialEntries; ++index) {
       EntryRecord record{};

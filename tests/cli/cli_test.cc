@@ -174,13 +174,15 @@ TEST(CliTest, MissingValuesSayWhy) {
   }
 }
 
-TEST(CliTest, ItemListGivesEachItemsIndexValues) {
+TEST(CliTest, ItemListGivesEachItemsIndexValuesAndName) {
   Result r = RunZ7("item --list");
   EXPECT_EQ(r.status, 0);
   std::vector<std::string> lines = Lines(r.out);
-  for (const char* line :
-       {" 6  (no cell: never a value)", "14  0-600", "35  0-7", "43  1-2 1-2 1-15", "54  101-120",
-        "57  101-120 any any (no cell: never a value)", "73  0-7 1-14"}) {
+  for (const char* line : {" 6  (no cell: never a value)  予備 (値なし)",
+                           "14  0-600  番号データ (16桁)", "35  0-7  システムの固定値",
+                           "43  1-2 1-2 1-15  回線ごとの値", "54  101-120  内線ごとの固定値",
+                           "57  101-120 any any (no cell: never a value)  内線の索引 (値なし)",
+                           "73  0-7 1-14  クラスごとの番号"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << r.out;
   }
 }

@@ -44,10 +44,43 @@ TEST_F(ReadingFilesCliTest, SavedSettingsLoadBackAndSurviveTheDataSetFiles) {
   EXPECT_EQ(r.out, "");
   r = Run("diff factory a.z7d1");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out, "0002: 1 -> 0\n0082 101: 101 -> 199\n");
+  EXPECT_EQ(r.out, "0002 (システムのオン/オフ): 1 -> 0\n0082 101 (内線番号): 101 -> 199\n");
   r = Run("diff o1 factory");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out, "0002: 0 -> 1\n0082 101: 199 -> 101\n");
+  EXPECT_EQ(r.out, "0002 (システムのオン/オフ): 0 -> 1\n0082 101 (内線番号): 199 -> 101\n");
+}
+
+TEST_F(ReadingFilesCliTest, FindGivesTheSettingsThatMatchEveryWordWithTheirNames) {
+  ASSERT_EQ(Run("keys --save a.z7d1 '*0082101199#'").status, 0);
+  struct Case {
+    const char* arguments;
+    const char* out;  // "" with status 1 and a message naming the words
+  };
+  const Case cases[] = {
+      {"find --load a.z7d1 =199", "0082 101 (内線番号): 199\n"},
+      {"find --load a.z7d1 0082 101", "0082 101 (内線番号): 199\n"},
+      {"find 0082 101", "0082 101 (内線番号): 101\n"},  // the factory state without --load
+      {"find 0070 日付", "0070 2 (日付): 00,00,00\n"},  // what the files carry of 0070
+      {"find --load a.z7d1 0082 =101", ""},
+      {"find 存在しない名前", ""},
+      {"find --names 日付",
+       "0070  日付 (年, 月, 日)\n9311  日付 (年, 月, 日)\n9637  日付 (年, 月, 日)\n"},
+      {"find --names 0082", "0082  内線番号\n"},
+      {"find --names 120 内線", "120   内線グループ\n"},
+      {"find --names 0004", ""},  // no such command
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.arguments);
+    EXPECT_EQ(r.out, c.out) << c.arguments;
+    EXPECT_EQ(r.status, *c.out ? 0 : 1) << c.arguments << ": " << r.err;
+    if (!*c.out) {
+      EXPECT_NE(r.err.find("z7 find: nothing matches '"), std::string::npos) << r.err;
+    }
+  }
+  Result every = Run("find 内線番号");
+  EXPECT_EQ(every.status, 0);
+  EXPECT_NE(every.out.find("0082 101 (内線番号): 101\n"), std::string::npos);
+  EXPECT_EQ(Run("find").status, 2);  // a word is required
 }
 
 TEST_F(ReadingFilesCliTest, DsetReadSaysWhatItAppliedAndSkippedAndNamesWhatItRefused) {
@@ -64,7 +97,7 @@ TEST_F(ReadingFilesCliTest, DsetReadSaysWhatItAppliedAndSkippedAndNamesWhatItRef
             "skipped dset-300.txt (not in the folder)\n"
             "skipped dset-9000.txt (not in the folder)\n");
   EXPECT_EQ(r.err, "z7 dset: dset-000.txt h0002: \"1*0007\" not run: it holds \"*\" or \"#\"\n");
-  EXPECT_EQ(Run("diff factory a.z7d1").out, "0002: 1 -> 0\n");
+  EXPECT_EQ(Run("diff factory a.z7d1").out, "0002 (システムのオン/オフ): 1 -> 0\n");
 }
 
 TEST_F(ReadingFilesCliTest, AFileThatDoesNotParseAppliesNothingAndSavesNothing) {

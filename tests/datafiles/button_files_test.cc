@@ -256,14 +256,14 @@ TEST_F(ButtonFilesTest, ButtonFilesAreLaidOutByteForByte) {
 TEST_F(ButtonFilesTest, ButtonFilesReadBackIntoTheSameButtons) {
   SetEveryKind(state.data());
   const z7test::TemporaryFolder folder("z7-buttons-");
-  std::string error;
-  ASSERT_EQ(WriteButtonFiles(state, folder.string(), error), 1) << error;
+  Status written = WriteButtonFiles(state, folder.string());
+  ASSERT_TRUE(written.ok()) << written.message();
 
   ToolState other;
   Initialise(other);
   for (auto [file, name] : {std::pair{kOneTouchFileName, "i92"}, {kNandemoFileName, "i14"}}) {
     CXMLAccess document;
-    ASSERT_EQ(document.Load((folder / std::string(file)).string()), 1) << document.error();
+    ASSERT_TRUE(document.Load((folder / std::string(file)).string()).ok()) << document.error();
     std::vector<ButtonNote> notes =
         std::string(name) == "i92"
             ? ReadOneTouchButtons(other.data(), document.ElementsByTagName(name))
@@ -322,8 +322,8 @@ TEST_F(ButtonFilesTest, FixedMarksThroughTheLines) {
   SetLayerButton(other.data(), 101, 1, 3, {0x0C, 0x05});
   LayerMark(other.data(), 101, 1, 3) = 1;
   CXMLAccess one_touch, nandemo;
-  ASSERT_EQ(one_touch.LoadBytes(texts.one_touch, "one-touch"), 1);
-  ASSERT_EQ(nandemo.LoadBytes(texts.nandemo, "nandemo"), 1);
+  ASSERT_TRUE(one_touch.LoadBytes(texts.one_touch, "one-touch").ok());
+  ASSERT_TRUE(nandemo.LoadBytes(texts.nandemo, "nandemo").ok());
   EXPECT_TRUE(ReadOneTouchButtons(other.data(), one_touch.ElementsByTagName("i92")).empty());
   EXPECT_TRUE(ReadNandemoButtons(other.data(), nandemo.ElementsByTagName("i14")).empty());
 
@@ -343,7 +343,7 @@ TEST_F(ButtonFilesTest, ReadersTakeTheFirstElementsTrimmedPieces) {
       "</i92><i92>101_06@B@01@ignored</i92>"
       "<i14>101_01_1@A_00@,101_02_9@B_01@,101_03_2@Z@,101_04_2@E_-@</i14></root>");
   CXMLAccess document;
-  ASSERT_EQ(document.LoadBytes(file, "file"), 1);
+  ASSERT_TRUE(document.LoadBytes(file, "file").ok());
   SystemData& data = state.data();
   SetButton(data, 101, 6, {0x0C, 0x09});
   SetLayerButton(data, 101, 2, 3, {0x0C, 0x09});

@@ -31,7 +31,7 @@ class CaptureTest : public ::testing::Test {
 TEST_F(CaptureTest, RowHoldsKeysDisplayValueAndDisplayForm) {
   ASSERT_TRUE(state_.engine().RunCommandString(1, "*00011123#"));
   ASSERT_TRUE(state_.engine().RunCommandString(1, "*000012#"));
-  ASSERT_EQ(CaptureCommandTable(state_, 0), 1);
+  ASSERT_TRUE(CaptureCommandTable(state_, 0));
   const StagingRow& row = Row(1);  // "*00011#"
   EXPECT_EQ(StagingField(row, kStagingKeysOffset, kStagingKeysBytes), Padded("*00011#", 16));
   EXPECT_EQ(StagingField(row, kStagingDisplayOffset, kStagingDisplayBytes),
@@ -48,7 +48,7 @@ TEST_F(CaptureTest, RowHoldsKeysDisplayValueAndDisplayForm) {
 TEST_F(CaptureTest, EveryTableFillsOneRowPerEntryAndEndsWithABlankRow) {
   for (int index = 0; index < kCommandKeyTableCount; ++index) {
     const CommandKeyTable& table = kCommandKeyTables[index];
-    ASSERT_EQ(CaptureCommandTable(state_, index), 1);
+    ASSERT_TRUE(CaptureCommandTable(state_, index));
     for (int i = 0; i < table.count; ++i) {
       std::string_view keys = table.entries[i].keys;
       ASSERT_EQ(StagingField(Row(i), 0, keys.size()), keys) << table.file_name << " row " << i;
@@ -66,27 +66,27 @@ TEST_F(CaptureTest, CapturingChangesNothingInTheConfiguration) {
   std::vector<uint8_t> before(kConfiguration);
   std::memcpy(before.data(), &state_.data(), kConfiguration);
   for (int index = 0; index < kCommandKeyTableCount; ++index) {
-    ASSERT_EQ(CaptureCommandTable(state_, index), 1);
+    ASSERT_TRUE(CaptureCommandTable(state_, index));
     EXPECT_EQ(std::memcmp(before.data(), &state_.data(), kConfiguration), 0)
         << kCommandKeyTables[index].file_name;
   }
 }
 
 TEST_F(CaptureTest, RefusedCaptureKeepsThePreviousTable) {
-  ASSERT_EQ(CaptureCommandTable(state_, 11), 1);
+  ASSERT_TRUE(CaptureCommandTable(state_, 11));
   std::string before(reinterpret_cast<const char*>(Row(0)), kTextRowSize * 13);
   auto unchanged = [&] {
     return std::string(reinterpret_cast<const char*>(Row(0)), kTextRowSize * 13) == before;
   };
   for (int index : {-1, 12, 100}) {
-    EXPECT_EQ(CaptureCommandTable(state_, index), 0) << index;
+    EXPECT_FALSE(CaptureCommandTable(state_, index)) << index;
     EXPECT_TRUE(unchanged()) << index;
   }
   state_.dataset().staging_busy = true;  // a walk over the records is running
-  EXPECT_EQ(CaptureCommandTable(state_, 0), 0);
+  EXPECT_FALSE(CaptureCommandTable(state_, 0));
   EXPECT_TRUE(unchanged());
   state_.dataset().staging_busy = false;
-  EXPECT_EQ(CaptureCommandTable(state_, 0), 1);
+  EXPECT_TRUE(CaptureCommandTable(state_, 0));
   EXPECT_FALSE(unchanged());
 }
 

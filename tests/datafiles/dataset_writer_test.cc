@@ -71,7 +71,7 @@ class DataSetWriterTest : public ::testing::Test {
 };
 
 TEST_F(DataSetWriterTest, FactoryDataSetFileHead) {
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   std::string text = Read("dset-000.txt");
   EXPECT_TRUE(
       text.starts_with("<root>\r\n"
@@ -119,7 +119,7 @@ TEST_F(DataSetWriterTest, MakesExactlyTheThirteenFilesWithCrLfLines) {
 
 TEST_F(DataSetWriterTest, SynthesizedSpecialNumberBlockFollowsTheZeroFillWidth) {
   // The factory width is 1, the value of 0080 at address 0.
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   std::string text = Read("dset-000.txt");
   size_t block = text.find("</h0080>\r\n<h0082>\r\n101@0,\r\n102@0,\r\n");
   ASSERT_NE(block, std::string::npos);
@@ -129,7 +129,7 @@ TEST_F(DataSetWriterTest, SynthesizedSpecialNumberBlockFollowsTheZeroFillWidth) 
       SectionBody(text, "0082", text.find("<h0081>")).starts_with("101@101,\r\n102@102,\r\n"));
 
   Type("*008002#");
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   text = Read("dset-000.txt");
   std::string synthesized = SectionBody(text, "0082");
   EXPECT_TRUE(synthesized.starts_with("101@00,\r\n102@00,\r\n")) << synthesized.substr(0, 40);
@@ -139,14 +139,14 @@ TEST_F(DataSetWriterTest, SynthesizedSpecialNumberBlockFollowsTheZeroFillWidth) 
 }
 
 TEST_F(DataSetWriterTest, PrefixLinesStandAtTheHeadOf0081And9183) {
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   std::string body = SectionBody(Read("dset-000.txt"), "0081");
   EXPECT_TRUE(body.starts_with("99@0,\r\n99@1,\r\n")) << body.substr(0, 40);
   EXPECT_NE(body.find("99@9,\r\n99@00,\r\n99@01,\r\n"), std::string::npos);
   EXPECT_NE(body.find("99@99,\r\n00@"), std::string::npos);
   EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 110 + 31);
 
-  ASSERT_EQ(WriteDataSetFile(state_, 8, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 8, folder_.string(), false).ok());
   body = SectionBody(Read("dset-9100.txt"), "9183");
   EXPECT_TRUE(body.starts_with("01_000@000@,\r\n02_000@000@,\r\n"));
   EXPECT_NE(body.find("15_000@000@,\r\n01_001@000,\r\n01_002@000,\r\n"), std::string::npos);
@@ -175,12 +175,12 @@ TEST_F(DataSetWriterTest, HeldAndRepeatedSectionsStandWhereTheFormatPutsThem) {
 }
 
 TEST_F(DataSetWriterTest, LastFileWithoutAFirstFileHasNothingToRepeat) {
-  ASSERT_EQ(WriteDataSetFile(state_, 11, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 11, folder_.string(), false).ok());
   EXPECT_TRUE(Read("dset-9400.txt").ends_with("</h9452>\r\n</root>\r\n"));
 }
 
 TEST_F(DataSetWriterTest, FileTenSplitsAfter9321) {
-  ASSERT_EQ(WriteDataSetFile(state_, 10, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 10, folder_.string(), false).ok());
   std::string first = Read("dset-9300.txt"), second = Read("dset-9322.txt");
   EXPECT_TRUE(first.starts_with("<root>\r\n<h9300>\r\n"));
   EXPECT_TRUE(first.ends_with("300_3@000@000,\r\n</h9321>\r\n</root>\r\n"));
@@ -236,7 +236,7 @@ TEST_F(DataSetWriterTest, ButtonRecordsStandForFunctionCodesOnly) {
               ButtonWriteResult::kStored)
         << button;
   }
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   std::string body = SectionBody(Read("dset-000.txt"), "0030");
   EXPECT_NE(body.find("101s03@00,\r\n101s05@00,\r\n101s06@710,\r\n"), std::string::npos);
   EXPECT_NE(body.find("102s04@00,\r\n102s06@00,\r\n"), std::string::npos);
@@ -291,34 +291,35 @@ TEST_F(DataSetWriterTest, ProgressStagesAndStepsReachTheFileWorkWindow) {
 }
 
 TEST_F(DataSetWriterTest, CaptureStartedFromAPumpIsRefused) {
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   std::string expected = Read("dset-000.txt");
   int refused = 0;
-  state_.progress().set_pump([&] { refused += CaptureCommandTable(state_, 11) == 0; });
-  ASSERT_EQ(WriteDataSetFile(state_, 0, folder_.string(), false), 1);
+  state_.progress().set_pump([&] { refused += !CaptureCommandTable(state_, 11); });
+  ASSERT_TRUE(WriteDataSetFile(state_, 0, folder_.string(), false).ok());
   EXPECT_EQ(refused, 1472);
   EXPECT_EQ(Read("dset-000.txt"), expected);
 }
 
 TEST_F(DataSetWriterTest, UnwritableFolderFailsNamingTheFileAndLeavesNothing) {
   std::string missing = (folder_ / "missing").string();
-  std::string error;
-  EXPECT_EQ(WriteDataSetFile(state_, 0, missing, false, &error), 0);
-  EXPECT_EQ(error, missing + "/dset-000.txt: No such file or directory");
+  Status written = WriteDataSetFile(state_, 0, missing, false);
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(written.message(), missing + "/dset-000.txt: No such file or directory");
   std::vector<std::string> errors = MakeDataSetFiles(state_, missing);
   EXPECT_EQ(errors.size(), 12u);
   EXPECT_FALSE(std::filesystem::exists(missing));
 
-  EXPECT_EQ(WriteDataSetFile(state_, 12, folder_.string(), false, &error), 0);
-  EXPECT_EQ(error, "no data-set file has index 12");
+  written = WriteDataSetFile(state_, 12, folder_.string(), false);
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(written.message(), "no data-set file has index 12");
 }
 
 TEST_F(DataSetWriterTest, FailedSecondFileLeavesTheFirstCompleteAndNoTemporaryFile) {
   std::ofstream(folder_ / "dset-9322.txt.keep") << "x";
   std::filesystem::create_directory(folder_ / "dset-9322.txt");  // cannot be replaced by a file
-  std::string error;
-  EXPECT_EQ(WriteDataSetFile(state_, 10, folder_.string(), false, &error), 0);
-  EXPECT_NE(error.find("dset-9322.txt: "), std::string::npos) << error;
+  Status written = WriteDataSetFile(state_, 10, folder_.string(), false);
+  EXPECT_FALSE(written.ok());
+  EXPECT_NE(written.message().find("dset-9322.txt: "), std::string::npos) << written.message();
   EXPECT_TRUE(Read("dset-9300.txt").ends_with("</h9321>\r\n</root>\r\n"));
   EXPECT_EQ(FilesInFolder(),
             (std::set<std::string>{"dset-9300.txt", "dset-9322.txt", "dset-9322.txt.keep"}));

@@ -98,6 +98,13 @@ TEST_F(PhoneBookEntryTest, NameNeverEndsInHalfADoubleByteCharacter) {
   EXPECT_EQ(Read(4).name, std::string(19, 'a'));
 }
 
+// 0xFD-0xFF open no double-byte character: a delimiter after one is blanked like any other, and
+// one at the end of a name is kept, not cut as half a character.
+TEST_F(PhoneBookEntryTest, BytesAboveTheLeadRangeStandAlone) {
+  Store(5, {"1", "A\xFD,B\xFE\"C\xFF", "", "1", "01", 0});
+  EXPECT_EQ(Read(5).name, "A\xFD B\xFE C\xFF");
+}
+
 TEST_F(PhoneBookEntryTest, GroupCommaBlankAndTrunkAboveSixBecomesZero) {
   Store(5, {"1", "", "", "2", ",3", 7});
   EXPECT_EQ(Read(5).group, " 3");
@@ -225,15 +232,15 @@ TEST_F(PhoneBookEntryTest, ExtensionEntryRoundTrip) {
   std::string reading = Sjis("ｴｲｷﾞｮｳ");
   std::memcpy(record.data() + kEntryReadingOffset, reading.data(), reading.size());
   std::memcpy(record.data() + kEntryNumberOffset, "101", 3);
-  EXPECT_EQ(SetExtensionEntry(state.data(), 0, 101, record), 1);
-  EXPECT_EQ(SetExtensionEntry(state.data(), 0, 170, record), 0);  // no directory row
+  EXPECT_TRUE(SetExtensionEntry(state.data(), 0, 101, record));
+  EXPECT_FALSE(SetExtensionEntry(state.data(), 0, 170, record));  // no directory row
 
   EntryRecord read{};
-  ASSERT_EQ(GetExtensionEntry(state.engine(), 0, 101, read), 1);
+  ASSERT_TRUE(GetExtensionEntry(state.engine(), 0, 101, read));
   EXPECT_EQ(FieldText(read.data() + kEntryNameOffset, 20), Sjis("営業部長 "));
   EXPECT_EQ(FieldText(read.data() + kEntryReadingOffset, 20), reading);
   EXPECT_EQ(FieldText(read.data() + kEntryNumberOffset, 4), "101");
-  EXPECT_EQ(GetExtensionEntry(state.engine(), 0, 170, read), 0);
+  EXPECT_FALSE(GetExtensionEntry(state.engine(), 0, 170, read));
 }
 
 TEST_F(PhoneBookEntryTest, ExtensionEntryCutsNamesWholeAndKeepsAKanjiReadingOut) {

@@ -344,18 +344,24 @@ TEST_F(PhoneBookFileTest, ExtensionNamesAreCutWholeAndReadingsSingleByte) {
   EXPECT_EQ(Lines(PhoneBookKind::kExtensions)[60], "201,201,a" + Sjis("一二三四") + ",ABC D");
 }
 
-TEST_F(PhoneBookFileTest, TransferWorkFilesRoundTripAndAMissingFolderGives30) {
+TEST_F(PhoneBookFileTest, TransferWorkFilesRoundTripAndAMissingFolderFailsNamingTheFile) {
   LoadCsv(SpeedDialCsv({"3,0311," + Sjis("山田") + ",ABC,4,02,5"}));
   const z7test::TemporaryFolder temporary("z7-work-");
   const std::string folder = temporary.string();
-  EXPECT_EQ(WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt"), 0);
-  EXPECT_EQ(WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/no/sys-tan.txt"),
-            kWorkFileUnavailable);
+  EXPECT_TRUE(
+      WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt").ok());
+  Status unwritten =
+      WritePhoneBookWorkFile(state, PhoneBookKind::kSpeedDial, folder + "/no/sys-tan.txt");
+  EXPECT_FALSE(unwritten.ok());
+  EXPECT_NE(unwritten.message().find(folder + "/no/sys-tan.txt"), std::string::npos)
+      << unwritten.message();
   ToolState second;
   SystemInitialise(second.data());
-  EXPECT_EQ(ReadPhoneBookWorkFile(second, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt"), 0);
-  EXPECT_EQ(ReadPhoneBookWorkFile(second, PhoneBookKind::kSpeedDial, folder + "/none.txt"),
-            kWorkFileUnavailable);
+  EXPECT_TRUE(
+      ReadPhoneBookWorkFile(second, PhoneBookKind::kSpeedDial, folder + "/sys-tan.txt").ok());
+  Status unread = ReadPhoneBookWorkFile(second, PhoneBookKind::kSpeedDial, folder + "/none.txt");
+  EXPECT_FALSE(unread.ok());
+  EXPECT_NE(unread.message().find(folder + "/none.txt"), std::string::npos) << unread.message();
   EXPECT_TRUE(second.phone_book().notes.empty());
   SpeedDialText entry = ReadSpeedDialEntry(second.data().phone_book + 3 * kPhoneBookEntrySize);
   EXPECT_EQ(entry.name, Sjis("山田"));

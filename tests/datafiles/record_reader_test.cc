@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/tool_state.h"
+#include "datafiles/command_string.h"
+#include "datafiles/file_command_plan.h"
 #include "datafiles/record_fills.h"
 #include "engine/display.h"
 #include "engine/group_buttons.h"
@@ -132,6 +134,11 @@ TEST(FillEmptyValueTest, EmptyValuesGetTheirDefaultBeforeTheCommandRuns) {
 }
 
 using enum FileStepKind;
+
+TEST(PlanFileCommandTest, TheRuleTableHoldsEveryRowOfItsDataFile) {
+  EXPECT_EQ(kFilePlanRows, 18);
+  EXPECT_EQ(kFilePlanRuleCount, 25);
+}
 
 TEST(PlanFileCommandTest, RulesByCommand) {
   struct Case {

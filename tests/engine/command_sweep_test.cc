@@ -321,7 +321,7 @@ TEST_F(CommandSweepTest, EveryFactoryShowTypesBackUnchanged) {
     if (command.DataFields() == 0 || kNoShow.count(number) || kNotTypedBack.count(number) ||
         command.kind == kKindYesNo || command.kind == kKindClear ||
         command.kind == kKindMemoryRead || command.kind == kKindMemoryWrite ||
-        command.group == 197) {
+        command.group == kGroupStatusRecord) {
       continue;
     }
     SystemInitialise(data());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace z7 {
 namespace {
@@ -113,6 +115,39 @@ TEST(CommandTableTest, CommandsCarryTheirKindLayoutReturnAndGroup) {
   }
   // Sixteen digits do not fit a nibble: the low nibble holds 0.
   EXPECT_EQ(Record(LookupCommandNumber("0089")).field_digits[1], 0x10);
+}
+
+// The named groups are the groups of the commands the handlers are written for, so a group line
+// that names the wrong number fails here rather than leaving a command without its handler.
+TEST(CommandTableTest, NamedGroupsAreTheGroupsOfTheirCommands) {
+  const struct {
+    const char* number;
+    uint8_t group;
+  } cases[] = {
+      {"0002", kGroupOptionBits},     {"0007", kGroupNumberClear},
+      {"0030", kGroupFunctionCode},   {"0034", kGroupConfirmedExtensionValues},
+      {"0082", kGroupNumbering},      {"0205", kGroupTerminalClear},
+      {"0216", kGroupStatusRecord},   {"169", kGroupConfirmedLineRange},
+      {"601", kGroupEntityValues},    {"619", kGroupEntityDigits},
+      {"728", kGroupExtensionKey},    {"9327", kGroupConfirmedYesNo},
+      {"9361", kGroupConfirmedDigit},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Record(LookupCommandNumber(c.number)).group, c.group) << c.number;
+  }
+  // Every group of a family owns at least one command.
+  std::vector<uint8_t> families(std::begin(kGroupsSmallValues), std::end(kGroupsSmallValues));
+  families.insert(families.end(), std::begin(kGroupsStatusDisplay), std::end(kGroupsStatusDisplay));
+  families.insert(families.end(), std::begin(kGroupsNetworkAddress),
+                  std::end(kGroupsNetworkAddress));
+  families.insert(families.end(), std::begin(kGroupsNetworkPort), std::end(kGroupsNetworkPort));
+  for (uint8_t group : families) {
+    bool owned = false;
+    for (int i = 0; i < kCommandRecords && !owned; ++i) owned = Record(i).group == group;
+    EXPECT_TRUE(owned) << int(group);
+  }
+  EXPECT_EQ(std::size(kGroupsSmallValues), 5u);
+  EXPECT_EQ(std::size(kGroupsStatusDisplay), 7u);
 }
 
 TEST(CommandTableTest, NumbersWithoutRecordFallToSentinelOrPlaceholder) {

@@ -11,6 +11,7 @@
 
 #include "engine/command_table.h"
 #include "engine_fixture.h"
+#include "small_value_selectors.h"
 
 namespace z7 {
 namespace {
@@ -409,6 +410,23 @@ TEST_F(OptionGroupsTest, InitialiseAgainGivesTheSameBytes) {
   ASSERT_NE(std::memcmp(&first, &data().options, sizeof first), 0);
   SystemInitialise(data());
   EXPECT_EQ(std::memcmp(&first, &data().options, sizeof first), 0);
+}
+
+// The selectors come from data/small_values.txt; each is the selector of some command of a
+// small-value group, so a row the commands never name shows up here.
+TEST(SmallValueSelectors, TheTableHoldsEveryRowAndEveryRowHasACommand) {
+  EXPECT_EQ(std::size(kSmallValueSelectors), 20u);
+  EXPECT_EQ(kSelectorPortRewrite, 21);
+  for (const SmallValueSelector& row : kSmallValueSelectors) {
+    bool named = false;
+    for (int i = 0; i < kCommandRecords && !named; ++i) {
+      const CommandAttributes& command = kCommandAttributeTable[i];
+      for (uint8_t group : kGroupsSmallValues) {
+        named = named || (command.group == group && command.parameters[0] == row.selector);
+      }
+    }
+    EXPECT_TRUE(named) << int(row.selector);
+  }
 }
 
 }  // namespace

@@ -107,5 +107,24 @@ TEST_F(GroupStatusTest, StoresOnStatusDisplaysChangeNothing) {
   EXPECT_EQ(Owned(), before);
 }
 
+// The two digits "0215" shows and the data-set reader stores are one layout: bit 6, then bits
+// 0-1; the unit's other bits survive a store.
+TEST(StatusByte, DigitsRoundTripAndOtherBitsStay) {
+  const struct {
+    uint8_t before;
+    int first, second;
+    uint8_t after;
+  } cases[] = {
+      {0x00, 0, 0, 0x00}, {0x00, 1, 3, 0x43}, {0xFF, 0, 0, 0xBC},
+      {0xBC, 1, 2, 0xFE}, {0x43, 0, 1, 0x01}, {0x80, 1, 0, 0xC0},
+  };
+  for (const auto& c : cases) {
+    uint8_t stored = WithStatusDigits(c.before, c.first, c.second);
+    EXPECT_EQ(stored, c.after) << int(c.before);
+    EXPECT_EQ(StatusFirstDigit(stored), c.first) << int(c.before);
+    EXPECT_EQ(StatusSecondDigit(stored), c.second) << int(c.before);
+  }
+}
+
 }  // namespace
 }  // namespace z7

@@ -218,13 +218,14 @@ TEST_F(LinkCliTest, AChangeMadeAtTheUnitSinceTheReadingSurvivesTheWrite) {
       << write.err;
   EXPECT_EQ(StopUnit(), 0);
   Result diff = Z7("", "diff site.z7d1 unit.z7d1");
-  EXPECT_EQ(diff.out, "0082 101: 101 -> 199\n0082 102: 102 -> 198\n") << diff.err;
+  EXPECT_EQ(diff.out, "0082 101 (内線番号): 101 -> 199\n0082 102 (内線番号): 102 -> 198\n")
+      << diff.err;
   // Without the base the same write undoes the unit's change (as it always did).
   StartUnit({"--load", "site.z7d1", "--drift", "0082:101=199", "--save", "unit.z7d1"});
   ASSERT_EQ(Z7("Z7_PASSWORD=abcd", "read-unit " + Link()).status, 0);
   EXPECT_EQ(Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load edit.z7d1").status, 0);
   EXPECT_EQ(StopUnit(), 0);
-  EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").out, "0082 102: 102 -> 198\n");
+  EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").out, "0082 102 (内線番号): 102 -> 198\n");
 }
 
 // A setting changed both at the unit and in the edit, to different values: the write stops and
@@ -238,14 +239,14 @@ TEST_F(LinkCliTest, AConflictStopsTheWriteUnlessResolved) {
     std::string said;
   };
   for (const Case& c : std::vector<Case>{
-           {"", 1, "0082 101: 101 -> 199\n",
+           {"", 1, "0082 101 (内線番号): 101 -> 199\n",
             "conflict 0082 101: reading 101, unit 199, edit 197\nz7 write-unit: nothing written: "
             "1 conflict(s)"},
-           {"--take-unit", 0, "0082 101: 101 -> 199\n0082 103: 103 -> 196\n",
+           {"--take-unit", 0, "0082 101 (内線番号): 101 -> 199\n0082 103 (内線番号): 103 -> 196\n",
             "conflict 0082 101: reading 101, unit 199, edit 197 (the unit's value kept)\n"},
-           {"--take-edit", 0, "0082 101: 101 -> 197\n0082 103: 103 -> 196\n",
+           {"--take-edit", 0, "0082 101 (内線番号): 101 -> 197\n0082 103 (内線番号): 103 -> 196\n",
             "conflict 0082 101: reading 101, unit 199, edit 197 (the edit's value written)\n"},
-           {"--force", 0, "0082 101: 101 -> 197\n0082 103: 103 -> 196\n",
+           {"--force", 0, "0082 101 (内線番号): 101 -> 197\n0082 103 (内線番号): 103 -> 196\n",
             "(the edit's value written)\n"},
        }) {
     StartUnit({"--load", "site.z7d1", "--drift", "0082:101=199", "--save", "unit.z7d1"});
@@ -300,7 +301,7 @@ TEST_F(LinkCliTest, HistoryListsEveryWriteAndRestoreBringsTheFirstBack) {
   Result dry = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + first + " --dry-run " +
                                           Link().substr(Link().find(" --port")));
   EXPECT_EQ(dry.status, 0) << dry.err;
-  EXPECT_NE(dry.out.find("0082 101: 193 -> 101\n"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("0082 101 (内線番号): 193 -> 101\n"), std::string::npos) << dry.out;
   Result restore = Z7("Z7_PASSWORD=abcd",
                       "restore 127.0.0.2 " + first + " " + Link().substr(Link().find(" --port")));
   EXPECT_EQ(restore.status, 0) << restore.err;
@@ -326,7 +327,8 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
                                           " --load buttons.z7d2 --load book.csv --save after.z7d1");
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out,
-            "0002: 0 -> 1\n0030 101,,04: 00 -> 0E\nspeed-dial 0042 number: '' -> '0311'\n"
+            "0002 (システムのオン/オフ): 0 -> 1\n0030 101,,04 (ボタン機能の割付): 00 -> 0E\n"
+            "speed-dial 0042 number: '' -> '0311'\n"
             "speed-dial 0042 name: '' -> 'ABC'\nspeed-dial 0042 use: '0' -> '1'\n"
             "button 101/04: 'B@00@機能なし' -> 'E@-@<短縮/電話帳>'\n");
   EXPECT_NE(dry.err.find("dry run: 2 data setting(s), 3 phone-book field(s) and 1 button(s) "

@@ -80,3 +80,139 @@ TEST(TextTest, ControlCharactersOfQuotedTextAreShownVisibly) {
 
 }  // namespace
 }  // namespace z7
+
+namespace z7 {
+namespace {
+
+TEST(TextHelpers, LeadBytesAreTheTwoCp932Ranges) {
+  const struct {
+    uint8_t byte;
+    bool lead;
+  } cases[] = {
+      {0x00, false}, {0x5C, false}, {0x7F, false}, {0x80, false}, {0x81, true},
+      {0x9F, true},  {0xA0, false}, {0xA1, false}, {0xDF, false}, {0xE0, true},
+      {0xFC, true},  {0xFD, false}, {0xFE, false}, {0xFF, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsCp932LeadByte(c.byte), c.lead) << int(c.byte);
+    EXPECT_EQ(IsCp932LeadByte(static_cast<char>(c.byte)), c.lead) << int(c.byte);
+  }
+}
+
+TEST(TextHelpers, TrimTakesBlanksFromTheChosenEnds) {
+  const struct {
+    std::string_view text, blanks, both, left, right;
+  } cases[] = {
+      {"", kBlanks, "", "", ""},
+      {" \t\r\n", kBlanks, "", "", ""},
+      {" a b \r\n", kBlanks, "a b", "a b \r\n", " a b"},
+      {"\tx\t", " ", "\tx\t", "\tx\t", "\tx\t"},  // only the blanks asked for
+      {"  \x81\x40  ", " ", "\x81\x40", "\x81\x40  ", "  \x81\x40"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Trim(c.text, c.blanks), c.both) << c.text;
+    EXPECT_EQ(TrimLeft(c.text, c.blanks), c.left) << c.text;
+    EXPECT_EQ(TrimRight(c.text, c.blanks), c.right) << c.text;
+  }
+}
+
+TEST(TextHelpers, DigitTestsDifferOnlyOnEmptyText) {
+  const struct {
+    std::string_view text;
+    bool all, non_empty, hex;
+  } cases[] = {
+      {"", true, false, true},          {"0", true, true, true},
+      {"0123456789", true, true, true}, {"12a", false, false, false},
+      {"1F", false, false, true},       {"1f", false, false, false},
+      {" 1", false, false, false},      {"\xEF\xBC\x91", false, false, false},  // full-width 1
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AllDigits(c.text), c.all) << c.text;
+    EXPECT_EQ(NonEmptyDigits(c.text), c.non_empty) << c.text;
+    EXPECT_EQ(AllUpperHexDigits(c.text), c.hex) << c.text;
+  }
+}
+
+TEST(TextHelpers, DigitValues) {
+  EXPECT_EQ(DecimalValue(""), 0u);
+  EXPECT_EQ(DecimalValue("007"), 7u);
+  EXPECT_EQ(DecimalValue("4294967296"), 4294967296u);  // past 32 bits
+  EXPECT_EQ(DecimalValue("18446744073709551615"), UINT64_MAX);
+  EXPECT_EQ(HexadecimalValue("FF"), 255u);
+  EXPECT_EQ(HexadecimalValue("1A2B3C4D5E"), 0x1A2B3C4D5Eu);
+  const std::pair<char, int> hex[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15}, {'a', 10},
+                                      {'f', 15}, {'G', -1}, {'g', -1}, {' ', -1}, {'\x81', -1}};
+  for (auto [c, value] : hex) EXPECT_EQ(HexDigitValue(c), value) << c;
+}
+
+TEST(TextHelpers, CommaPiecesAreTrimmedAndNeverEmpty) {
+  using Pieces = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Pieces pieces;
+  } cases[] = {
+      {"", {}},
+      {",,  ,", {}},
+      {"a", {"a"}},
+      {" a , b,c ", {"a", "b", "c"}},
+      {"a,,b,", {"a", "b"}},
+      {"\t1 2\r\n,3", {"1 2", "3"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommaPieces(c.text), c.pieces) << c.text;
+}
+
+TEST(TextHelpers, CommaFieldsKeepEveryFieldWhereItStands) {
+  using Fields = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Fields fields;
+  } cases[] = {
+      {"", {""}},
+      {",", {"", ""}},
+      {"a", {"a"}},
+      {" a ,b", {" a ", "b"}},
+      {"a,,b,", {"a", "", "b", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommaFields(c.text), c.fields) << c.text;
+}
+
+TEST(TextHelpers, ScriptStringsCannotCloseTheStringOrTheScript) {
+  const struct {
+    std::string_view value, script;
+  } cases[] = {
+      {"", ""},
+      {"plain 0312", "plain 0312"},
+      {"a\"b\\c", "a\\\"b\\\\c"},
+      {"</script><b>", "\\x3C/script\\x3E\\x3Cb\\x3E"},
+      {"1\n2\r\t\x7F", "1\\x0A2\\x0D\\x09\\x7F"},
+      {"\x95\x5C\x83\x5C", "\x95\x5C\x83\x5C"},  // trail bytes 0x5C are no escapes
+      {"\x81", "\x81"},                          // a lead byte at the end stands alone
+      {"\xFD\"", "\xFD\\\""},                    // 0xFD leads nothing: the quote is escaped
+      {"\xFC\"", "\xFC\""},                      // 0xFC leads: the quote is its trail byte
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    AppendScriptString(out, c.value);
+    EXPECT_EQ(out, "x" + std::string(c.script)) << c.value;
+  }
+}
+
+TEST(TextHelpers, LineEndsAsCrLf) {
+  const struct {
+    std::string_view text, every_end, bare_lf;
+  } cases[] = {
+      {"", "", ""},
+      {"a\nb", "a\r\nb", "a\r\nb"},
+      {"a\r\nb\r\n", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"a\rb", "a\r\nb", "a\rb"},  // a lone CR is a line end for one and kept by the other
+      {"\n\n", "\r\n\r\n", "\r\n\r\n"},
+      {"a\r\r\n", "a\r\n\r\n", "a\r\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CrLfLineEnds(c.text), c.every_end) << c.text;
+    EXPECT_EQ(CrBeforeBareLf(c.text), c.bare_lf) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace z7

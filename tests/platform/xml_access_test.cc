@@ -41,7 +41,7 @@ TEST_F(XmlFileTest, ShiftJisFileLoadsAndTextComesBackAsItsBytes) {
       Write("user.z7d1", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<USER>\r\n" +
                              body + "\r\n</USER>\r\n</root>");
   CXMLAccess xml;
-  ASSERT_EQ(xml.Load(path), 1) << xml.error();
+  ASSERT_TRUE(xml.Load(path).ok()) << xml.error();
   EXPECT_EQ(xml.error(), "");
   EXPECT_EQ(TextOf(xml, "USER"), "\n" + body + "\n");
 }
@@ -65,7 +65,7 @@ TEST(XmlTextTest, TextFollowsTheParserRules) {
   };
   for (const auto& c : cases) {
     CXMLAccess xml;
-    ASSERT_EQ(xml.LoadBytes("<root>" + std::string(c.element) + "</root>", "case"), 1)
+    ASSERT_TRUE(xml.LoadBytes("<root>" + std::string(c.element) + "</root>", "case").ok())
         << c.rule << ": " << xml.error();
     EXPECT_EQ(TextOf(xml, "a"), c.text) << c.rule;
   }
@@ -73,10 +73,10 @@ TEST(XmlTextTest, TextFollowsTheParserRules) {
 
 TEST(XmlTextTest, RepeatedTagsComeInDocumentOrderWithTheirChildNodes) {
   CXMLAccess xml;
-  ASSERT_EQ(xml.LoadBytes("<root><h9321>1</h9321><x><h9321>2<![CDATA[3]]></h9321></x>"
-                          "<h9321/><h9322>4</h9322></root>",
-                          "case"),
-            1);
+  ASSERT_TRUE(xml.LoadBytes("<root><h9321>1</h9321><x><h9321>2<![CDATA[3]]></h9321></x>"
+                            "<h9321/><h9322>4</h9322></root>",
+                            "case")
+                  .ok());
   std::vector<XmlElement> found = xml.ElementsByTagName("h9321");
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].Name(), "h9321");
@@ -113,7 +113,8 @@ TEST(XmlTextTest, EscapedTextLoadsBackUnchanged) {
   };
   for (const std::string& text : texts) {
     CXMLAccess xml;
-    ASSERT_EQ(xml.LoadBytes("<root><a>" + EscapeXmlText(text) + "</a></root>", "case"), 1) << text;
+    ASSERT_TRUE(xml.LoadBytes("<root><a>" + EscapeXmlText(text) + "</a></root>", "case").ok())
+        << text;
     std::string expected = text;
     if (expected == "1\r\n2") expected = "1\n2";
     EXPECT_EQ(TextOf(xml, "a"), expected);
@@ -138,7 +139,7 @@ TEST(XmlTextTest, MalformedDocumentsFailNamingFileAndLine) {
   };
   for (const auto& c : cases) {
     CXMLAccess xml;
-    EXPECT_EQ(xml.LoadBytes(c.bytes, "saved.z7d1"), 0) << c.what;
+    EXPECT_FALSE(xml.LoadBytes(c.bytes, "saved.z7d1").ok()) << c.what;
     EXPECT_NE(xml.error().find("saved.z7d1: " + std::string(c.line) + ": "), std::string::npos)
         << c.what << ": " << xml.error();
     EXPECT_TRUE(xml.ElementsByTagName("root").empty()) << c.what;
@@ -163,7 +164,7 @@ TEST(XmlDepthTest, NestingUpToTheLimitReadsAndDeeperIsRefusedAtItsLine) {
   for (const auto& c : cases) {
     CXMLAccess xml;
     std::string bytes = Nested(c.depth);
-    ASSERT_EQ(xml.LoadBytes(bytes, "deep.z7d1"), c.loads ? 1 : 0) << c.depth;
+    ASSERT_EQ(xml.LoadBytes(bytes, "deep.z7d1").ok(), c.loads) << c.depth;
     if (c.loads) {
       // The whole text, read from the root down through every level.
       std::string text;
@@ -183,16 +184,19 @@ TEST(XmlDepthTest, NestingUpToTheLimitReadsAndDeeperIsRefusedAtItsLine) {
 TEST_F(XmlFileTest, MissingFileOrFolderFailsNamingIt) {
   CXMLAccess xml;
   std::string missing = (folder_ / "none.z7d1").string();
-  EXPECT_EQ(xml.Load(missing), 0);
-  EXPECT_EQ(xml.error(), missing + ": no such file");
-  EXPECT_EQ(xml.Load(folder_.string()), 0);
-  EXPECT_EQ(xml.error(), folder_.string() + ": a folder, not a file");
+  Status loaded = xml.Load(missing);
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.message(), missing + ": no such file");
+  EXPECT_EQ(xml.error(), loaded.message());
+  loaded = xml.Load(folder_.string());
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.message(), folder_.string() + ": a folder, not a file");
 }
 
 TEST_F(XmlFileTest, FailedLoadForgetsThePreviousDocument) {
   CXMLAccess xml;
-  ASSERT_EQ(xml.Load(Write("good.xml", "<root><a>1</a></root>")), 1);
-  EXPECT_EQ(xml.Load(Write("bad.xml", "<root><a>1</a>")), 0);
+  ASSERT_TRUE(xml.Load(Write("good.xml", "<root><a>1</a></root>")).ok());
+  EXPECT_FALSE(xml.Load(Write("bad.xml", "<root><a>1</a>")).ok());
   EXPECT_TRUE(xml.ElementsByTagName("a").empty());
 }
 

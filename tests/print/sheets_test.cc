@@ -89,7 +89,7 @@ TEST_F(SheetsTest, CommandLineIsTheCapturedDisplayUpToItsFirstBlank) {
   ASSERT_TRUE(state_.engine().RunCommandString(1, "*00011123#"));
   ASSERT_TRUE(Fill(ReportKind::kCommandLists, 0).ok());
   // The records in capture order, each line the display as the engine showed it.
-  ASSERT_EQ(CaptureCommandTable(state_, 0), 1);
+  ASSERT_TRUE(CaptureCommandTable(state_, 0));
   for (int line = 1; line <= 160; ++line) {
     std::string_view display = StagingField(state_.data().staging_table[line - 1],
                                             kStagingDisplayOffset, kStagingDisplayBytes);

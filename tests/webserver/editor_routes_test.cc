@@ -16,7 +16,8 @@
 namespace z7 {
 namespace {
 
-// The strings of `var <name>=[...];` in a script, unescaped (the values hold no escapes here).
+// The strings of `var <name>=[...];` in a script as the browser reads them: \", \\ and \xNN
+// decoded.
 std::vector<std::string> ArrayOf(const std::string& script, const std::string& name) {
   std::vector<std::string> values;
   size_t at = script.find("var " + name + "=[");
@@ -26,9 +27,20 @@ std::vector<std::string> ArrayOf(const std::string& script, const std::string& n
   while (at < end) {
     size_t open = script.find('"', at);
     if (open >= end) break;
-    size_t close = script.find('"', open + 1);
-    values.push_back(script.substr(open + 1, close - open - 1));
-    at = close + 1;
+    std::string value;
+    size_t i = open + 1;
+    for (; i < script.size() && script[i] != '"'; ++i) {
+      if (script[i] == '\\' && i + 1 < script.size() && script[i + 1] == 'x') {
+        value += static_cast<char>(std::stoi(script.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else if (script[i] == '\\' && i + 1 < script.size()) {
+        value += script[++i];
+      } else {
+        value += script[i];
+      }
+    }
+    values.push_back(value);
+    at = i + 1;
   }
   return values;
 }

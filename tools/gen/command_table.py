@@ -31,6 +31,7 @@ BLOCK_RANGES = [
 ]
 
 BLOCK_LINE = re.compile(r"block\s+(\d+)\s+(\d+)\s+(\d+)")
+GROUP_LINE = re.compile(r"group\s+(\d+)\s+([a-z]+(?:-[a-z]+)*)")
 COMMAND_LINE = re.compile(r"(\d{3,4})" + r"\s+(\S+)" * 8)
 FIELD = re.compile(r"(\d+)(?:-(\d+))?")
 
@@ -98,12 +99,45 @@ def parse_command(match, source, line_number):
     )
 
 
+def read_group_families(path):
+    """family -> [group numbers] in file order, from the "group <number> <family>" lines."""
+    families = {}
+    seen = set()
+    for line_number, line in data_lines(path):
+        match = GROUP_LINE.fullmatch(line.strip())
+        if not match:
+            continue
+        group = parse_byte(match.group(1), "group", path, line_number, GROUPS)
+        if group in seen:
+            fail(path, line_number, f"group {group} named twice")
+        if group in (PLACEHOLDER_GROUP, NO_GROUP):
+            fail(path, line_number, f"group {group} is reserved")
+        seen.add(group)
+        families.setdefault(match.group(2), []).append(group)
+    return families
+
+
+def camel(family):
+    return "".join(word.capitalize() for word in family.split("-"))
+
+
+def group_constants(families):
+    out = ["", "// The command groups the code treats by what they are (the group lines of commands.txt)."]
+    for family, groups in families.items():
+        if len(groups) == 1:
+            out.append(f"inline constexpr uint8_t kGroup{camel(family)} = {groups[0]};")
+        else:
+            out.append(f"inline constexpr uint8_t kGroups{camel(family)}[] = "
+                       f"{{{', '.join(str(g) for g in groups)}}};")
+    return out
+
+
 def most_digits(field_byte):
     """The most digits of a field byte (a low nibble of 0 stands for MOST_DIGITS)."""
     return (field_byte & 0x0F) or MOST_DIGITS
 
 
-def block_map_header(blocks, starts):
+def block_map_header(blocks, starts, families):
     out = [
         "// Generated from data/commands.txt by tools/gen/command_table.py; do not edit.",
         "// The shape of the command attribute table: its blocks and the marks of its records.",
@@ -134,7 +168,7 @@ def block_map_header(blocks, starts):
         width = BLOCK_RANGES[index][1]
         out.append(f"    {{{int(first)}, {len(first)}, {width}, {start}, {count}}},  // block {index}: "
                    f"{first}-{str(int(first) + width - 1).zfill(len(first))}")
-    out += ["};", "}  // namespace z7"]
+    out += ["};"] + group_constants(families) + ["}  // namespace z7"]
     return "\n".join(out) + "\n"
 
 
@@ -153,6 +187,8 @@ def main(source, output, blocks_output):
             if count > width:
                 fail(source, line_number, f"block {index} has room for {width} records only")
             blocks.append([first, count, {}])
+        elif GROUP_LINE.fullmatch(line):
+            continue  # read by read_group_families
         elif match := COMMAND_LINE.fullmatch(line):
             if not blocks:
                 fail(source, line_number, "command before the first block line")
@@ -171,7 +207,7 @@ def main(source, output, blocks_output):
                 fail(source, line_number, f"{number} out of order")
             commands[offset] = (number, text)
         else:
-            fail(source, line_number, "expected a block line or a command line")
+            fail(source, line_number, "expected a block line, a group line or a command line")
     if len(blocks) != len(BLOCK_RANGES):
         fail(source, line_number, f"{len(blocks)} block lines, expected {len(BLOCK_RANGES)}")
 
@@ -201,7 +237,7 @@ def main(source, output, blocks_output):
     out += ["    " + row for row in rows]
     out += ["};", "}  // namespace z7"]
     write_if_changed(output, "\n".join(out) + "\n")
-    write_if_changed(blocks_output, block_map_header(blocks, starts))
+    write_if_changed(blocks_output, block_map_header(blocks, starts, read_group_families(source)))
 
 
 if __name__ == "__main__":

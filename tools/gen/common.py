@@ -5,6 +5,7 @@ import sys
 from pathlib import Path
 
 ENGINE = Path(__file__).resolve().parents[2] / "src" / "engine"
+DATA = Path(__file__).resolve().parents[2] / "data"  # the tables the generators share
 LIMITS = ENGINE / "limits.h"  # the sizes that the engine and the tables share
 
 

@@ -5,18 +5,29 @@ page's place in the group, navigation inside the group and back to the menu, and
 (form[name=z7form]) whose fields of class "z7v" carry the names of the page's data script in the
 script's order. The shared script common/page.js fills them from arVals, refuses to submit a page
 whose values did not arrive, and builds the rows of the sliced phone book. Each field is labelled
-with its command, address and field, the command's name where the table below gives one, and the
+with its command, address and field, the setting's name (data/command_names.txt), and the
 values it takes; the control fits the values: a check box for 0/1 and a list for a short range,
 each beside the text box that is posted (kept in step by page.js), and the text box as wide as
 the field's digits."""
 
 import html
+import json
 import re
 from pathlib import Path
 
 import editor_pages
+import small_values
+from command_groups import (NETWORK_ADDRESS_GROUPS, OPTION_BIT_GROUPS, PORT_GROUPS, SHOW_ONLY_GROUPS,
+                            SMALL_VALUE_GROUPS)
 
 MENU = "hoshu.html"
+# The search of every page (common/search.js, its style and the index made here): what it finds
+# links to the field's page with the field's name as the fragment.
+SEARCH_INDEX = "search_index.js"
+SEARCH_HEAD = [
+    '<link rel="stylesheet" type="text/css" href="../common/search.css">',
+    '<script type="text/javascript" src="../common/search.js"></script>',
+]
 # The configuration check's page; its script is the check's report, made by the server.
 CHECK_PAGE = "check.html"
 CHECK_SCRIPT = "check.js"
@@ -36,26 +47,8 @@ NOT_KEPT_NOTE = ("網掛けの項目は電話機で設定する項目です。"
 # Where page.js names the refused fields of the last submission, at the top of the page.
 REFUSED_PLACE = '<div id="z7refused" hidden></div>'
 
-# Groups of commands that share one meaning, by the group column of data/commands.txt.
-GROUP_MEANINGS = {
-    "0": "ビット設定",
-    "94": "番号設定",
-    "160": "ボタン機能",
-    "228": "内線キー",
-    "195": "IPアドレス",
-    "196": "ポート番号",
-    "198": "IPアドレス",
-    "199": "ポート番号",
-    "22": "状態表示", "34": "状態表示", "67": "状態表示", "96": "状態表示", "98": "状態表示",
-    "100": "状態表示", "107": "状態表示", "197": "状態表示",
-}
-# Show-only groups: their fields are shown read-only (posting one back runs a show).
-SHOW_ONLY_GROUPS = {"22", "34", "67", "96", "98", "100", "107", "197"}
-NETWORK_ADDRESS_GROUPS = {"195", "198"}
-PORT_GROUPS = {"196", "199"}
 PORT_RANGE = "0-65535"
 ADDRESS_RANGE = "nnn.nnn.nnn.nnn (12桁)"
-SMALL_VALUE_GROUPS = {"4", "8", "10", "16", "17"}
 
 # The page-filled kinds v and w: a heading and a paragraph (HTML) each, by group and name.
 NOTES = {
@@ -109,17 +102,6 @@ NOTES = {
 }
 
 
-def load_meanings(path):
-    """command -> its name, from the "meaning <command> <text>" lines of the catalogue."""
-    meanings = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            match = re.fullmatch(r"meaning\s+(\d{3,4})\s+(\S.*)", line.strip())
-            if match:
-                meanings[match.group(1)] = match.group(2)
-    return meanings
-
-
 def load_checks(path):
     """command -> the check of every field (address fields first), from data/settings.txt."""
     checks = {}
@@ -132,37 +114,31 @@ def load_checks(path):
 
 
 def load_small_values(path):
-    """selector -> (lowest, highest) of the one-digit settings, from the engine's own table."""
-    text = Path(path).read_text(encoding="utf-8")
-    block = text[text.index("kSmallValueSelectors[]"):]
-    block = block[:block.index("};")]
-    out = {}
-    for row in re.findall(r"\{(\w+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", block):
-        selector = row[0]
-        if not selector.isdigit():
-            match = re.search(rf"{selector}\s*=\s*(\d+)", text)
-            selector = match.group(1)
-        out[int(selector)] = (int(row[5]), int(row[6]))
-    return out
+    """selector -> (lowest, highest) of the one-digit settings, from data/small_values.txt."""
+    return {row[0]: (row[5], row[6]) for row in small_values.read_small_values(path)}
 
 
 class Catalogue:
     """What the page files need beside the pages: the command layouts and what each field takes."""
 
     def __init__(self, groups, pages, commands, command_rows, checks, small_values, meanings,
-                 keeping=None):
+                 keeping=None, item_names=None):
         self.groups, self.pages, self.commands = groups, pages, commands
         self.rows, self.checks, self.small = command_rows, checks, small_values
-        self.meanings = meanings
+        self.meanings = meanings  # command -> (name, [field names]), from command_names.load
+        self.item_names = item_names or {}  # memory item -> its name
         self.keeping = keeping  # kept_settings.Keeping; None marks nothing
 
     def is_kept(self, name):
         return self.keeping is None or self.keeping.is_kept_name(name)
 
-    def meaning(self, command):
-        if command in self.meanings:
-            return self.meanings[command]
-        return GROUP_MEANINGS.get(self.rows[command]["group"], "")
+    def meaning(self, command, field=None):
+        """The setting's name (command_names.py), with its field's name where the command names
+        its data fields one by one: "日付 (月)"."""
+        name, fields = self.meanings[command]
+        if field is not None and field < len(fields):
+            return f"{name} ({fields[field]})"
+        return name
 
     def field_values(self, command, field):
         """(text for the range column, the list of values when they are few, or None)."""
@@ -173,7 +149,7 @@ class Catalogue:
         digits = f"{most}桁" if fewest == most else f"{fewest}-{most}桁"
         group = row["group"]
         low_high = None
-        if group == "0":
+        if group in OPTION_BIT_GROUPS:
             low_high = CHECK_BOX
         elif group in SMALL_VALUE_GROUPS and row["p10"] in self.small:
             low_high = self.small[row["p10"]]
@@ -248,7 +224,8 @@ def h_row(catalogue, name):
             options = "".join(f'<option value="{v}">{v}</option>' for v in values)
             companion = f'<select class="z7pick" data-for="{name}">{options}</select>'
         control = companion + text
-    return [command, address, item, catalogue.meaning(command), control, range_text]
+    return [command, address, item, catalogue.meaning(command, k if data else None), control,
+            range_text]
 
 
 BUTTON_PARTS = {"i92": ["ラベル", "機能文字", "引数"], "i14": ["ラベル", "機能文字_引数"]}
@@ -272,7 +249,7 @@ def i_row(name):
     return ["", where, label, "ボタン機能", control, values]
 
 
-def m_row(name):
+def m_row(name, item_names):
     subtype = name[3]
     if subtype in "12":
         number = name[5:8]
@@ -294,7 +271,8 @@ def m_row(name):
     item = int(name[1:4])
     indexes = " ".join(re.findall(r"_(\d+)", name))
     control = f'<span class="z7v z7memory" data-name="{name}"></span>'
-    return ["", indexes, "", f"メモリ項目 {item}", control, "表示のみ"]
+    meaning = f"メモリ項目 {item}" + (f" {item_names[item]}" if item in item_names else "")
+    return ["", indexes, "", meaning, control, "表示のみ"]
 
 
 def t_rows(name_prefix):
@@ -325,6 +303,7 @@ def head(title, script_name=None):
         f"<title>{html.escape(title)}</title>",
         '<link rel="stylesheet" type="text/css" href="../common/page.css">',
         '<script type="text/javascript" src="../common/page.js"></script>',
+        *SEARCH_HEAD,
     ]
     lines += EDITOR_PARTS
     if script_name:
@@ -438,7 +417,7 @@ def field_table(catalogue, page):
             elif kind == "i":
                 cells = i_row(name)
             elif kind == "m":
-                cells = m_row(name)
+                cells = m_row(name, catalogue.item_names)
             elif kind == "t":
                 if not name.endswith("n2"):
                     continue
@@ -597,6 +576,51 @@ def page_lines(catalogue, group, page):
     return settings_page(catalogue, group, page)
 
 
+def search_rows(catalogue, page):
+    """[field name, address, field] of every command field, [field name, indexes, "", name] of
+    every memory field a page shows by itself (the pages whose names wait for a selector or a
+    slice have no fixed rows)."""
+    if any(item.fixed is not None or item.slices > 1 for item in page.items):
+        return []
+    rows = []
+    for item in page.items:
+        if item.format[0] not in "hm":
+            continue
+        for name in item.names(selector=0):
+            if name[0] == "h":
+                _, address, field = h_row(catalogue, name)[:3]
+                rows.append([name, address, field])
+            elif name[3] not in "012":
+                _, indexes, _, meaning = m_row(name, catalogue.item_names)[:4]
+                rows.append([name, indexes, "", meaning])
+    return rows
+
+
+def search_index(catalogue):
+    """The script that the search reads: the setting names by command (the name, then the field
+    names), the pages (file and title) and the rows on each in menu order, a row being its page's
+    place in the list and its search_rows entry. The values come from the server
+    (z7search_values.js) as they stand."""
+    pages, rows = [], []
+    for group in catalogue.groups:
+        for page in group["list"]:
+            found = search_rows(catalogue, page)
+            if not found:
+                continue
+            title = f"{group['title']} ({page.number}/{len(group['list'])})"
+            pages.append([page.file_name, title])
+            rows += [[len(pages) - 1, *row] for row in found]
+    names = {command: [name, *fields] for command, (name, fields) in catalogue.meanings.items()}
+
+    def script_value(values):
+        return json.dumps(values, ensure_ascii=False, separators=(",", ":"))
+
+    return ["// The search index of the settings pages; made with the pages, do not edit.",
+            f"var z7SearchNames={script_value(names)};",
+            f"var z7SearchPages={script_value(pages)};",
+            "var z7SearchRows=[", *(script_value(row) + "," for row in rows), "];"]
+
+
 def write_pages(catalogue, root):
     folder = Path(root) / "hoshu"
     folder.mkdir(parents=True, exist_ok=True)
@@ -610,6 +634,10 @@ def write_pages(catalogue, root):
     editor_pages.write_editor_pages(catalogue, root, written, write_bytes)
     text = "\r\n".join(menu_page(catalogue.groups)) + "\r\n"
     write_bytes(folder / MENU, text.encode("cp932"))
+    common = Path(root) / "common"
+    common.mkdir(parents=True, exist_ok=True)
+    text = "\r\n".join(search_index(catalogue)) + "\r\n"
+    write_bytes(common / SEARCH_INDEX, text.encode("cp932"))
     text = "\r\n".join(check_page(catalogue.groups)) + "\r\n"
     write_bytes(folder / CHECK_PAGE, text.encode("cp932"))
 

@@ -16,6 +16,7 @@ import sys
 from pathlib import Path
 
 from command_table import COMMAND_LINE, parse_fields
+import command_names
 import page_files
 from common import ENGINE, data_lines, fail, write_if_changed
 import kept_settings
@@ -235,8 +236,6 @@ def load(pages_path, commands_path):
                 fail(pages_path, number, f"group {group['number']} out of order")
             groups.append(group)
             page = None
-        elif text.startswith("meaning "):
-            continue  # the names of the commands, for the page files (page_files.py)
         elif text.startswith("page "):
             match = PAGE_LINE.fullmatch(text)
             if not match or group is None:
@@ -348,11 +347,12 @@ def write_table(groups, pages, output, sizes_output):
 
 def write_web(groups, pages, commands, pages_path, commands_path, root):
     folder = Path(commands_path).parent
+    names, item_names = command_names.load(folder / "command_names.txt", commands_path)
     catalogue = page_files.Catalogue(
         groups, pages, commands, ROWS, page_files.load_checks(folder / "settings.txt"),
-        page_files.load_small_values(ENGINE / "group_options.cc"),
-        page_files.load_meanings(pages_path),
-        kept_settings.Keeping(commands_path, folder / "keytables.txt"))
+        page_files.load_small_values(folder / "small_values.txt"),
+        names,
+        kept_settings.Keeping(commands_path, folder / "keytables.txt"), item_names)
     page_files.write_pages(catalogue, root)
 
 

@@ -12,6 +12,7 @@
 #include "app/link_button_files.h"
 #include "app/project_file_kinds.h"
 #include "app/tool_state.h"
+#include "datafiles/command_string.h"
 #include "datafiles/dataset_reader.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_file.h"
@@ -21,6 +22,7 @@
 #include "link/http_framing.h"
 #include "link/link_files.h"
 #include "link/link_timing.h"
+#include "platform/file_read.h"
 #include "platform/timeouts.h"
 #include "platform/xml_access.h"
 #include "texts.h"
@@ -66,11 +68,12 @@ struct Request {
   std::string authorization;  // the header's value as sent
 };
 
+// The whole file, or nothing when it cannot be read: the simulator then answers as for an empty
+// file, as the main unit does.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
 }
 
 // The text between the line holding `open` and `close`.
