@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "app/phone_book_project.h"
 #include "app/project_save.h"
@@ -128,9 +126,9 @@ std::string ToCp932Text(std::string_view bytes, std::vector<std::string>& notes)
       out += *converted;
     } else {
       std::string where;
-      std::vector<CsvRecord> records = ParseCsv(text, line);
+      CsvTable records = ParseCsv(text, line);
       if (!records.empty()) {
-        const std::vector<std::string>& fields = records.front().fields;
+        std::span<const std::string_view> fields = records.front().fields;
         for (size_t column = 0; column < fields.size() && where.empty(); ++column) {
           if (!Utf8ToCp932(fields[column])) {
             where = " column " + std::to_string(column + 1) + ": the character " +
@@ -152,10 +150,10 @@ void ClearUserInformation(UserInformation& information) {
 
 void Apply(ToolState& state, PhoneBookKind kind, std::string_view work_text,
            const std::optional<std::string>& user_record, bool own_work_file = false,
-           std::vector<std::string> notes = {}) {
+           std::vector<std::string> notes = {}, const CsvTable* parsed = nullptr) {
   UserInformation& information = state.data().defaults.user_information;
   ClearUserInformation(information);
-  PhoneBookLoad load = ReadWorkFile(state, kind, work_text, own_work_file);
+  PhoneBookLoad load = ReadWorkFile(state, kind, work_text, own_work_file, parsed);
   if (user_record) ReadUserRecord(*user_record, information);
   if (load.user_record) ReadUserRecord(*load.user_record, information);
   notes.insert(notes.end(), load.notes.begin(), load.notes.end());
@@ -216,7 +214,7 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
   }
   std::vector<std::string> notes;
   std::string text = ToCp932Text(*bytes, notes);
-  std::vector<CsvRecord> records = ParseCsv(text);
+  CsvTable records = ParseCsv(text);
   if (!records.empty() && records.back().unterminated_quote) {
     // A file cut short inside a quoted field: what follows the cut would be lost on a save.
     error = std::string(texts::kReadFailed) + path + ": line " +
@@ -224,7 +222,7 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
             " opens a quote that the file never closes (is the file cut short?)";
     return false;
   }
-  Apply(state, CsvKindOf(text), text, std::nullopt, false, std::move(notes));
+  Apply(state, CsvKindOf(text), text, std::nullopt, false, std::move(notes), &records);
   return true;
 }
 

@@ -1,57 +1,126 @@
 #include "datafiles/phone_book_csv.h"
 
-namespace z7 {
+#include <array>
+#include <cstring>
 
-std::vector<CsvRecord> ParseCsv(std::string_view text, int first_line) {
-  std::vector<CsvRecord> records;
+namespace z7 {
+namespace {
+
+// The bytes that end an unquoted field: one table step a byte of the file.
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> ends{};
+  ends[','] = ends['\r'] = ends['\n'] = true;
+  return ends;
+}();
+
+}  // namespace
+
+CsvTable ParseCsv(std::string_view text, int first_line) {
+  CsvTable table;
+  // A phone book has seven fields a line of some 40 bytes: reserving by that saves the regrowth.
+  table.fields.reserve(text.size() / 5 + 1);
+  table.records.reserve(text.size() / 32 + 1);
+  std::vector<size_t> first_field;  // each record's first field in `table.fields`
+  first_field.reserve(table.records.capacity());
+  char* unquoted_end = nullptr;  // an unescaped field is never longer than its text
+  auto StartCopy = [&] {
+    if (!table.unquoted) {
+      table.unquoted = std::make_unique<char[]>(text.size());
+      unquoted_end = table.unquoted.get();
+    }
+    return unquoted_end;
+  };
   int line = first_line;
+  const char* const data = text.data();
+  const size_t size = text.size();
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < size) {
+    first_field.push_back(table.fields.size());
     CsvRecord record;
     record.line = line;
-    std::string field;
-    bool quoted = false;      // inside a quoted part
-    bool record_end = false;  // a line end outside quotes ended the record
-    while (i < text.size() && !record_end) {
-      char c = text[i++];
-      if (quoted) {
-        if (c == '"') {
-          if (i < text.size() && text[i] == '"') {
-            field += '"';
-            ++i;
-          } else {
-            quoted = false;
+    bool record_end = false;
+    while (!record_end) {
+      std::string_view field;
+      bool quoted = false;
+      if (i < size && data[i] == '"') {
+        // A quoted field: a view of its text when it holds no doubled quote, else a copy of it
+        // with each doubled quote made single.
+        size_t start = ++i;
+        char* copy = nullptr;
+        while (true) {
+          if (i >= size) {
+            quoted = true;
+            break;
           }
-        } else {
-          if (c == '\n' || (c == '\r' && (i >= text.size() || text[i] != '\n'))) ++line;
-          field += c;
+          char c = data[i++];
+          if (c == '"') {
+            if (i < size && data[i] == '"') {
+              if (copy == nullptr) {
+                copy = StartCopy();
+                std::memcpy(copy, data + start, i - start);
+                unquoted_end += i - start;
+              } else {
+                *unquoted_end++ = '"';
+              }
+              ++i;
+              continue;
+            }
+            break;
+          }
+          if (c == '\n' || (c == '\r' && (i >= size || data[i] != '\n'))) ++line;
+          if (copy != nullptr) *unquoted_end++ = c;
         }
-      } else if (c == '"' && field.empty()) {
-        quoted = true;
-      } else if (c == ',') {
-        record.fields.push_back(std::move(field));
-        field.clear();
-      } else if (c == '\r' || c == '\n') {
-        if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
-        ++line;
-        record_end = true;
+        size_t end = quoted ? i : i - 1;  // the closing quote is not part of the field
+        field = copy != nullptr ? std::string_view(copy, unquoted_end - copy)
+                                : std::string_view(data + start, end - start);
+        if (!quoted) {
+          // Text after the closing quote belongs to the same field as it stands, quotes too.
+          size_t rest = i;
+          while (i < size && data[i] != ',' && data[i] != '\r' && data[i] != '\n') ++i;
+          if (i > rest) {
+            if (copy == nullptr) {
+              copy = StartCopy();
+              std::memcpy(copy, field.data(), field.size());
+              unquoted_end += field.size();
+            }
+            std::memcpy(unquoted_end, data + rest, i - rest);
+            unquoted_end += i - rest;
+            field = std::string_view(copy, unquoted_end - copy);
+          }
+        }
       } else {
-        field += c;
+        size_t start = i;
+        while (i < size && !kEndsField[static_cast<uint8_t>(data[i])]) ++i;
+        field = std::string_view(data + start, i - start);
       }
+      table.fields.push_back(field);
+      if (quoted) {
+        record.unterminated_quote = true;
+        break;
+      }
+      if (i >= size) break;
+      char c = data[i++];
+      if (c == ',') continue;
+      if (c == '\r' && i < size && data[i] == '\n') ++i;
+      ++line;
+      record_end = true;
     }
-    record.unterminated_quote = quoted;
-    record.fields.push_back(std::move(field));
-    records.push_back(std::move(record));
+    table.records.push_back(record);
   }
-  return records;
+  for (size_t r = 0; r < table.records.size(); ++r) {
+    size_t last = r + 1 < table.records.size() ? first_field[r + 1] : table.fields.size();
+    table.records[r].fields = std::span<const std::string_view>(
+        table.fields.data() + first_field[r], last - first_field[r]);
+  }
+  return table;
 }
 
-std::string JoinCsv(const std::vector<std::string>& fields) {
+std::string JoinCsv(std::span<const std::string_view> fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
-    const std::string& field = fields[i];
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    std::string_view field = fields[i];
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
       line += field;
       continue;
     }

@@ -206,34 +206,39 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
 
 }  // namespace
 
-int DialCode(char c) {
-  if (c == '\0') return 0;
-  const char* found = std::strchr(kDialCharacters, c);
-  return found ? static_cast<int>(found - kDialCharacters) + 1 : 0;
-}
+// Every entry of a book goes through the dial codes of its number: one table step a character.
+constexpr std::array<uint8_t, 256> kDialCodeOf = [] {
+  std::array<uint8_t, 256> codes{};
+  for (size_t i = 0; kDialCharacters[i] != '\0'; ++i) {
+    codes[static_cast<uint8_t>(kDialCharacters[i])] = static_cast<uint8_t>(i + 1);
+  }
+  return codes;
+}();
+
+int DialCode(char c) { return kDialCodeOf[static_cast<uint8_t>(c)]; }
 
 bool IsDialCharacter(char c) { return DialCode(c) != 0; }
 
 std::string UnpackNumber(const uint8_t* packed) {
-  std::string number;
-  for (size_t i = 0; i < kNumberCharacters; ++i) {
-    int code = i % 2 == 0 ? packed[i / 2] & 0x0F : packed[i / 2] >> 4;
+  char number[kNumberCharacters];
+  size_t length = 0;
+  for (; length < kNumberCharacters; ++length) {
+    int code = length % 2 == 0 ? packed[length / 2] & 0x0F : packed[length / 2] >> 4;
     if (code == 0) break;
-    number += kDialCharacters[code - 1];
+    number[length] = kDialCharacters[code - 1];
   }
-  return number;
+  return std::string(number, length);
 }
 
 bool PackNumber(std::string_view number, uint8_t* packed) {
   if (number.size() > kNumberCharacters) return false;
-  for (char c : number) {
-    if (!IsDialCharacter(c)) return false;
-  }
-  std::memset(packed, 0, kPackedNumberBytes);
+  uint8_t codes[kPackedNumberBytes] = {};
   for (size_t i = 0; i < number.size(); ++i) {
     int code = DialCode(number[i]);
-    packed[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? code : code << 4);
+    if (code == 0) return false;
+    codes[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? code : code << 4);
   }
+  std::memcpy(packed, codes, kPackedNumberBytes);
   return true;
 }
 

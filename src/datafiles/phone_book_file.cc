@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <span>
 
 #include "datafiles/phone_book_csv.h"
 #include "datafiles/phone_book_entry.h"
@@ -123,9 +123,7 @@ std::string GroupOf(std::string_view field) {
   std::string_view digits = LeadingDigits(field, kEntryGroupCharacters);
   int group = digits.empty() ? 0 : DecimalOf(digits);
   if (group < kFirstGroup || group > kLastGroup) group = kFirstGroup;
-  char text[4];
-  std::snprintf(text, sizeof text, "%02d", group);
-  return text;
+  return {static_cast<char>('0' + group / 10), static_cast<char>('0' + group % 10)};
 }
 
 // What a user's line becomes when it is stored differently from what it holds: one text per
@@ -138,7 +136,7 @@ void NoteChange(std::vector<std::string>& changes, int column, std::string_view 
 
 // The changes a store made to the fields of a user's speed-dial line, read back from the entry
 // stored. An empty cell taking its default is no change.
-void NoteSpeedDialChanges(const std::vector<std::string>& f, const SpeedDialText& stored,
+void NoteSpeedDialChanges(std::span<const std::string_view> f, const SpeedDialText& stored,
                           std::vector<std::string>& changes) {
   auto text_reason = [](std::string_view given) {
     if (given.find(',') != std::string_view::npos) return "a comma becomes a space";
@@ -177,7 +175,7 @@ void NoteSpeedDialChanges(const std::vector<std::string>& f, const SpeedDialText
 // user's file, `changes` names every field stored otherwise than it stands.
 bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_work_file,
                        std::string& reason, int& index, std::vector<std::string>& changes) {
-  const std::vector<std::string>& f = record.fields;
+  std::span<const std::string_view> f = record.fields;
   if (f.size() < kSpeedDialFields) {
     reason = "7 fields expected, found " + std::to_string(f.size());
     return false;
@@ -189,11 +187,11 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
   index = DecimalOf(f[0]);
   int capacity = SpeedDialCapacity(state.data());
   if (index >= capacity) {
-    reason = "speed-dial number " + f[0] + " is beyond the " + std::to_string(capacity) +
-             " entries of this phone book";
+    reason = "speed-dial number " + std::string(f[0]) + " is beyond the " +
+             std::to_string(capacity) + " entries of this phone book";
     return false;
   }
-  const std::string& number = f[1];
+  std::string_view number = f[1];
   if (number.size() > kNumberCharacters) {
     reason = "telephone number " + Quoted(number) + " is longer than 24 characters";
     return false;
@@ -207,7 +205,7 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
   std::string name = BlankControls(own_work_file ? f[2].substr(0, kEntryTextLimit)
                                                  : CutWhole(f[2], kEntryTextLimit));
   std::string reading = BlankControls(SpeedDialReading(f[3]));
-  std::string use = f[4].substr(0, kEntryUseDigits);
+  std::string use(f[4].substr(0, kEntryUseDigits));
   std::string group = GroupOf(f[5]);
   char trunk = '0';
   if (own_work_file) {
@@ -230,7 +228,7 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
   entry[kEntryTrunkOffset] = static_cast<uint8_t>(trunk - '0');
   if (StoreSpeedDialEntry(state.data(), state.phone_book(), index, entry) ==
       StoreResult::kPersonalRefused) {
-    reason = "extension " + use + " already owns 30 personal entries; entry " + f[0] +
+    reason = "extension " + use + " already owns 30 personal entries; entry " + std::string(f[0]) +
              " is left as it was";
     return false;
   }
@@ -241,9 +239,9 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
   return true;
 }
 
-void ReadSpeedDial(FileContext& state, const std::vector<CsvRecord>& records, bool own_work_file,
+void ReadSpeedDial(FileContext& state, std::span<const CsvRecord> records, bool own_work_file,
                    PhoneBookLoad& load) {
-  std::map<int, int> line_of;  // speed-dial number -> the line that gave it
+  std::vector<int> line_of(kSpeedDialEntries, 0);  // speed-dial number -> the line that gave it
   for (const CsvRecord& record : records) {
     if (record.IsBlank()) continue;
     if (record.unterminated_quote) {
@@ -262,13 +260,14 @@ void ReadSpeedDial(FileContext& state, const std::vector<CsvRecord>& records, bo
       load.notes.push_back(Note(record.line, change));
       ++load.changed;
     }
-    auto [earlier, inserted] = line_of.emplace(index, record.line);
-    if (!inserted) {
-      load.notes.push_back(Note(
-          record.line, "speed-dial number " + record.fields[0] + " was already given on line " +
-                           std::to_string(earlier->second) + "; this line replaces it"));
-      earlier->second = record.line;
+    int& earlier = line_of[index];
+    if (earlier != 0) {
+      load.notes.push_back(Note(record.line, "speed-dial number " + std::string(record.fields[0]) +
+                                                 " was already given on line " +
+                                                 std::to_string(earlier) +
+                                                 "; this line replaces it"));
     }
+    earlier = record.line;
     std::string_view reading = record.fields[3];
     if (std::any_of(reading.begin(), reading.end(), [](char c) {
           uint8_t byte = static_cast<uint8_t>(c);
@@ -311,7 +310,7 @@ std::string ExtensionReading(std::string_view field) {
 }
 
 bool ReadExtensionLine(FileContext& state, const CsvRecord& record, std::string& reason) {
-  const std::vector<std::string>& f = record.fields;
+  std::span<const std::string_view> f = record.fields;
   if (f.size() < kExtensionFields) {
     reason = "4 fields expected, found " + std::to_string(f.size());
     return false;
@@ -324,7 +323,7 @@ bool ReadExtensionLine(FileContext& state, const CsvRecord& record, std::string&
     return false;
   }
   int position = DecimalOf(f[0]);
-  const std::string& extension = f[1];
+  std::string extension(f[1]);
   if (extension.size() > kExtensionDigits || !AllDigits(extension)) {
     reason = "extension number " + Quoted(extension) + " is not 1-4 digits";
     return false;
@@ -341,15 +340,14 @@ bool ReadExtensionLine(FileContext& state, const CsvRecord& record, std::string&
   char keys[24];
   std::snprintf(keys, sizeof keys, "*0082%03d%s#", position, extension.c_str());
   if (!state.engine().RunCommandString(1, keys)) {
-    reason = "the numbering plan refuses extension number " + extension + " for " + f[0] +
-             "; its name is stored, its number is left as it was";
+    reason = "the numbering plan refuses extension number " + extension + " for " +
+             std::string(f[0]) + "; its name is stored, its number is left as it was";
     return false;
   }
   return true;
 }
 
-void ReadExtensions(FileContext& state, const std::vector<CsvRecord>& records,
-                    PhoneBookLoad& load) {
+void ReadExtensions(FileContext& state, std::span<const CsvRecord> records, PhoneBookLoad& load) {
   int lines = 0;
   for (const CsvRecord& record : records) {
     if (record.IsBlank()) continue;
@@ -401,14 +399,17 @@ void ExportSpeedDial(SystemData& data) {
     const uint8_t* entry = n < capacity ? data.phone_book + n * kPhoneBookEntrySize : kEmptyEntry;
     SpeedDialText text = ReadSpeedDialEntry(entry);
     uint8_t* row = Row(data, n);
-    char number[8];
-    std::snprintf(number, sizeof number, "%04d", n);
+    const char number[kSpeedDialNumberDigits] = {
+        static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+        static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
     std::memcpy(row + kRowNumberAt, number, kSpeedDialNumberDigits);
     PutRowText(row, kRowTelephoneAt, text.number);
     PutRowText(row, kRowNameAt, text.name);
     PutRowText(row, kRowReadingAt, text.reading);
     PutRowText(row, kRowUseAt, text.use);
-    PutRowText(row, kRowGroupAt, text.group + text.trunk);
+    PutRowText(row, kRowGroupAt, text.group);
+    row[kRowGroupAt + text.group.size()] = static_cast<uint8_t>(text.trunk);
+    row[kRowGroupAt + text.group.size() + 1] = '\0';
   }
 }
 
@@ -437,40 +438,52 @@ void ExportExtensionNumbers(ProgramEngine& engine, const std::vector<int>& numbe
   }
 }
 
+namespace {
+
+// Appends the work-file line of one staging row, without its line end.
+void AppendStagingLine(const uint8_t* row, PhoneBookKind kind, std::string& out) {
+  auto add = [&out](std::string_view field) {
+    out += field;
+    out += ',';
+  };
+  if (kind == PhoneBookKind::kSpeedDial) {
+    std::string_view group_and_trunk = RowText(row, kRowGroupAt, kEntryGroupCharacters + 1);
+    size_t group_size = group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1;
+    add(RowText(row, kRowNumberAt, kSpeedDialNumberDigits));
+    add(RowText(row, kRowTelephoneAt, kNumberCharacters));
+    add(RowText(row, kRowNameAt, kEntryTextLimit));
+    add(RowText(row, kRowReadingAt, kEntryTextLimit));
+    add(RowText(row, kRowUseAt, kEntryUseDigits));
+    add(group_and_trunk.substr(0, group_size));
+    out += group_and_trunk.substr(group_size);
+  } else {
+    std::string_view position = RowText(row, kRowPositionAt, kPositionDigits);
+    add(position.substr(0, position.find(' ')));
+    add(RowText(row, kRowExtensionAt, kExtensionDigits));
+    add(RowText(row, kRowExtensionNameAt, kExtensionNameTaken));
+    out += RowText(row, kRowExtensionReadingAt, kExtensionReadingBytes);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> StagingLines(const SystemData& data, PhoneBookKind kind) {
   std::vector<std::string> lines;
   for (int n = 0; n < kSpeedDialEntries; ++n) {
     const uint8_t* row = data.staging_table[n];
     if (row[0] == ' ') break;
-    std::vector<std::string_view> fields;
-    if (kind == PhoneBookKind::kSpeedDial) {
-      std::string_view group_and_trunk = RowText(row, kRowGroupAt, kEntryGroupCharacters + 1);
-      fields = {RowText(row, kRowNumberAt, kSpeedDialNumberDigits),
-                RowText(row, kRowTelephoneAt, kNumberCharacters),
-                RowText(row, kRowNameAt, kEntryTextLimit),
-                RowText(row, kRowReadingAt, kEntryTextLimit),
-                RowText(row, kRowUseAt, kEntryUseDigits),
-                group_and_trunk.substr(0, group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1),
-                group_and_trunk.substr(group_and_trunk.empty() ? 0 : group_and_trunk.size() - 1)};
-    } else {
-      std::string_view position = RowText(row, kRowPositionAt, kPositionDigits);
-      fields = {position.substr(0, position.find(' ')),
-                RowText(row, kRowExtensionAt, kExtensionDigits),
-                RowText(row, kRowExtensionNameAt, kExtensionNameTaken),
-                RowText(row, kRowExtensionReadingAt, kExtensionReadingBytes)};
-    }
     std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) line += ',';
-      line += fields[i];
-    }
+    AppendStagingLine(row, kind, line);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
 std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_view user_record) {
-  std::string file(user_record);
+  std::string file;
+  // One buffer for the whole file: a full row is at most some 100 bytes.
+  file.reserve(user_record.size() + 128 + static_cast<size_t>(kSpeedDialEntries) * 100);
+  file += user_record;
   if (kind == PhoneBookKind::kSpeedDial) {
     ExportSpeedDial(state.data());
     file += texts::kSpeedDialHeader;
@@ -479,8 +492,11 @@ std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_vie
     file += texts::kExtensionHeader;
   }
   file += "\r\n";
-  for (const std::string& line : StagingLines(state.data(), kind)) {
-    file += line;
+  const SystemData& data = state.data();
+  for (int n = 0; n < kSpeedDialEntries; ++n) {
+    const uint8_t* row = data.staging_table[n];
+    if (row[0] == ' ') break;
+    AppendStagingLine(row, kind, file);
     file += "\r\n";
   }
   return file;
@@ -488,15 +504,15 @@ std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_vie
 
 PhoneBookKind CsvKindOf(std::string_view bytes) {
   if (HasUserRecord(bytes)) bytes.remove_prefix(kWorkUserRecordBytes);
-  std::vector<CsvRecord> first = ParseCsv(bytes.substr(0, bytes.find_first_of("\r\n")));
-  if (!first.empty() && JoinCsv(first[0].fields) == texts::kExtensionHeader) {
+  CsvTable first = ParseCsv(bytes.substr(0, bytes.find_first_of("\r\n")));
+  if (!first.empty() && JoinCsv(first.front().fields) == texts::kExtensionHeader) {
     return PhoneBookKind::kExtensions;
   }
   return PhoneBookKind::kSpeedDial;
 }
 
 PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_view bytes,
-                           bool own_work_file) {
+                           bool own_work_file, const CsvTable* parsed) {
   PhoneBookLoad load;
   int first_line = 1;
   if (HasUserRecord(bytes)) {
@@ -504,18 +520,21 @@ PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_v
     first_line += LinesIn(*load.user_record);
     bytes.remove_prefix(kWorkUserRecordBytes);
   }
-  std::vector<CsvRecord> records = ParseCsv(bytes, first_line);
+  const bool parse_here = parsed == nullptr || load.user_record;
+  CsvTable table;
+  if (parse_here) table = ParseCsv(bytes, first_line);
+  std::span<const CsvRecord> records = parse_here ? table.records : parsed->records;
   if (!records.empty()) {
     // The first line is the column header whatever it holds; one that reads as an entry (its
     // first field a number) is named, since that entry is not loaded.
     const CsvRecord& header = records.front();
-    const std::string& first = header.fields.front();
-    if (!first.empty() && first.find_first_not_of("0123456789") == std::string::npos) {
+    std::string_view first = header.fields.front();
+    if (!first.empty() && first.find_first_not_of("0123456789") == std::string_view::npos) {
       load.notes.push_back("line " + std::to_string(header.line) +
                            ": taken as the column header, but it reads as an entry ('" +
                            JoinCsv(header.fields) + "'); that entry is not loaded");
     }
-    records.erase(records.begin());
+    records = records.subspan(1);
   }
   if (kind == PhoneBookKind::kSpeedDial) {
     ReadSpeedDial(state, records, own_work_file, load);

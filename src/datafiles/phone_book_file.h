@@ -14,6 +14,8 @@
 
 namespace z7 {
 
+struct CsvTable;
+
 enum class PhoneBookKind {
   kSpeedDial = 1,   // 短縮番号: 10,000 entries
   kExtensions = 2,  // 内線電話帳: 317 numbers
@@ -68,7 +70,9 @@ PhoneBookKind CsvKindOf(std::string_view bytes);
 // Reads a work file or user CSV file into SystemData. own_work_file: the file was written by this
 // tool for a transfer (the trunk group is the line's last character, names are cut plainly).
 // Stores entries row by row by their own numbers; afterwards the personal-entry index is rebuilt.
+// `parsed`, when given, is the caller's ParseCsv of the whole of `bytes`: it is used instead of a
+// second parse when the file has no USER record.
 PhoneBookLoad ReadWorkFile(FileContext& state, PhoneBookKind kind, std::string_view bytes,
-                           bool own_work_file);
+                           bool own_work_file, const CsvTable* parsed = nullptr);
 
 }  // namespace z7
