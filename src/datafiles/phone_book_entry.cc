@@ -43,31 +43,47 @@ void PutText(uint8_t* field, size_t bytes, std::string_view text) {
   std::memcpy(field, text.data(), std::min(bytes, text.size()));
 }
 
-// A name as the store keeps it: at most 20 bytes examined, delimiters blank, trail bytes of
-// double-byte characters untouched, and never a lead byte without its trail byte at the end.
-std::string CleanName(std::string_view name, size_t limit) {
-  std::string clean;
+// A text a store rule made from at most 20 bytes: kept on the stack, since every entry of a
+// phone-book load goes through the rules.
+struct ShortText {
+  char bytes[kEntryTextLimit];
+  size_t size = 0;
+  std::string_view View() const { return std::string_view(bytes, size); }
+};
+
+// A text as the store reads it from a record field: up to its first zero byte, at most `limit`.
+std::string_view UpToZero(std::string_view text, size_t limit) {
+  size_t length = 0;
+  while (length < text.size() && length < limit && text[length] != '\0') ++length;
+  return text.substr(0, length);
+}
+
+// A name as the store keeps it: at most `limit` (<= 20) bytes examined, delimiters blank, trail
+// bytes of double-byte characters untouched, and never a lead byte without its trail byte at the
+// end.
+void CleanName(std::string_view name, size_t limit, ShortText& clean) {
+  clean.size = 0;
   for (size_t i = 0; i < name.size() && i < limit; ++i) {
     uint8_t byte = static_cast<uint8_t>(name[i]);
     if (IsCp932LeadByte(byte)) {
       if (i + 1 >= name.size() || i + 1 >= limit) break;  // half a character: cut before it
-      clean += name.substr(i, 2);
+      clean.bytes[clean.size++] = name[i];
+      clean.bytes[clean.size++] = name[i + 1];
       ++i;
       continue;
     }
-    clean += IsDelimiterCharacter(byte) ? static_cast<char>(kBlank) : name[i];
+    clean.bytes[clean.size++] = IsDelimiterCharacter(byte) ? static_cast<char>(kBlank) : name[i];
   }
-  return clean;
 }
 
 // A reading: nothing when it holds a byte 0x80-0xA0 (a double-byte character), else the text
-// with its delimiters blank.
-bool CleanReading(std::string_view reading, size_t limit, std::string& clean) {
-  clean.clear();
+// (at most `limit` <= 20 bytes) with its delimiters blank.
+bool CleanReading(std::string_view reading, size_t limit, ShortText& clean) {
+  clean.size = 0;
   for (size_t i = 0; i < reading.size() && i < limit; ++i) {
     uint8_t byte = static_cast<uint8_t>(reading[i]);
     if (byte >= 0x80 && byte <= 0xA0) return false;
-    clean += IsDelimiterCharacter(byte) ? static_cast<char>(kBlank) : reading[i];
+    clean.bytes[clean.size++] = IsDelimiterCharacter(byte) ? static_cast<char>(kBlank) : reading[i];
   }
   return true;
 }
@@ -118,38 +134,55 @@ void AddDuplicatesOf(const uint8_t* book, int capacity, int index, PhoneBookChec
   }
 }
 
-// The store shared by every variant; `checks` is null for the plain store.
+// The use as the store writes it: 0-999, without leading zeros.
+std::string_view UseText(int use, char (&digits)[kEntryUseDigits]) {
+  if (use >= 100) {
+    digits[0] = static_cast<char>('0' + use / 100);
+    digits[1] = static_cast<char>('0' + use / 10 % 10);
+    digits[2] = static_cast<char>('0' + use % 10);
+    return std::string_view(digits, 3);
+  }
+  if (use >= 10) {
+    digits[0] = static_cast<char>('0' + use / 10);
+    digits[1] = static_cast<char>('0' + use % 10);
+    return std::string_view(digits, 2);
+  }
+  digits[0] = static_cast<char>('0' + use);
+  return std::string_view(digits, 1);
+}
+
+// The store shared by every variant; `checks` is null for the plain store. Every rule is decided
+// before the entry is written, so the entry is written in place (a refused entry keeps its bytes).
 StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int index,
-                  const EntryRecord& record, PhoneBookChecks* checks, bool store) {
+                  const SpeedDialFields& fields, PhoneBookChecks* checks, bool store) {
   if (index < 0 || index >= SpeedDialCapacity(data)) return StoreResult::kOutOfRange;
   uint8_t* entry = EntryAt(book, index);
   MarkPhoneBookChanged(data, static_cast<size_t>(index) * kPhoneBookEntrySize, kPhoneBookEntrySize);
-  EntryRecord old;
-  std::memcpy(old.data(), entry, kPhoneBookEntrySize);
-  EntryRecord result = old;
 
-  std::string name =
-      CleanName(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit), kEntryTextLimit);
-  PutText(result.data() + kEntryNameOffset, kEntryTextLimit + 1, name);
+  ShortText name;
+  CleanName(UpToZero(fields.name, kEntryTextLimit), kEntryTextLimit, name);
+  ShortText reading;
+  const bool reading_taken =
+      CleanReading(UpToZero(fields.reading, kEntryTextLimit), kEntryTextLimit, reading);
 
-  std::string reading;
-  if (CleanReading(FieldText(record.data() + kEntryReadingOffset, kEntryTextLimit), kEntryTextLimit,
-                   reading)) {
-    PutText(result.data() + kEntryReadingOffset, kEntryTextLimit + 1, reading);
-  }
-
-  std::string_view number = FieldText(record.data() + kEntryNumberOffset, kNumberCharacters);
+  std::string_view number = UpToZero(fields.number, kNumberCharacters);
   uint8_t packed[kPackedNumberBytes];
-  if (PackNumber(number, packed)) {
-    std::memcpy(result.data() + kEntryNumberOffset, packed, kPackedNumberBytes);
-  }
+  const bool number_packed = PackNumber(number, packed);
 
-  std::string_view use_text = FieldText(record.data() + kEntryUseOffset, kEntryUseDigits);
+  std::string_view use_text = UpToZero(fields.use, kEntryUseDigits);
   int use = use_text.empty() ? 0 : LeadingNumber(use_text, kEntryUseDigits);
-  std::string_view group = FieldText(record.data() + kEntryGroupOffset, kEntryGroupCharacters);
-  std::string group_text(group);
-  std::replace(group_text.begin(), group_text.end(), ',', static_cast<char>(kBlank));
-  uint8_t trunk = record[kEntryTrunkOffset] < kTrunkGroups ? record[kEntryTrunkOffset] : 0;
+  std::string_view group = UpToZero(fields.group, kEntryGroupCharacters);
+  char group_text[kEntryGroupCharacters];
+  size_t group_size = group.size();
+  for (size_t i = 0; i < group_size; ++i) {
+    group_text[i] = group[i] == ',' ? static_cast<char>(kBlank) : group[i];
+  }
+  auto set_group = [&](const char* text) {
+    group_text[0] = text[0];
+    group_text[1] = text[1];
+    group_size = kEntryGroupCharacters;
+  };
+  uint8_t trunk = fields.trunk < kTrunkGroups ? fields.trunk : 0;
 
   int personal_row = PersonalRowOf(use);
   if (personal_row >= 0) {
@@ -157,7 +190,7 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
     if (personal.count[personal_row] >= kPersonalSlots &&
         !RowHolds(personal, personal_row, index)) {
       if (checks) checks->ng_marks[index] = 1;
-      if (store && old[kEntryGroupOffset] == 0) {
+      if (store && entry[kEntryGroupOffset] == 0) {
         PutText(entry + kEntryGroupOffset, kEntryGroupCharacters + 1, "01");
         entry[kEntryTrunkOffset] = 0;
       }
@@ -167,41 +200,57 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
       RemoveEverywhere(personal, index);
       AddToRow(personal, personal_row, index);
     }
-    group_text = "01";
+    set_group("01");
     trunk = 0;
   } else if (use >= 0 && use <= kLastGeneralUse) {
     if (store) RemoveEverywhere(state.personal, index);
   } else {
-    use = StoredUse(old.data());  // a use the store does not know: the old use stays
+    use = StoredUse(entry);  // a use the store does not know: the old use stays
     if (use < 0) use = 0;
   }
   if (checks) {
     checks->ng_marks[index] = 0;
     checks->flagged[index] = 1;
-    int group_value = LeadingNumber(group_text, kEntryGroupCharacters);
+    int group_value =
+        LeadingNumber(std::string_view(group_text, group_size), kEntryGroupCharacters);
     if (use >= 1 && use < kSharedUse && group_value > kLastGeneralGroup &&
         group_value <= kLastGroup) {
       checks->general_group.Raise(index);
-      group_text = "01";
+      set_group("01");
     } else if (use == kSharedUse && group_value >= kFirstGroup &&
                group_value <= kLastGeneralGroup) {
       checks->shared_group.Raise(index);
-      group_text = "16";
+      set_group("16");
     } else if (use == 0 && !number.empty()) {
       checks->missing_use.Raise(index);
     } else {
       checks->flagged[index] = 0;
     }
   }
-  PutText(result.data() + kEntryUseOffset, kEntryUseDigits + 1, std::to_string(use));
-  PutText(result.data() + kEntryGroupOffset, kEntryGroupCharacters + 1, group_text);
-  result[kEntryTrunkOffset] = trunk;
+  if (!store) return StoreResult::kStored;
 
-  if (store) {
-    std::memcpy(entry, result.data(), kPhoneBookEntrySize);
-    if (checks) AddDuplicatesOf(book, SpeedDialCapacity(data), index, *checks);
-  }
+  PutText(entry + kEntryNameOffset, kEntryTextLimit + 1, name.View());
+  if (reading_taken) PutText(entry + kEntryReadingOffset, kEntryTextLimit + 1, reading.View());
+  if (number_packed) std::memcpy(entry + kEntryNumberOffset, packed, kPackedNumberBytes);
+  char use_digits[kEntryUseDigits];
+  PutText(entry + kEntryUseOffset, kEntryUseDigits + 1, UseText(use, use_digits));
+  PutText(entry + kEntryGroupOffset, kEntryGroupCharacters + 1,
+          std::string_view(group_text, group_size));
+  entry[kEntryTrunkOffset] = trunk;
+  if (checks) AddDuplicatesOf(book, SpeedDialCapacity(data), index, *checks);
   return StoreResult::kStored;
+}
+
+// The fields of an edit record as the store reads them.
+SpeedDialFields FieldsOf(const EntryRecord& record) {
+  return SpeedDialFields{
+      .number = FieldText(record.data() + kEntryNumberOffset, kNumberCharacters),
+      .name = FieldText(record.data() + kEntryNameOffset, kEntryTextLimit),
+      .reading = FieldText(record.data() + kEntryReadingOffset, kEntryTextLimit),
+      .use = FieldText(record.data() + kEntryUseOffset, kEntryUseDigits),
+      .group = FieldText(record.data() + kEntryGroupOffset, kEntryGroupCharacters),
+      .trunk = record[kEntryTrunkOffset],
+  };
 }
 
 }  // namespace
@@ -219,15 +268,20 @@ int DialCode(char c) { return kDialCodeOf[static_cast<uint8_t>(c)]; }
 
 bool IsDialCharacter(char c) { return DialCode(c) != 0; }
 
+size_t UnpackNumberInto(const uint8_t* packed, char* number) {
+  for (size_t pair = 0; pair < kPackedNumberBytes; ++pair) {
+    const uint8_t low = packed[pair] & 0x0F, high = packed[pair] >> 4;
+    if (low == 0) return pair * 2;
+    number[pair * 2] = kDialCharacters[low - 1];
+    if (high == 0) return pair * 2 + 1;
+    number[pair * 2 + 1] = kDialCharacters[high - 1];
+  }
+  return kNumberCharacters;
+}
+
 std::string UnpackNumber(const uint8_t* packed) {
   char number[kNumberCharacters];
-  size_t length = 0;
-  for (; length < kNumberCharacters; ++length) {
-    int code = length % 2 == 0 ? packed[length / 2] & 0x0F : packed[length / 2] >> 4;
-    if (code == 0) break;
-    number[length] = kDialCharacters[code - 1];
-  }
-  return std::string(number, length);
+  return std::string(number, UnpackNumberInto(packed, number));
 }
 
 bool PackNumber(std::string_view number, uint8_t* packed) {
@@ -276,13 +330,19 @@ void PhoneBookChecks::ClearFlags() {
 
 StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
                                 const EntryRecord& record) {
-  return Store(data, state, data.phone_book, index, record, nullptr, true);
+  return Store(data, state, data.phone_book, index, FieldsOf(record), nullptr, true);
+}
+
+StoreResult StoreSpeedDialFields(SystemData& data, PhoneBookState& state, int index,
+                                 const SpeedDialFields& fields) {
+  return Store(data, state, data.phone_book, index, fields, nullptr, true);
 }
 
 StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
                                 const EntryRecord& record, bool refresh_only) {
   EnsurePhoneBookCopies(data);
-  return Store(data, state, data.phone_book_edit_copy, index, record, &state.checks, !refresh_only);
+  return Store(data, state, data.phone_book_edit_copy, index, FieldsOf(record), &state.checks,
+               !refresh_only);
 }
 
 StoreResult StoreSpeedDialEntryChecked(SystemData& data, PhoneBookState& state, int index,
@@ -330,18 +390,29 @@ std::string_view FieldText(const uint8_t* field, size_t limit) {
   return std::string_view(text, length);
 }
 
-SpeedDialText ReadSpeedDialEntry(const uint8_t* entry) {
-  SpeedDialText text;
-  text.number = UnpackNumber(entry + kEntryNumberOffset);
-  text.name = FieldText(entry + kEntryNameOffset, kEntryTextLimit);
-  text.reading = FieldText(entry + kEntryReadingOffset, kEntryTextLimit);
-  text.use = FieldText(entry + kEntryUseOffset, kEntryUseDigits);
-  if (text.use.empty()) text.use = "0";
-  text.group = FieldText(entry + kEntryGroupOffset, kEntryGroupCharacters);
-  if (text.group.empty()) text.group = "01";
+SpeedDialView ViewSpeedDialEntry(const uint8_t* entry) {
+  SpeedDialView view;
+  view.name = FieldText(entry + kEntryNameOffset, kEntryTextLimit);
+  view.reading = FieldText(entry + kEntryReadingOffset, kEntryTextLimit);
+  view.use = FieldText(entry + kEntryUseOffset, kEntryUseDigits);
+  if (view.use.empty()) view.use = "0";
+  view.group = FieldText(entry + kEntryGroupOffset, kEntryGroupCharacters);
+  if (view.group.empty()) view.group = "01";
   uint8_t trunk = entry[kEntryTrunkOffset];
-  text.trunk = static_cast<char>('0' + (trunk < kTrunkGroups ? trunk : 0));
-  return text;
+  view.trunk = static_cast<char>('0' + (trunk < kTrunkGroups ? trunk : 0));
+  return view;
+}
+
+SpeedDialText ReadSpeedDialEntry(const uint8_t* entry) {
+  SpeedDialView view = ViewSpeedDialEntry(entry);
+  return SpeedDialText{
+      .number = UnpackNumber(entry + kEntryNumberOffset),
+      .name = std::string(view.name),
+      .reading = std::string(view.reading),
+      .use = std::string(view.use),
+      .group = std::string(view.group),
+      .trunk = view.trunk,
+  };
 }
 
 int DirectoryRowOf(int number) {
@@ -360,12 +431,15 @@ bool SetExtensionEntry(SystemData& data, int /*block*/, int number, const EntryR
   std::string old_reading(FieldText(entry + kEntryReadingOffset, kDirectoryReadingBytes));
   std::memset(entry, 0, kEntryNameOffset + kEntryTextLimit + 1);
 
-  std::string name =
-      CleanName(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit), kDirectoryNameBytes);
-  std::string reading;
-  if (!CleanReading(FieldText(record.data() + kEntryReadingOffset, kDirectoryReadingExamined),
-                    kDirectoryReadingBytes, reading)) {
-    reading = old_reading;
+  ShortText clean_name;
+  CleanName(FieldText(record.data() + kEntryNameOffset, kEntryTextLimit), kDirectoryNameBytes,
+            clean_name);
+  std::string name(clean_name.View());
+  ShortText clean_reading;
+  std::string reading = old_reading;
+  if (CleanReading(FieldText(record.data() + kEntryReadingOffset, kDirectoryReadingExamined),
+                   kDirectoryReadingBytes, clean_reading)) {
+    reading = clean_reading.View();
   }
   std::string dial(FieldText(record.data() + kEntryNumberOffset, kExtensionNumberDigits));
   if (dial.size() < kExtensionNumberDigits) dial += static_cast<char>(kBlank);

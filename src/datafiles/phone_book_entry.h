@@ -101,9 +101,21 @@ enum class StoreResult {
   kPersonalRefused,  // the extension already owns 30 entries: the old entry stays
 };
 
+// The fields of one speed-dial entry as a reader hands them to the store, before its rules: the
+// texts as the store would read them from an edit record (each is cut at its first zero byte and
+// at its field's size), the trunk group as a value. The views need only outlive the call.
+struct SpeedDialFields {
+  std::string_view number;  // dial characters
+  std::string_view name, reading, use, group;
+  uint8_t trunk = 0;
+};
+
 // Checks and stores one entry into PhoneBookTable.
 StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
                                 const EntryRecord& record);
+// The same store from the fields as they stand, without an edit record built first.
+StoreResult StoreSpeedDialFields(SystemData& data, PhoneBookState& state, int index,
+                                 const SpeedDialFields& fields);
 // The same rules on PhoneBookEditCopy, raising the check flags and NG marks and adding the
 // entry's duplicate numbers. With refresh_only the entry is checked but not stored.
 StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
@@ -129,6 +141,15 @@ struct SpeedDialText {
   char trunk = '0';     // one digit
 };
 SpeedDialText ReadSpeedDialEntry(const uint8_t* entry);
+// The same texts but the number, as views of the entry's bytes (the use and group as the
+// defaults "0" and "01" when empty): for the readers that go through every entry.
+struct SpeedDialView {
+  std::string_view name, reading, use, group;
+  char trunk = '0';
+};
+SpeedDialView ViewSpeedDialEntry(const uint8_t* entry);
+// The number's dial characters written to `number` (room for 24); how many there are.
+size_t UnpackNumberInto(const uint8_t* packed, char* number);
 
 // The text of a record or entry field up to its first zero byte, at most `limit` bytes.
 std::string_view FieldText(const uint8_t* field, size_t limit);

@@ -72,14 +72,14 @@ std::string BlankControls(std::string_view text) {
 }
 
 // At most `limit` bytes of a CP932 text, never ending inside a double-byte character.
-std::string CutWhole(std::string_view text, size_t limit) {
+std::string_view CutWhole(std::string_view text, size_t limit) {
   size_t i = 0;
   while (i < text.size()) {
     size_t width = IsCp932LeadByte(text[i]) ? 2 : 1;
     if (i + width > limit || i + width > text.size()) break;
     i += width;
   }
-  return std::string(text.substr(0, i));
+  return text.substr(0, i);
 }
 
 uint8_t* Row(SystemData& data, int row) { return data.staging_table[row]; }
@@ -97,33 +97,55 @@ void PutField(EntryRecord& record, size_t at, size_t bytes, std::string_view tex
   std::memcpy(record.data() + at, text.data(), std::min(bytes, text.size()));
 }
 
-// A reading as the reader takes it from a phone-book line: at most 20 bytes, delimiters blank,
-// bytes 0xE0-0xFF left out.
-std::string SpeedDialReading(std::string_view field) {
-  std::string reading;
+// A text of at most 20 bytes that a reader rule made: kept on the stack, since every line of a
+// phone book goes through the rules.
+struct LineText {
+  char bytes[kEntryTextLimit];
+  size_t size = 0;
+  std::string_view View() const { return std::string_view(bytes, size); }
+};
+
+bool IsControl(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+
+// A name as the reader takes it (at most 20 bytes: the caller cuts it), control bytes blank as
+// in BlankControls.
+void LineName(std::string_view name, LineText& clean) {
+  clean.size = name.size();
+  for (size_t i = 0; i < name.size(); ++i) {
+    clean.bytes[i] = IsControl(static_cast<uint8_t>(name[i])) ? ' ' : name[i];
+  }
+}
+
+// A reading as the reader takes it from a phone-book line: at most 20 bytes, delimiters and
+// control bytes blank, bytes 0xE0-0xFF left out.
+void SpeedDialReading(std::string_view field, LineText& reading) {
+  reading.size = 0;
   for (char c : field.substr(0, kEntryTextLimit)) {
     uint8_t byte = static_cast<uint8_t>(c);
     if (byte >= 0xE0) continue;
-    reading += IsDelimiterCharacter(byte) && c != ',' ? ' ' : c;
+    reading.bytes[reading.size++] =
+        (IsDelimiterCharacter(byte) && c != ',') || IsControl(byte) ? ' ' : c;
   }
-  return reading;
 }
 
 // The use as the reader stores it: a one- or three-digit value of 1-8 as that digit, 9-100 as 1,
 // an extension number as it stands, anything else (two or four digits count as 0) as 1.
-std::string ValidatedUse(std::string_view field) {
+std::string_view ValidatedUse(std::string_view field) {
   std::string_view digits = LeadingDigits(field, kUseDigitsRead);
   int value = digits.size() == 1 || digits.size() == 3 ? DecimalOf(digits) : 0;
-  if (value >= 1 && value <= kLastGeneralUse) return std::to_string(value);
-  if (PersonalRowOf(value) >= 0) return std::to_string(value);
-  return std::to_string(kGeneralUseForOthers);
+  if (value >= 1 && value <= kLastGeneralUse) return digits.substr(digits.size() - 1);
+  if (PersonalRowOf(value) >= 0) return digits;
+  return "1";
 }
 
-std::string GroupOf(std::string_view field) {
+// The group as the reader stores it: two digits, 01 for a cell that is not one of 01-30.
+std::string_view GroupOf(std::string_view field) {
+  static constexpr char kGroups[] =
+      "00010203040506070809101112131415161718192021222324252627282930";
   std::string_view digits = LeadingDigits(field, kEntryGroupCharacters);
   int group = digits.empty() ? 0 : DecimalOf(digits);
   if (group < kFirstGroup || group > kLastGroup) group = kFirstGroup;
-  return {static_cast<char>('0' + group / 10), static_cast<char>('0' + group % 10)};
+  return std::string_view(kGroups + 2 * group, 2);
 }
 
 // What a user's line becomes when it is stored differently from what it holds: one text per
@@ -134,9 +156,16 @@ void NoteChange(std::vector<std::string>& changes, int column, std::string_view 
                     Quoted(given) + " is stored as " + Quoted(stored) + ": " + std::string(why));
 }
 
+bool HoldsDoubleByte(std::string_view reading) {
+  return std::any_of(reading.begin(), reading.end(), [](char c) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    return byte >= 0x80 && byte <= 0xA0;
+  });
+}
+
 // The changes a store made to the fields of a user's speed-dial line, read back from the entry
 // stored. An empty cell taking its default is no change.
-void NoteSpeedDialChanges(std::span<const std::string_view> f, const SpeedDialText& stored,
+void NoteSpeedDialChanges(std::span<const std::string_view> f, const SpeedDialView& stored,
                           std::vector<std::string>& changes) {
   auto text_reason = [](std::string_view given) {
     if (given.find(',') != std::string_view::npos) return "a comma becomes a space";
@@ -145,11 +174,7 @@ void NoteSpeedDialChanges(std::span<const std::string_view> f, const SpeedDialTe
   };
   if (stored.name != f[2]) NoteChange(changes, 3, "name", f[2], stored.name, text_reason(f[2]));
   // A reading holding double-byte characters keeps the previous one; that is noted on its own.
-  const bool double_byte = std::any_of(f[3].begin(), f[3].end(), [](char c) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    return byte >= 0x80 && byte <= 0xA0;
-  });
-  if (!double_byte && stored.reading != f[3]) {
+  if (stored.reading != f[3] && !HoldsDoubleByte(f[3])) {
     NoteChange(changes, 4, "reading", f[3], stored.reading, text_reason(f[3]));
   }
   if (!f[4].empty() && stored.use != f[4]) {
@@ -157,15 +182,16 @@ void NoteSpeedDialChanges(std::span<const std::string_view> f, const SpeedDialTe
                "a use is 1-8 or the extension of a personal entry; others are 1");
   }
   const bool personal = stored.use.size() == 3;
-  std::string_view digits = LeadingDigits(f[5], kEntryGroupCharacters);
-  if (!f[5].empty() &&
-      (digits.size() != f[5].size() || DecimalOf(digits) != DecimalOf(stored.group))) {
-    NoteChange(changes, 6, "group", f[5], stored.group,
-               personal ? "a personal entry is in group 01"
-                        : "a speed-dial group is 01-30; others are 01");
+  if (!f[5].empty()) {
+    std::string_view digits = LeadingDigits(f[5], kEntryGroupCharacters);
+    if (digits.size() != f[5].size() || DecimalOf(digits) != DecimalOf(stored.group)) {
+      NoteChange(changes, 6, "group", f[5], stored.group,
+                 personal ? "a personal entry is in group 01"
+                          : "a speed-dial group is 01-30; others are 01");
+    }
   }
-  if (!f[6].empty() && f[6] != std::string(1, stored.trunk)) {
-    NoteChange(changes, 7, "trunk group", f[6], std::string(1, stored.trunk),
+  if (!f[6].empty() && (f[6].size() != 1 || f[6][0] != stored.trunk)) {
+    NoteChange(changes, 7, "trunk group", f[6], std::string_view(&stored.trunk, 1),
                personal ? "a personal entry has trunk group 0"
                         : "a trunk group is one digit; others are 0");
   }
@@ -202,39 +228,35 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
       return false;
     }
   }
-  std::string name = BlankControls(own_work_file ? f[2].substr(0, kEntryTextLimit)
-                                                 : CutWhole(f[2], kEntryTextLimit));
-  std::string reading = BlankControls(SpeedDialReading(f[3]));
-  std::string use(f[4].substr(0, kEntryUseDigits));
-  std::string group = GroupOf(f[5]);
+  LineText name;
+  LineName(own_work_file ? f[2].substr(0, kEntryTextLimit) : CutWhole(f[2], kEntryTextLimit), name);
+  LineText reading;
+  SpeedDialReading(f[3], reading);
+  SpeedDialFields fields;
+  fields.number = number;
+  fields.name = name.View();
+  fields.reading = reading.View();
+  const bool empty = number.empty() && name.size == 0 && reading.size == 0;
   char trunk = '0';
-  if (own_work_file) {
-    if (!f[6].empty()) trunk = f[6].back();
-  } else if (f[6].size() == 1) {
-    trunk = f[6][0];
+  if (!empty) {
+    fields.use = number.empty() ? f[4].substr(0, kEntryUseDigits) : ValidatedUse(f[4]);
+    fields.group = GroupOf(f[5]);
+    if (own_work_file) {
+      if (!f[6].empty()) trunk = f[6].back();
+    } else if (f[6].size() == 1) {
+      trunk = f[6][0];
+    }
   }
-  if (!number.empty()) use = ValidatedUse(f[4]);
-  EntryRecord entry{};
-  if (number.empty() && name.empty() && reading.empty()) {
-    use.clear();
-    group.clear();
-    trunk = '0';
-  }
-  PutField(entry, kEntryNumberOffset, kNumberCharacters, number);
-  PutField(entry, kEntryNameOffset, kEntryTextLimit, name);
-  PutField(entry, kEntryReadingOffset, kEntryTextLimit, reading);
-  PutField(entry, kEntryUseOffset, kEntryUseDigits, use);
-  PutField(entry, kEntryGroupOffset, kEntryGroupCharacters, group);
-  entry[kEntryTrunkOffset] = static_cast<uint8_t>(trunk - '0');
-  if (StoreSpeedDialEntry(state.data(), state.phone_book(), index, entry) ==
+  fields.trunk = static_cast<uint8_t>(trunk - '0');
+  if (StoreSpeedDialFields(state.data(), state.phone_book(), index, fields) ==
       StoreResult::kPersonalRefused) {
-    reason = "extension " + use + " already owns 30 personal entries; entry " + std::string(f[0]) +
-             " is left as it was";
+    reason = "extension " + std::string(fields.use) + " already owns 30 personal entries; entry " +
+             std::string(f[0]) + " is left as it was";
     return false;
   }
-  if (!own_work_file && !(number.empty() && name.empty() && reading.empty())) {
+  if (!own_work_file && !empty) {
     NoteSpeedDialChanges(
-        f, ReadSpeedDialEntry(state.data().phone_book + index * kPhoneBookEntrySize), changes);
+        f, ViewSpeedDialEntry(state.data().phone_book + index * kPhoneBookEntrySize), changes);
   }
   return true;
 }
@@ -268,11 +290,7 @@ void ReadSpeedDial(FileContext& state, std::span<const CsvRecord> records, bool 
                                                  "; this line replaces it"));
     }
     earlier = record.line;
-    std::string_view reading = record.fields[3];
-    if (std::any_of(reading.begin(), reading.end(), [](char c) {
-          uint8_t byte = static_cast<uint8_t>(c);
-          return byte >= 0x80 && byte <= 0xA0;
-        })) {
+    if (HoldsDoubleByte(record.fields[3])) {
       load.notes.push_back(Note(record.line,
                                 "the reading holds double-byte characters; the entry keeps "
                                 "its previous reading"));
