@@ -108,13 +108,15 @@ std::string FirstUnheldCharacter(std::string_view text) {
 
 // A CSV file saved as UTF-8 (as spreadsheets save it today, with or without a byte-order mark)
 // becomes CP932 line by line; a line holding a character CP932 lacks is left out (an empty line
-// keeps the numbering of the others) and named in `notes`. Other text is handed on as it is.
-std::string ToCp932Text(std::string_view bytes, std::vector<std::string>& notes) {
+// keeps the numbering of the others) and named in `notes`. Other text is left as it is (no copy:
+// a whole phone book is some 400 KB).
+void ToCp932Text(std::string& file, std::vector<std::string>& notes) {
+  std::string_view bytes = file;
   const bool marked = bytes.starts_with("\xEF\xBB\xBF");
   if (marked) bytes.remove_prefix(3);
   const bool plain_ascii = std::all_of(bytes.begin(), bytes.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!marked && (plain_ascii || !IsValidUtf8(bytes))) return std::string(bytes);
+  if (!marked && (plain_ascii || !IsValidUtf8(bytes))) return;
   notes.emplace_back(kConvertedFromUtf8Note);
   std::string out;
   int line = 1;
@@ -141,7 +143,7 @@ std::string ToCp932Text(std::string_view bytes, std::vector<std::string>& notes)
     }
     at = end;
   }
-  return out;
+  file = std::move(out);
 }
 
 void ClearUserInformation(UserInformation& information) {
@@ -213,7 +215,8 @@ bool LoadPhoneBookCsv(ToolState& state, const std::string& path, std::string& er
     return false;
   }
   std::vector<std::string> notes;
-  std::string text = ToCp932Text(*bytes, notes);
+  std::string& text = *bytes;
+  ToCp932Text(text, notes);
   CsvTable records = ParseCsv(text);
   if (!records.empty() && records.back().unterminated_quote) {
     // A file cut short inside a quoted field: what follows the cut would be lost on a save.

@@ -12,7 +12,6 @@ namespace z7 {
 namespace {
 
 constexpr uint8_t kBlank = ' ';
-constexpr char kDialCharacters[] = "1234567890*#P-M";  // codes 1-15 in this order
 constexpr int kExtensionNumberDigits = 4;
 constexpr size_t kDirectoryNameBytes = 10;
 constexpr size_t kDirectoryReadingBytes = 10;
@@ -50,13 +49,6 @@ struct ShortText {
   size_t size = 0;
   std::string_view View() const { return std::string_view(bytes, size); }
 };
-
-// A text as the store reads it from a record field: up to its first zero byte, at most `limit`.
-std::string_view UpToZero(std::string_view text, size_t limit) {
-  size_t length = 0;
-  while (length < text.size() && length < limit && text[length] != '\0') ++length;
-  return text.substr(0, length);
-}
 
 // A name as the store keeps it: at most `limit` (<= 20) bytes examined, delimiters blank, trail
 // bytes of double-byte characters untouched, and never a lead byte without its trail byte at the
@@ -160,18 +152,17 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
   MarkPhoneBookChanged(data, static_cast<size_t>(index) * kPhoneBookEntrySize, kPhoneBookEntrySize);
 
   ShortText name;
-  CleanName(UpToZero(fields.name, kEntryTextLimit), kEntryTextLimit, name);
+  CleanName(fields.name, kEntryTextLimit, name);
   ShortText reading;
-  const bool reading_taken =
-      CleanReading(UpToZero(fields.reading, kEntryTextLimit), kEntryTextLimit, reading);
+  const bool reading_taken = CleanReading(fields.reading, kEntryTextLimit, reading);
 
-  std::string_view number = UpToZero(fields.number, kNumberCharacters);
+  std::string_view number = fields.number;
   uint8_t packed[kPackedNumberBytes];
   const bool number_packed = PackNumber(number, packed);
 
-  std::string_view use_text = UpToZero(fields.use, kEntryUseDigits);
+  std::string_view use_text = fields.use;
   int use = use_text.empty() ? 0 : LeadingNumber(use_text, kEntryUseDigits);
-  std::string_view group = UpToZero(fields.group, kEntryGroupCharacters);
+  std::string_view group = fields.group;
   char group_text[kEntryGroupCharacters];
   size_t group_size = group.size();
   for (size_t i = 0; i < group_size; ++i) {
@@ -255,19 +246,6 @@ SpeedDialFields FieldsOf(const EntryRecord& record) {
 
 }  // namespace
 
-// Every entry of a book goes through the dial codes of its number: one table step a character.
-constexpr std::array<uint8_t, 256> kDialCodeOf = [] {
-  std::array<uint8_t, 256> codes{};
-  for (size_t i = 0; kDialCharacters[i] != '\0'; ++i) {
-    codes[static_cast<uint8_t>(kDialCharacters[i])] = static_cast<uint8_t>(i + 1);
-  }
-  return codes;
-}();
-
-int DialCode(char c) { return kDialCodeOf[static_cast<uint8_t>(c)]; }
-
-bool IsDialCharacter(char c) { return DialCode(c) != 0; }
-
 size_t UnpackNumberInto(const uint8_t* packed, char* number) {
   for (size_t pair = 0; pair < kPackedNumberBytes; ++pair) {
     const uint8_t low = packed[pair] & 0x0F, high = packed[pair] >> 4;
@@ -287,17 +265,23 @@ std::string UnpackNumber(const uint8_t* packed) {
 bool PackNumber(std::string_view number, uint8_t* packed) {
   if (number.size() > kNumberCharacters) return false;
   uint8_t codes[kPackedNumberBytes] = {};
-  for (size_t i = 0; i < number.size(); ++i) {
-    int code = DialCode(number[i]);
-    if (code == 0) return false;
-    codes[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? code : code << 4);
+  const size_t pairs = number.size() / 2;
+  // Two characters a byte; a zero code marks a character outside the set.
+  uint8_t missing = 0;
+  for (size_t pair = 0; pair < pairs; ++pair) {
+    uint8_t low = kDialCodeOf[static_cast<uint8_t>(number[pair * 2])];
+    uint8_t high = kDialCodeOf[static_cast<uint8_t>(number[pair * 2 + 1])];
+    missing |= (low == 0) | (high == 0);
+    codes[pair] = static_cast<uint8_t>(low | high << 4);
   }
+  if (number.size() % 2 != 0) {
+    uint8_t last = kDialCodeOf[static_cast<uint8_t>(number.back())];
+    missing |= last == 0;
+    codes[pairs] = last;
+  }
+  if (missing != 0) return false;
   std::memcpy(packed, codes, kPackedNumberBytes);
   return true;
-}
-
-bool IsDelimiterCharacter(uint8_t byte) {
-  return byte == ',' || byte == '"' || byte == '\\' || byte == '<' || byte == '>';
 }
 
 void PersonalEntryIndex::Clear() {

@@ -44,8 +44,17 @@ using EntryRecord = std::array<uint8_t, kPhoneBookEntrySize>;
 
 // Dial characters and their codes: blank 0, "1"-"9" 1-9, "0" 10, "*" 11, "#" 12, "P" 13, "-" 14,
 // "M" 15. 0 for a character outside the set.
-int DialCode(char c);
-bool IsDialCharacter(char c);
+inline constexpr char kDialCharacters[] = "1234567890*#P-M";  // codes 1-15 in this order
+// Every character of a book's numbers goes through this table: one step a character, inline.
+inline constexpr std::array<uint8_t, 256> kDialCodeOf = [] {
+  std::array<uint8_t, 256> codes{};
+  for (size_t i = 0; kDialCharacters[i] != '\0'; ++i) {
+    codes[static_cast<uint8_t>(kDialCharacters[i])] = static_cast<uint8_t>(i + 1);
+  }
+  return codes;
+}();
+inline int DialCode(char c) { return kDialCodeOf[static_cast<uint8_t>(c)]; }
+inline bool IsDialCharacter(char c) { return DialCode(c) != 0; }
 // The packed number as characters, ending at the first blank code.
 std::string UnpackNumber(const uint8_t* packed);
 // Packs up to 24 dial characters (the rest blank); false, and nothing written, when a character
@@ -53,7 +62,9 @@ std::string UnpackNumber(const uint8_t* packed);
 bool PackNumber(std::string_view number, uint8_t* packed);
 
 // A name or reading character that a file or page would read as a delimiter.
-bool IsDelimiterCharacter(uint8_t byte);
+inline bool IsDelimiterCharacter(uint8_t byte) {
+  return byte == ',' || byte == '"' || byte == '\\' || byte == '<' || byte == '>';
+}
 
 // The personal-entry index: for each extension row the speed-dial entries whose use is that
 // extension (slot -1 = free), at most 30.
@@ -102,8 +113,9 @@ enum class StoreResult {
 };
 
 // The fields of one speed-dial entry as a reader hands them to the store, before its rules: the
-// texts as the store would read them from an edit record (each is cut at its first zero byte and
-// at its field's size), the trunk group as a value. The views need only outlive the call.
+// texts as the store would read them from an edit record (no zero byte in them, none longer than
+// its field: 24, 20, 20, 3 and 2 bytes), the trunk group as a value. The views need only outlive
+// the call.
 struct SpeedDialFields {
   std::string_view number;  // dial characters
   std::string_view name, reading, use, group;

@@ -59,7 +59,19 @@ std::string_view LeadingDigits(std::string_view text, size_t limit) {
   return text.substr(0, length);
 }
 
-int DecimalOf(std::string_view digits) { return static_cast<int>(DecimalValue(digits)); }
+// The value of a few checked digits (every line has several: kept inline).
+int DecimalOf(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+bool OnlyDigits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // Control bytes (a line break inside a quoted field) would break every file the text is written
 // to: they become blanks. No trail byte of a double-byte character is a control byte.
@@ -206,7 +218,7 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
     reason = "7 fields expected, found " + std::to_string(f.size());
     return false;
   }
-  if (f[0].empty() || f[0].size() > kSpeedDialNumberDigits || !AllDigits(f[0])) {
+  if (f[0].empty() || f[0].size() > kSpeedDialNumberDigits || !OnlyDigits(f[0])) {
     reason = "speed-dial number " + Quoted(f[0]) + " is not 1-4 digits";
     return false;
   }
@@ -239,7 +251,12 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
   const bool empty = number.empty() && name.size == 0 && reading.size == 0;
   char trunk = '0';
   if (!empty) {
-    fields.use = number.empty() ? f[4].substr(0, kEntryUseDigits) : ValidatedUse(f[4]);
+    if (number.empty()) {
+      std::string_view use = f[4].substr(0, kEntryUseDigits);
+      fields.use = use.substr(0, use.find('\0'));  // the store reads a field up to a zero byte
+    } else {
+      fields.use = ValidatedUse(f[4]);
+    }
     fields.group = GroupOf(f[5]);
     if (own_work_file) {
       if (!f[6].empty()) trunk = f[6].back();
