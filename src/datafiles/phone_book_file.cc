@@ -425,28 +425,58 @@ const std::vector<int>& ExtensionBookNumbers() {
   return numbers;
 }
 
-void ExportSpeedDial(SystemData& data) {
+namespace {
+
+// Fills the staging rows of the speed-dial export and, when `file` is given, appends each row's
+// work-file line (the line StagingLines reads from the row) with its CR LF: the save builds the
+// file in the same pass as the rows, without reading each row back.
+void ExportSpeedDialRows(SystemData& data, std::string* file) {
   std::memset(data.staging_table, ' ', (kSpeedDialEntries + 1) * kTextRowSize);
   NoteStagingRowsWritten(data, kSpeedDialEntries + 1);
   int capacity = SpeedDialCapacity(data);
   static const uint8_t kEmptyEntry[kPhoneBookEntrySize] = {};
+  // A line is at most 4 + 24 + 20 + 20 + 3 + 2 + 1 bytes, six commas and CR LF.
+  char line[96];
   for (int n = 0; n < kSpeedDialEntries; ++n) {
     const uint8_t* entry = n < capacity ? data.phone_book + n * kPhoneBookEntrySize : kEmptyEntry;
-    SpeedDialText text = ReadSpeedDialEntry(entry);
+    char number[kNumberCharacters];
+    std::string_view telephone(number, UnpackNumberInto(entry + kEntryNumberOffset, number));
+    SpeedDialView text = ViewSpeedDialEntry(entry);
     uint8_t* row = Row(data, n);
-    const char number[kSpeedDialNumberDigits] = {
+    const char digits[kSpeedDialNumberDigits] = {
         static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
         static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-    std::memcpy(row + kRowNumberAt, number, kSpeedDialNumberDigits);
-    PutRowText(row, kRowTelephoneAt, text.number);
+    std::memcpy(row + kRowNumberAt, digits, kSpeedDialNumberDigits);
+    PutRowText(row, kRowTelephoneAt, telephone);
     PutRowText(row, kRowNameAt, text.name);
     PutRowText(row, kRowReadingAt, text.reading);
     PutRowText(row, kRowUseAt, text.use);
     PutRowText(row, kRowGroupAt, text.group);
     row[kRowGroupAt + text.group.size()] = static_cast<uint8_t>(text.trunk);
     row[kRowGroupAt + text.group.size() + 1] = '\0';
+    if (file == nullptr) continue;
+    char* out = line;
+    auto add = [&out](std::string_view field) {
+      std::memcpy(out, field.data(), field.size());
+      out += field.size();
+      *out++ = ',';
+    };
+    add(std::string_view(digits, kSpeedDialNumberDigits));
+    add(telephone);
+    add(text.name);
+    add(text.reading);
+    add(text.use);
+    add(text.group);
+    *out++ = text.trunk;
+    *out++ = '\r';
+    *out++ = '\n';
+    file->append(line, static_cast<size_t>(out - line));
   }
 }
+
+}  // namespace
+
+void ExportSpeedDial(SystemData& data) { ExportSpeedDialRows(data, nullptr); }
 
 void ExportExtensions(ProgramEngine& engine) {
   ExportExtensionNumbers(engine, ExtensionBookNumbers());
@@ -520,12 +550,13 @@ std::string MakeWorkFile(FileContext& state, PhoneBookKind kind, std::string_vie
   file.reserve(user_record.size() + 128 + static_cast<size_t>(kSpeedDialEntries) * 100);
   file += user_record;
   if (kind == PhoneBookKind::kSpeedDial) {
-    ExportSpeedDial(state.data());
     file += texts::kSpeedDialHeader;
-  } else {
-    ExportExtensions(state.engine());
-    file += texts::kExtensionHeader;
+    file += "\r\n";
+    ExportSpeedDialRows(state.data(), &file);
+    return file;
   }
+  ExportExtensions(state.engine());
+  file += texts::kExtensionHeader;
   file += "\r\n";
   const SystemData& data = state.data();
   for (int n = 0; n < kSpeedDialEntries; ++n) {
