@@ -13,6 +13,7 @@
 #include "app/tool_state.h"
 #include "datafiles/phone_book_file.h"
 #include "engine/system_initialise.h"
+#include "platform/file_write.h"
 #include "platform/text.h"
 
 namespace z7 {
@@ -59,6 +60,28 @@ void BM_WritePhoneBookCsv(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_WritePhoneBookCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two parts of the write: the file's bytes (the export to the staging rows and the lines),
+// and the safe replacement of the file by them (a temporary file, its fsync, the rename).
+void BM_MakePhoneBookCsvBytes(benchmark::State& bench) {
+  FullBook& book = Book();
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(MakeWorkFile(book.state, PhoneBookKind::kSpeedDial,
+                                          std::string(kWorkUserRecordBytes, ' ')));
+  }
+}
+BENCHMARK(BM_MakePhoneBookCsvBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ReplacePhoneBookCsvFile(benchmark::State& bench) {
+  FullBook& book = Book();
+  std::string bytes =
+      MakeWorkFile(book.state, PhoneBookKind::kSpeedDial, std::string(kWorkUserRecordBytes, ' '));
+  std::string error;
+  for (auto _ : bench) {
+    if (!SaveFileReplacing(book.Path("replaced.csv"), bytes, error)) bench.SkipWithError("save");
+  }
+}
+BENCHMARK(BM_ReplacePhoneBookCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadPhoneBookCsv(benchmark::State& bench) {
   FullBook& book = Book();

@@ -96,8 +96,36 @@ std::string_view CutWhole(std::string_view text, size_t limit) {
 
 uint8_t* Row(SystemData& data, int row) { return data.staging_table[row]; }
 
+// Copies a text of at most 32 bytes with two fixed-size copies that may overlap: the export
+// copies some 110,000 such texts, and a call to memcpy for each costs more than the copy.
+void CopyShort(void* to, std::string_view text) {
+  char* out = static_cast<char*>(to);
+  const char* in = text.data();
+  const size_t n = text.size();
+  if (n >= 16) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + n - 16, in + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n > 0) {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+}
+
 void PutRowText(uint8_t* row, size_t at, std::string_view text) {
   std::memcpy(row + at, text.data(), text.size());
+  row[at + text.size()] = '\0';
+}
+
+// The same for the short texts of the speed-dial export (at most 24 bytes).
+void PutShortRowText(uint8_t* row, size_t at, std::string_view text) {
+  CopyShort(row + at, text);
   row[at + text.size()] = '\0';
 }
 
@@ -431,7 +459,9 @@ namespace {
 // work-file line (the line StagingLines reads from the row) with its CR LF: the save builds the
 // file in the same pass as the rows, without reading each row back.
 void ExportSpeedDialRows(SystemData& data, std::string* file) {
-  std::memset(data.staging_table, ' ', (kSpeedDialEntries + 1) * kTextRowSize);
+  // Each row is blanked just before its fields are written (one fixed-size fill while the row is
+  // in the cache, not a 2 MB fill ahead of the pass), and the blank row after the last.
+  std::memset(data.staging_table[kSpeedDialEntries], ' ', kTextRowSize);
   NoteStagingRowsWritten(data, kSpeedDialEntries + 1);
   int capacity = SpeedDialCapacity(data);
   static const uint8_t kEmptyEntry[kPhoneBookEntrySize] = {};
@@ -443,21 +473,22 @@ void ExportSpeedDialRows(SystemData& data, std::string* file) {
     std::string_view telephone(number, UnpackNumberInto(entry + kEntryNumberOffset, number));
     SpeedDialView text = ViewSpeedDialEntry(entry);
     uint8_t* row = Row(data, n);
+    std::memset(row, ' ', kTextRowSize);
     const char digits[kSpeedDialNumberDigits] = {
         static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
         static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
     std::memcpy(row + kRowNumberAt, digits, kSpeedDialNumberDigits);
-    PutRowText(row, kRowTelephoneAt, telephone);
-    PutRowText(row, kRowNameAt, text.name);
-    PutRowText(row, kRowReadingAt, text.reading);
-    PutRowText(row, kRowUseAt, text.use);
-    PutRowText(row, kRowGroupAt, text.group);
+    PutShortRowText(row, kRowTelephoneAt, telephone);
+    PutShortRowText(row, kRowNameAt, text.name);
+    PutShortRowText(row, kRowReadingAt, text.reading);
+    PutShortRowText(row, kRowUseAt, text.use);
+    PutShortRowText(row, kRowGroupAt, text.group);
     row[kRowGroupAt + text.group.size()] = static_cast<uint8_t>(text.trunk);
     row[kRowGroupAt + text.group.size() + 1] = '\0';
     if (file == nullptr) continue;
     char* out = line;
     auto add = [&out](std::string_view field) {
-      std::memcpy(out, field.data(), field.size());
+      CopyShort(out, field);
       out += field.size();
       *out++ = ',';
     };
