@@ -146,7 +146,8 @@ std::string_view UseText(int use, char (&digits)[kEntryUseDigits]) {
 // The store shared by every variant; `checks` is null for the plain store. Every rule is decided
 // before the entry is written, so the entry is written in place (a refused entry keeps its bytes).
 StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int index,
-                  const SpeedDialFields& fields, PhoneBookChecks* checks, bool store) {
+                  const SpeedDialFields& fields, PhoneBookChecks* checks, bool store,
+                  SpeedDialView* stored = nullptr) {
   if (index < 0 || index >= SpeedDialCapacity(data)) return StoreResult::kOutOfRange;
   uint8_t* entry = EntryAt(book, index);
   MarkPhoneBookChanged(data, static_cast<size_t>(index) * kPhoneBookEntrySize, kPhoneBookEntrySize);
@@ -224,10 +225,23 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
   if (reading_taken) PutText(entry + kEntryReadingOffset, kEntryTextLimit + 1, reading.View());
   if (number_packed) std::memcpy(entry + kEntryNumberOffset, packed, kPackedNumberBytes);
   char use_digits[kEntryUseDigits];
-  PutText(entry + kEntryUseOffset, kEntryUseDigits + 1, UseText(use, use_digits));
+  std::string_view use_stored = UseText(use, use_digits);
+  PutText(entry + kEntryUseOffset, kEntryUseDigits + 1, use_stored);
   PutText(entry + kEntryGroupOffset, kEntryGroupCharacters + 1,
           std::string_view(group_text, group_size));
   entry[kEntryTrunkOffset] = trunk;
+  if (stored != nullptr) {
+    // What ViewSpeedDialEntry reads back, from the lengths just written (no text holds a zero).
+    auto at = [entry](size_t offset, size_t size) {
+      return std::string_view(reinterpret_cast<const char*>(entry + offset), size);
+    };
+    stored->name = at(kEntryNameOffset, name.size);
+    stored->reading = reading_taken ? at(kEntryReadingOffset, reading.size)
+                                    : FieldText(entry + kEntryReadingOffset, kEntryTextLimit);
+    stored->use = at(kEntryUseOffset, use_stored.size());
+    stored->group = group_size == 0 ? std::string_view("01") : at(kEntryGroupOffset, group_size);
+    stored->trunk = static_cast<char>('0' + trunk);
+  }
   if (checks) AddDuplicatesOf(book, SpeedDialCapacity(data), index, *checks);
   return StoreResult::kStored;
 }
@@ -318,8 +332,8 @@ StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int ind
 }
 
 StoreResult StoreSpeedDialFields(SystemData& data, PhoneBookState& state, int index,
-                                 const SpeedDialFields& fields) {
-  return Store(data, state, data.phone_book, index, fields, nullptr, true);
+                                 const SpeedDialFields& fields, SpeedDialView* stored) {
+  return Store(data, state, data.phone_book, index, fields, nullptr, true, stored);
 }
 
 StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,

@@ -125,9 +125,6 @@ struct SpeedDialFields {
 // Checks and stores one entry into PhoneBookTable.
 StoreResult StoreSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
                                 const EntryRecord& record);
-// The same store from the fields as they stand, without an edit record built first.
-StoreResult StoreSpeedDialFields(SystemData& data, PhoneBookState& state, int index,
-                                 const SpeedDialFields& fields);
 // The same rules on PhoneBookEditCopy, raising the check flags and NG marks and adding the
 // entry's duplicate numbers. With refresh_only the entry is checked but not stored.
 StoreResult CheckSpeedDialEntry(SystemData& data, PhoneBookState& state, int index,
@@ -160,6 +157,11 @@ struct SpeedDialView {
   char trunk = '0';
 };
 SpeedDialView ViewSpeedDialEntry(const uint8_t* entry);
+
+// The same store as StoreSpeedDialEntry from the fields as they stand, without an edit record
+// built first. `stored`, when given, receives ViewSpeedDialEntry of the entry once it is stored.
+StoreResult StoreSpeedDialFields(SystemData& data, PhoneBookState& state, int index,
+                                 const SpeedDialFields& fields, SpeedDialView* stored = nullptr);
 // The number's dial characters written to `number` (room for 24); how many there are.
 size_t UnpackNumberInto(const uint8_t* packed, char* number);
 

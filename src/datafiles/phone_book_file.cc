@@ -147,12 +147,28 @@ struct LineText {
 
 bool IsControl(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
-// A name as the reader takes it (at most 20 bytes: the caller cuts it), control bytes blank as
-// in BlankControls.
-void LineName(std::string_view name, LineText& clean) {
-  clean.size = name.size();
-  for (size_t i = 0; i < name.size(); ++i) {
-    clean.bytes[i] = IsControl(static_cast<uint8_t>(name[i])) ? ' ' : name[i];
+// A name as the reader takes it, control bytes blank as in BlankControls: of a user's file at
+// most 20 bytes never ending inside a double-byte character (CutWhole, in the same pass), of the
+// tool's own work file its first 20 bytes.
+void LineName(std::string_view field, bool cut_whole, LineText& clean) {
+  auto put = [&clean](char c) {
+    clean.bytes[clean.size++] = IsControl(static_cast<uint8_t>(c)) ? ' ' : c;
+  };
+  clean.size = 0;
+  if (!cut_whole) {
+    for (char c : field.substr(0, kEntryTextLimit)) put(c);
+    return;
+  }
+  for (size_t i = 0; i < field.size();) {
+    if (!IsCp932LeadByte(field[i])) {
+      if (i + 1 > kEntryTextLimit) break;
+      put(field[i++]);
+      continue;
+    }
+    if (i + 2 > kEntryTextLimit || i + 2 > field.size()) break;
+    put(field[i]);
+    put(field[i + 1]);
+    i += 2;
   }
 }
 
@@ -269,7 +285,7 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
     }
   }
   LineText name;
-  LineName(own_work_file ? f[2].substr(0, kEntryTextLimit) : CutWhole(f[2], kEntryTextLimit), name);
+  LineName(f[2], !own_work_file, name);
   LineText reading;
   SpeedDialReading(f[3], reading);
   SpeedDialFields fields;
@@ -293,15 +309,15 @@ bool ReadSpeedDialLine(FileContext& state, const CsvRecord& record, bool own_wor
     }
   }
   fields.trunk = static_cast<uint8_t>(trunk - '0');
-  if (StoreSpeedDialFields(state.data(), state.phone_book(), index, fields) ==
+  SpeedDialView stored;
+  if (StoreSpeedDialFields(state.data(), state.phone_book(), index, fields, &stored) ==
       StoreResult::kPersonalRefused) {
     reason = "extension " + std::string(fields.use) + " already owns 30 personal entries; entry " +
              std::string(f[0]) + " is left as it was";
     return false;
   }
   if (!own_work_file && !empty) {
-    NoteSpeedDialChanges(
-        f, ViewSpeedDialEntry(state.data().phone_book + index * kPhoneBookEntrySize), changes);
+    NoteSpeedDialChanges(f, stored, changes);
   }
   return true;
 }
