@@ -56,7 +56,9 @@ TEST(DialCodes, PackLowNibbleFirstAndRefuseOtherLetters) {
   EXPECT_EQ(packed[2], 0xFE);
   EXPECT_EQ(packed[3], 0x00);
   EXPECT_EQ(UnpackNumber(packed), "0*#P-M");
-  EXPECT_FALSE(PackNumber("03A", packed));
+  for (const char* refused : {"03A", "0A3", "A03", "0312 5678"}) {
+    EXPECT_FALSE(PackNumber(refused, packed)) << refused;  // a bad character in either half
+  }
   EXPECT_FALSE(PackNumber(std::string(25, '1'), packed));
   ASSERT_TRUE(PackNumber(std::string(24, '9'), packed));
   EXPECT_EQ(UnpackNumber(packed), std::string(24, '9'));
@@ -72,6 +74,50 @@ TEST_F(PhoneBookEntryTest, StoresTheFieldsAsTheFilesReadThem) {
   EXPECT_EQ(entry.use, "1");
   EXPECT_EQ(entry.group, "05");
   EXPECT_EQ(entry.trunk, '1');
+}
+
+// The store from a reader's fields and the store from an edit record are one store: the same
+// bytes, the same result, and the texts it hands back are the ones the entry reads as.
+TEST_F(PhoneBookEntryTest, StoreFromFieldsEqualsStoreFromRecordAndHandsBackTheStoredTexts) {
+  const RecordText cases[] = {
+      {"0312345678", Sjis("山田"), Sjis("ﾔﾏﾀﾞ"), "1", "05", 1},
+      {std::string(24, '9'), std::string(20, 'N'), std::string(20, 'r'), "8", "30", 6},
+      {"03", "a,b<c>", "x\"y", "101", "07", 3},        // personal: group 01, trunk 0
+      {"04", "n", Sjis("漢字"), "2", "1,", 9},         // old reading kept, comma blank, trunk 0
+      {"05", "n", "r", "9", "", 2},                    // unknown use: the old use stays
+      {"06", "n", "r", "x", "03", 2},                  // no digits: likewise
+      {"07", Sjis("表") + "\x81", "r", "3", "04", 0},  // half a character at the end is cut
+      {"", "", "", "", "", 0},
+  };
+  ToolState other;
+  SystemInitialise(other.data());
+  for (const RecordText& text : cases) {
+    for (ToolState* each : {&state, &other}) {  // an earlier entry to keep or replace
+      StoreSpeedDialEntry(each->data(), each->phone_book(), 5,
+                          MakeRecord({"0311", "old", "OLD", "456", "09", 4}));
+    }
+    ASSERT_EQ(Store(5, text), StoreResult::kStored);
+    SpeedDialFields fields{.number = text.number,
+                           .name = text.name,
+                           .reading = text.reading,
+                           .use = text.use,
+                           .group = text.group,
+                           .trunk = text.trunk};
+    SpeedDialView stored;
+    ASSERT_EQ(StoreSpeedDialFields(other.data(), other.phone_book(), 5, fields, &stored),
+              StoreResult::kStored);
+    const uint8_t* entry = other.data().phone_book + 5 * kPhoneBookEntrySize;
+    EXPECT_EQ(
+        std::memcmp(entry, state.data().phone_book + 5 * kPhoneBookEntrySize, kPhoneBookEntrySize),
+        0)
+        << text.name;
+    SpeedDialView read = ViewSpeedDialEntry(entry);
+    EXPECT_EQ(stored.name, read.name) << text.name;
+    EXPECT_EQ(stored.reading, read.reading) << text.name;
+    EXPECT_EQ(stored.use, read.use) << text.name;
+    EXPECT_EQ(stored.group, read.group) << text.name;
+    EXPECT_EQ(stored.trunk, read.trunk) << text.name;
+  }
 }
 
 TEST_F(PhoneBookEntryTest, InvalidNumberOrDoubleByteReadingKeepsTheOldValue) {

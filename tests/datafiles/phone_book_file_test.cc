@@ -115,6 +115,32 @@ TEST_F(PhoneBookFileTest, EmptyBookWritesTenThousandDefaultLines) {
   EXPECT_TRUE(file.ends_with("9999,,,,0,01,0\r\n"));
 }
 
+// The save writes each line in the same pass as its staging row: the file must hold exactly the
+// lines the rows give, at the longest fields, for raw entries no reader would store (an empty
+// group, a trunk value above 6) and past the compact layout's capacity.
+TEST_F(PhoneBookFileTest, WorkFileLinesAreTheLinesOfTheStagingRows) {
+  LoadCsv(SpeedDialCsv({"0," + std::string(24, '#') + "," + std::string(20, 'N') + "," +
+                            std::string(20, 'r') + ",101,01,0",
+                        "1,0311," + Sjis("高橋一二三四五六七八") + ",ﾀｶﾊｼ,8,30,6"}));
+  uint8_t* raw = state.data().phone_book + 2 * kPhoneBookEntrySize;
+  std::memcpy(raw + kEntryNameOffset, "raw", 3);
+  std::memcpy(raw + kEntryUseOffset, "7", 1);
+  raw[kEntryTrunkOffset] = 9;
+  for (bool compact : {false, true}) {
+    if (compact) state.data().system_size = 2;
+    std::string file = MakeWorkFile(state, PhoneBookKind::kSpeedDial, TestUserRecord());
+    std::string expected = TestUserRecord() + std::string(texts::kSpeedDialHeader) + "\r\n";
+    std::vector<std::string> lines = StagingLines(state.data(), PhoneBookKind::kSpeedDial);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kSpeedDialEntries));
+    for (const std::string& line : lines) expected += line + "\r\n";
+    EXPECT_EQ(file, expected) << "compact " << compact;
+    EXPECT_EQ(lines[0], "0000," + std::string(24, '#') + "," + std::string(20, 'N') + "," +
+                            std::string(20, 'r') + ",101,01,0");
+    EXPECT_EQ(lines[2], "0002,,raw,,7,01,0");
+    EXPECT_EQ(lines[9999], "9999,,,,0,01,0");
+  }
+}
+
 TEST_F(PhoneBookFileTest, CompactLayoutExportsTheDirectoryOverlapEmpty) {
   state.data().system_size = 2;
   LoadCsv(SpeedDialCsv({"989,0311,a,,1,01,0"}));
