@@ -117,15 +117,16 @@ def main():
     else:
         missing("the 13 data-set files (CPU)", "<= 10 ms CPU")
 
-    def against_time(figure, ours_name, anchor_name, anchor_label, goal_text, test):
+    def against_time(figure, ours_name, anchor_name, anchor_label, goal_text, test,
+                     clock="real_time"):
         ours, anchor = find(runs, ours_name), find(runs, anchor_name)
         if not ours or "error" in ours:
             return missing(figure, goal_text)
         if not anchor or "error" in anchor:
-            return table.add(figure, "%.2f ms" % milliseconds(ours), "no anchor", "-", goal_text,
-                             None)
-        ratio = milliseconds(ours) / milliseconds(anchor)
-        table.add(figure, "%.2f ms" % milliseconds(ours),
+            return table.add(figure, "%.2f ms" % milliseconds(ours, clock), "no anchor", "-",
+                             goal_text, None)
+        ratio = milliseconds(ours, clock) / milliseconds(anchor)
+        table.add(figure, "%.2f ms" % milliseconds(ours, clock),
                   "%s %.2f ms" % (anchor_label, milliseconds(anchor)), "%.2fx" % ratio, goal_text,
                   test(ratio))
 
@@ -135,6 +136,11 @@ def main():
                  "Python csv", "<= 0.1x Python (10x faster)", lambda ratio: ratio <= 0.1)
     against_time("10,000-entry CSV write", "BM_WritePhoneBookCsv", "BM_PythonCsvWrite",
                  "Python csv", "<= 0.1x Python (10x faster)", lambda ratio: ratio <= 0.1)
+    # The save waits for its fsync (a phone book is never left half-written); Python's writer
+    # does not, so the save's CPU time is set beside it too.
+    against_time("10,000-entry CSV write (CPU)", "BM_WritePhoneBookCsv", "BM_PythonCsvWrite",
+                 "Python csv", "<= 0.1x Python (10x faster)", lambda ratio: ratio <= 0.1,
+                 clock="cpu_time")
 
     feed = find(runs, "BM_FeedKey")
     if feed and "error" not in feed and rate(feed):
