@@ -44,8 +44,10 @@ void PutText(uint8_t* field, size_t bytes, std::string_view text) {
 
 // A text a store rule made from at most 20 bytes: kept on the stack, since every entry of a
 // phone-book load goes through the rules.
+// The bytes after the text are zero, so that the whole field (the text and its zeros) is written
+// with one fixed-size copy.
 struct ShortText {
-  char bytes[kEntryTextLimit];
+  char bytes[kEntryTextLimit + 1] = {};
   size_t size = 0;
   std::string_view View() const { return std::string_view(bytes, size); }
 };
@@ -127,7 +129,7 @@ void AddDuplicatesOf(const uint8_t* book, int capacity, int index, PhoneBookChec
 }
 
 // The use as the store writes it: 0-999, without leading zeros.
-std::string_view UseText(int use, char (&digits)[kEntryUseDigits]) {
+std::string_view UseText(int use, char (&digits)[kEntryUseDigits + 1]) {
   if (use >= 100) {
     digits[0] = static_cast<char>('0' + use / 100);
     digits[1] = static_cast<char>('0' + use / 10 % 10);
@@ -221,14 +223,17 @@ StoreResult Store(SystemData& data, PhoneBookState& state, uint8_t* book, int in
   }
   if (!store) return StoreResult::kStored;
 
-  PutText(entry + kEntryNameOffset, kEntryTextLimit + 1, name.View());
-  if (reading_taken) PutText(entry + kEntryReadingOffset, kEntryTextLimit + 1, reading.View());
+  // Each field whole, its text and the zeros after it, by fixed-size copies (no library call for
+  // each of a load's 50,000 fields).
+  std::memcpy(entry + kEntryNameOffset, name.bytes, kEntryTextLimit + 1);
+  if (reading_taken) std::memcpy(entry + kEntryReadingOffset, reading.bytes, kEntryTextLimit + 1);
   if (number_packed) std::memcpy(entry + kEntryNumberOffset, packed, kPackedNumberBytes);
-  char use_digits[kEntryUseDigits];
+  char use_digits[kEntryUseDigits + 1] = {};
   std::string_view use_stored = UseText(use, use_digits);
-  PutText(entry + kEntryUseOffset, kEntryUseDigits + 1, use_stored);
-  PutText(entry + kEntryGroupOffset, kEntryGroupCharacters + 1,
-          std::string_view(group_text, group_size));
+  std::memcpy(entry + kEntryUseOffset, use_digits, kEntryUseDigits + 1);
+  char group_field[kEntryGroupCharacters + 1] = {};
+  std::memcpy(group_field, group_text, group_size);
+  std::memcpy(entry + kEntryGroupOffset, group_field, kEntryGroupCharacters + 1);
   entry[kEntryTrunkOffset] = trunk;
   if (stored != nullptr) {
     // What ViewSpeedDialEntry reads back, from the lengths just written (no text holds a zero).
