@@ -386,13 +386,6 @@ std::vector<std::pair<int, int>> ListDuplicateNumbers(const uint8_t* book, int c
   return pairs;
 }
 
-std::string_view FieldText(const uint8_t* field, size_t limit) {
-  const char* text = reinterpret_cast<const char*>(field);
-  size_t length = 0;
-  while (length < limit && text[length] != '\0') ++length;
-  return std::string_view(text, length);
-}
-
 SpeedDialView ViewSpeedDialEntry(const uint8_t* entry) {
   SpeedDialView view;
   view.name = FieldText(entry + kEntryNameOffset, kEntryTextLimit);

@@ -166,7 +166,13 @@ StoreResult StoreSpeedDialFields(SystemData& data, PhoneBookState& state, int in
 size_t UnpackNumberInto(const uint8_t* packed, char* number);
 
 // The text of a record or entry field up to its first zero byte, at most `limit` bytes.
-std::string_view FieldText(const uint8_t* field, size_t limit);
+// Inline: the export and the store read every field of every entry through it.
+inline std::string_view FieldText(const uint8_t* field, size_t limit) {
+  const char* text = reinterpret_cast<const char*>(field);
+  size_t length = 0;
+  while (length < limit && text[length] != '\0') ++length;
+  return std::string_view(text, length);
+}
 
 // The extension-directory row of a number (0-384), or -1. Unlike DirectoryIndexOf this tells
 // number 711, whose row is 255, from a number without a row.
