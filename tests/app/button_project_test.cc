@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/tool_state.h"
+#include "bridge/form_decoder.h"
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/button_files.h"
@@ -142,6 +144,57 @@ TEST_F(ButtonProjectTest, EveryFunctionKeyComesBackFromTheFile) {
     EXPECT_EQ(layer[1], code) << "layer, key code " << code;
   }
   EXPECT_EQ(Text(other), first);
+}
+
+// A value the installer submits on the button pages comes back from the file unchanged, with
+// no note and no not-changeable mark: the function codes 1NN share their type byte with the
+// voice-mail functions (G) and travel as C.
+TEST_F(ButtonProjectTest, ButtonsSetOnThePagesComeBackFromTheFile) {
+  struct Case {
+    const char* body;  // as the page posts it
+    int extension;
+    int layer;  // 0: the extension's own button
+    int button;
+    ButtonBytes bytes;
+  };
+  const Case kCases[] = {
+      {"i92_101_05n1=x&i92_101_05n2=C&i92_101_05n3=123", 101, 0, 5, {0x1C, 0x23}},
+      {"i92_101_06n1=x&i92_101_06n2=C&i92_101_06n3=100", 101, 0, 6, {0x1C, 0x00}},
+      {"i92_101_07n1=x&i92_101_07n2=C&i92_101_07n3=105", 101, 0, 7, {0x1C, 0x05}},  // as G924
+      {"i92_101_08n1=x&i92_101_08n2=G&i92_101_08n3=925", 101, 0, 8, {0x1C, 0x06}},
+      {"i92_102_09n1=x&i92_102_09n2=C&i92_102_09n3=5AB", 102, 0, 9, {0x5C, 0xAB}},
+      {"i92_102_10n1=x&i92_102_10n2=C&i92_102_10n3=B00", 102, 0, 10, {0xBC, 0x00}},
+      {"i92_102_11n1=x&i92_102_11n2=C&i92_102_11n3=932", 102, 0, 11, {0x9C, 0x32}},
+      {"i14_103_02_1n2=C_123", 103, 1, 2, {0x1C, 0x23}},
+      {"i14_103_03_8n2=C_1FF", 103, 8, 3, {0x1C, 0xFF}},
+      {"i14_103_04_2n2=C_2A0", 103, 2, 4, {0x2C, 0xA0}},
+      {"i14_103_05_2n2=G_920", 103, 2, 5, {0x1C, 0x01}},
+  };
+  auto bytes_of = [](ToolState& tool, const Case& c) {
+    const int position = PositionOfExtension(c.extension) - 1;
+    const uint8_t* b = c.layer == 0
+                           ? tool.data().extension_table[position].buttons[c.button - 1]
+                           : tool.data().layer_buttons[position][c.layer - 1][c.button - 1];
+    const bool fixed = c.layer == 0
+                           ? tool.data().button_fixed_marks[position][c.button - 1] != 0
+                           : tool.data().layer_fixed_marks[position][(c.layer - 1) * kLayerButtons +
+                                                                     c.button - 1] != 0;
+    return std::tuple<int, int, bool>(b[0], b[1], fixed);
+  };
+  for (const Case& c : kCases) {
+    DecodeForm(state, c.body);
+    ASSERT_EQ(bytes_of(state, c), std::make_tuple(c.bytes.type, c.bytes.argument, false)) << c.body;
+  }
+  std::string error;
+  ASSERT_TRUE(SaveButtonSettingsFile(state, Path("page.z7d2"), error)) << error;
+
+  ToolState other;
+  Initialise(other);
+  ASSERT_TRUE(LoadButtonSettingsFile(other, Path("page.z7d2"), error)) << error;
+  for (const ReadingNote& note : other.reading().notes) ADD_FAILURE() << Cp932ToUtf8(note.item);
+  for (const Case& c : kCases) {
+    EXPECT_EQ(bytes_of(other, c), std::make_tuple(c.bytes.type, c.bytes.argument, false)) << c.body;
+  }
 }
 
 TEST_F(ButtonProjectTest, ALoadNamesEveryButtonItCouldNotApply) {

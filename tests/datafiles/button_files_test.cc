@@ -93,7 +93,8 @@ class ButtonFilesTest : public ::testing::Test {
     SetButton(data, 106, 14, {0xC4, 0xD2});      // speed-dial entry 1234
     SetButton(data, 106, 30, {0xC0, 7});         // entry 7 (buttons 31-36 are fixed keys)
     Mark(data, 104, 1) = 1;                      // fixed
-    SetButton(data, 105, 1, {0x5C, 0x00});       // a type without a letter
+    SetButton(data, 105, 1, {0x5C, 0x00});       // C500: a code the label table has no row for
+    SetButton(data, 105, 2, {0x1C, 0x23});       // C123: the type of G, another argument
     SetLayerButton(data, 101, 1, 1, {0x00, 0});  // A on a layer is 0, 0
     SetLayerButton(data, 101, 2, 16, {0x0C, 0x01});
     SetLayerButton(data, 102, 3, 5, {0x1E, 2});   // refers to button 2 of 102
@@ -310,7 +311,7 @@ TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
 TEST_F(ButtonFilesTest, FixedMarksThroughTheLines) {
   SystemData& data = state.data();
   Mark(data, 101, 7) = 1;
-  SetButton(data, 101, 8, {0x5C, 0x01});  // no letter: carried as Z, read back as fixed
+  SetButton(data, 101, 8, {0x05, 0x01});  // no letter: carried as Z, read back as fixed
   SetLayerButton(data, 101, 1, 3, {0x0C, 0x02});
   LayerMark(data, 101, 1, 3) = 1;
 
