@@ -197,17 +197,81 @@ TEST_F(ButtonProjectTest, ButtonsSetOnThePagesComeBackFromTheFile) {
   }
 }
 
+// What the lines cannot carry is named when the file is saved, each with its button, its value
+// and what loading would make of it; loading the file names the lines it cannot restore.
+TEST_F(ButtonProjectTest, ASaveNamesEverySettingTheFileCannotKeep) {
+  SystemData& data = state.data();
+  Set(data, 101, 5, {0x1B, 0x32});  // dial digits: no letter
+  Set(data, 101, 6, {kTypeExtensionOneTouch, static_cast<uint8_t>(PositionOfExtension(205))});
+  Set(data, 101, 7, {0x00, 0x00});  // A reads back as B 00
+  Set(data, 102, 8, {0xC0, 43});    // an entry the phone book does not have
+  Set(data, 102, 9, {0xC0, 42});    // extension 102's own entry: kept
+  uint8_t* layer = data.layer_buttons[PositionOfExtension(103) - 1][0][1];
+  layer[0] = 0xC0;  // no speed-dial letter on a layer button
+  layer[1] = 42;
+  std::string error;
+  ASSERT_TRUE(SaveButtonSettingsFile(state, Path("lost.z7d2"), error)) << error;
+  std::vector<std::string> saved;
+  for (const std::string& note : state.save_notes()) saved.push_back(Cp932ToUtf8(note));
+  const std::string tail = "; no other project file keeps it";
+  EXPECT_EQ(
+      saved,
+      (std::vector<std::string>{
+          "i92 101_05 \"短縮 :123\" (1B 32): not kept in a .z7d2, it would load as 変更不可, "
+          "the button keeping the setting it had" +
+              tail,
+          "i92 101_06 \"内線ﾜﾝﾀｯﾁ:205\" (0A 59): not kept in a .z7d2, loading would refuse it: F "
+          "and H take extensions 101-108 only" +
+              tail,
+          "i92 101_07 \"登録なし\" (00 00): not kept in a .z7d2, it would load as "
+          "\"機能なし\" (0C 00)" +
+              tail,
+          "i92 102_08 \"短縮 :0043\" (C0 2B): not kept in a .z7d2, loading would refuse it: "
+          "the phone book has no such entry (or its use is 0)" +
+              tail,
+          "i14 103_02_1 \"短縮 :0042\" (C0 2A): not kept in a .z7d2, its line carries no "
+          "function letter: the button would keep the setting it had" +
+              tail,
+      }));
+
+  ToolState other;
+  Initialise(other);
+  ASSERT_TRUE(LoadButtonSettingsFile(other, Path("lost.z7d2"), error)) << error;
+  std::vector<std::string> loaded;
+  for (const ReadingNote& note : other.reading().notes) {
+    loaded.push_back(note.section + " " + Cp932ToUtf8(note.detail));
+  }
+  EXPECT_EQ(loaded, (std::vector<std::string>{
+                        "i92 the line carries no function letter the buttons take for \"短縮 "
+                        ":123\": its setting is not restored, the button is marked not changeable",
+                        "i92 F and H take extensions 101-108 only",
+                        "i92 the phone book has no such entry (or its use is 0)",
+                        "i14 the line carries no function letter the buttons take for \"短縮 "
+                        ":0042\": its setting is not restored, the button keeps what it had",
+                    }));
+
+  // A save with nothing left out leaves no note from the one before.
+  ASSERT_TRUE(SaveButtonSettingsFile(other, Path("again.z7d2"), error)) << error;
+  EXPECT_TRUE(other.save_notes().empty());
+}
+
 TEST_F(ButtonProjectTest, ALoadNamesEveryButtonItCouldNotApply) {
   Write("b.z7d2",
         "<root><i92>101_01@1@0042@x,101_02@F@201@x,101_03@1@0043@x,101_04@B@0G@x,"
-        "102_05@1@0042@x</i92><i14>101_01_1@Q_1@x</i14></root>");
+        "102_05@1@0042@x,"
+        // No letter: under "変更不可" a button marked not changeable, under any other label
+        // a setting that the line could not carry (a function code 1NN in an older file).
+        "103_06@Z@Z@" +
+            Utf8ToCp932("変更不可").value() + ",103_07@Z@Z@" + Utf8ToCp932("夜間切替23").value() +
+            "</i92><i14>101_01_1@Q_1@x,101_02_1@Z@" + Utf8ToCp932("変更不可").value() +
+            ",101_03_1@Z@" + Utf8ToCp932("短縮 :0042").value() + "</i14></root>");
   std::string error;
   ASSERT_TRUE(LoadButtonSettingsFile(state, Path("b.z7d2"), error)) << error;
   std::vector<std::string> notes;
   for (const ReadingNote& note : state.reading().notes) {
     EXPECT_EQ(note.file, "b.z7d2");
     EXPECT_EQ(note.reason, NoteReason::kButtonNotApplied);
-    notes.push_back(note.section + " " + note.command + ": " + note.detail);
+    notes.push_back(note.section + " " + note.command + ": " + Cp932ToUtf8(note.detail));
   }
   EXPECT_EQ(notes, (std::vector<std::string>{
                        "i92 i92_101_01-1,0042: the phone-book entry's use does not allow this "
@@ -215,7 +279,13 @@ TEST_F(ButtonProjectTest, ALoadNamesEveryButtonItCouldNotApply) {
                        "i92 i92_101_02-F,201: F and H take extensions 101-108 only",
                        "i92 i92_101_03-1,0043: the phone book has no such entry (or its use is 0)",
                        "i92 i92_101_04-B,0G: the argument is missing or not of the letter's form",
+                       "i92 i92_103_07: the line carries no function letter the buttons take "
+                       "for \"夜間切替23\": its setting is not restored, the button is marked not "
+                       "changeable",
                        "i14 i14_101_01_1nQ_1: the function letter is not one the buttons take",
+                       "i14 i14_101_03_1n_Z: the line carries no function letter the buttons take "
+                       "for \"短縮 :0042\": its setting is not restored, the button keeps what "
+                       "it had",
                    }));
   const uint8_t* b = state.data().extension_table[PositionOfExtension(102) - 1].buttons[4];
   EXPECT_EQ(b[0], 0xC0);

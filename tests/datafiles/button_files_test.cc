@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/button_project.h"
@@ -13,6 +14,7 @@
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 
@@ -306,6 +308,81 @@ TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
             ExportedLines(state.data(), kOneTouchSection));
   EXPECT_EQ(ExportedLines(other.data(), kNandemoSection),
             ExportedLines(state.data(), kNandemoSection));
+}
+
+// Every assignment of every button, through its line and back: it either comes back as it was
+// (bytes, and no not-changeable mark), or the save's check names it. Nothing is lost unnamed.
+TEST_F(ButtonFilesTest, EveryAssignmentComesBackOrIsNamed) {
+  ToolState other;
+  Initialise(other);
+  struct Place {
+    int position, layer, button;
+  };
+  for (int section : {kOneTouchSection, kNandemoSection}) {
+    const bool one_touch = section == kOneTouchSection;
+    std::vector<Place> places;
+    for (int extension = 101; extension <= 106; ++extension) {
+      const int position = PositionOfExtension(extension);
+      if (one_touch) {
+        for (int button = 1; button <= kButtons; ++button) {
+          if (!FixedKeyOf(state.data(), position, button, false))
+            places.push_back({position, 0, button});
+        }
+      } else {
+        for (int layer = 1; layer <= kLayers; ++layer) {
+          for (int button = 1; button <= kLayerButtons; ++button)
+            places.push_back({position, layer, button});
+        }
+      }
+    }
+    auto bytes_at = [](SystemData& data, const Place& place) {
+      return place.layer == 0
+                 ? data.extension_table[place.position - 1].buttons[place.button - 1]
+                 : data.layer_buttons[place.position - 1][place.layer - 1][place.button - 1];
+    };
+    auto mark_of = [](SystemData& data, const Place& place) {
+      return place.layer == 0
+                 ? data.button_fixed_marks[place.position - 1][place.button - 1] != 0
+                 : data.layer_fixed_marks[place.position - 1][(place.layer - 1) * kLayerButtons +
+                                                              place.button - 1] != 0;
+    };
+    for (int value = 0; value < 0x10000; value += static_cast<int>(places.size())) {
+      std::vector<ButtonBytes> set;
+      for (size_t n = 0; n < places.size() && value + static_cast<int>(n) < 0x10000; ++n) {
+        const int assignment = value + static_cast<int>(n);
+        set.push_back({static_cast<uint8_t>(assignment >> 8), static_cast<uint8_t>(assignment)});
+        uint8_t* bytes = bytes_at(state.data(), places[n]);
+        bytes[0] = set.back().type;
+        bytes[1] = set.back().argument;
+        // The button read into starts from something else, so that a line left unapplied shows.
+        uint8_t* before = bytes_at(other.data(), places[n]);
+        before[0] = kTypeLine;
+        before[1] = set.back().type == kTypeLine && set.back().argument == 0x47 ? 0x46 : 0x47;
+      }
+      std::string element = one_touch ? "<root><i92>" : "<root><i14>";
+      for (const std::string& line : ExportedLines(state.data(), section)) element += line;
+      element += one_touch ? "</i92></root>" : "</i14></root>";
+      std::set<std::string> named;
+      for (const ButtonNotKept& lost : ButtonsNotKept(state.data(), section)) named.insert(lost.id);
+      CXMLAccess document;
+      ASSERT_TRUE(document.LoadBytes(element, "lines").ok()) << document.error();
+      one_touch ? ReadOneTouchButtons(other.data(), document.ElementsByTagName("i92"))
+                : ReadNandemoButtons(other.data(), document.ElementsByTagName("i14"));
+      for (size_t n = 0; n < set.size(); ++n) {
+        const Place& place = places[n];
+        const uint8_t* read = bytes_at(other.data(), place);
+        const bool back =
+            read[0] == set[n].type && read[1] == set[n].argument && !mark_of(other.data(), place);
+        char id[16];
+        std::snprintf(id, sizeof id, place.layer == 0 ? "%03d_%02d" : "%03d_%02d_%d",
+                      ExtensionOfPosition(place.position), place.button, place.layer);
+        EXPECT_NE(back, named.count(id) == 1)
+            << (one_touch ? "i92 " : "i14 ") << id << std::hex << " type " << int(set[n].type)
+            << " argument " << int(set[n].argument)
+            << (back ? ": came back, but named" : ": lost unnamed");
+      }
+    }
+  }
 }
 
 TEST_F(ButtonFilesTest, FixedMarksThroughTheLines) {
