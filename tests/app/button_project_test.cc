@@ -146,6 +146,73 @@ TEST_F(ButtonProjectTest, EveryFunctionKeyComesBackFromTheFile) {
   EXPECT_EQ(Text(other), first);
 }
 
+// One button of every letter the file carries, on an extension's own buttons and on layer
+// buttons, and the marks that the lines carry: saved, loaded into a fresh state, each comes
+// back as it was, with nothing named on either side.
+TEST_F(ButtonProjectTest, EveryLetterComesBackFromTheFile) {
+  struct Case {
+    const char* letter;  // what the line carries, for the failure message
+    int extension;
+    int layer;  // 0: the extension's own button
+    int button;
+    ButtonBytes bytes;
+  };
+  const Case kCases[] = {
+      {"B", 101, 0, 1, {0x0C, 0x1A}},
+      {"C 1NN", 101, 0, 2, {0x1C, 0x23}},
+      {"C 5NN", 101, 0, 3, {0x5C, 0x00}},
+      {"C 7NN", 101, 0, 4, {0x7C, 0x01}},
+      {"C 8NN", 101, 0, 5, {0x8C, 0x81}},
+      {"C 9NN", 101, 0, 6, {0x9C, 0x32}},
+      {"C BNN", 101, 0, 7, {0xBC, 0xFF}},
+      {"E", 102, 0, 1, {0x0F, 12}},
+      {"F", 102, 0, 2, {0x0A, static_cast<uint8_t>(PositionOfExtension(108))}},
+      {"G", 102, 0, 3, {0x1C, 0x01}},
+      {"G 929", 102, 0, 4, {0x1C, 0x0A}},
+      {"H", 102, 0, 5, {0x0D, static_cast<uint8_t>(PositionOfExtension(101))}},
+      {"I", 103, 0, 1, {0x1E, 99}},
+      {"J", 103, 0, 2, {0x2E, 0}},
+      {"K", 103, 0, 3, {0x3E, 36}},
+      {"L", 103, 0, 4, {0x4E, 12}},
+      {"1", 102, 0, 6, {0xC0, 42}},  // extension 102's own entry
+      {"A", 104, 1, 1, {0x00, 0x00}},
+      {"B", 104, 1, 2, {0x0C, 0x48}},
+      {"C 1NN", 104, 8, 16, {0x1C, 0x00}},
+      {"C 9NN", 104, 2, 3, {0x9C, 0x99}},
+      {"E", 104, 2, 4, {0x0F, 20}},
+      {"F", 105, 3, 5, {0x0A, static_cast<uint8_t>(PositionOfExtension(103))}},
+      {"G", 105, 4, 6, {0x1C, 0x07}},
+      {"H", 105, 5, 7, {0x0D, static_cast<uint8_t>(PositionOfExtension(106))}},
+      {"I", 106, 6, 8, {0x1E, 5}},
+      {"L", 106, 7, 9, {0x4E, 99}},
+  };
+  auto bytes_at = [](ToolState& tool, const Case& c) {
+    const int position = PositionOfExtension(c.extension) - 1;
+    return c.layer == 0 ? tool.data().extension_table[position].buttons[c.button - 1]
+                        : tool.data().layer_buttons[position][c.layer - 1][c.button - 1];
+  };
+  for (const Case& c : kCases) {
+    uint8_t* bytes = bytes_at(state, c);
+    bytes[0] = c.bytes.type;
+    bytes[1] = c.bytes.argument;
+  }
+  state.data().button_fixed_marks[PositionOfExtension(106) - 1][0] = 1;  // 変更不可
+  std::string error;
+  ASSERT_TRUE(SaveButtonSettingsFile(state, Path("letters.z7d2"), error)) << error;
+  for (const std::string& note : state.save_notes()) ADD_FAILURE() << Cp932ToUtf8(note);
+
+  ToolState other;
+  Initialise(other);
+  ASSERT_TRUE(LoadButtonSettingsFile(other, Path("letters.z7d2"), error)) << error;
+  for (const ReadingNote& note : other.reading().notes) ADD_FAILURE() << Cp932ToUtf8(note.item);
+  for (const Case& c : kCases) {
+    const uint8_t* bytes = bytes_at(other, c);
+    EXPECT_EQ(std::make_pair(bytes[0], bytes[1]), std::make_pair(c.bytes.type, c.bytes.argument))
+        << c.letter << " on " << c.extension << " layer " << c.layer << " button " << c.button;
+  }
+  EXPECT_EQ(other.data().button_fixed_marks[PositionOfExtension(106) - 1][0], 1u);
+}
+
 // A value the installer submits on the button pages comes back from the file unchanged, with
 // no note and no not-changeable mark: the function codes 1NN share their type byte with the
 // voice-mail functions (G) and travel as C.
