@@ -7,6 +7,7 @@
 #include "datafiles/button_files.h"
 #include "datafiles/user_information.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 #include "platform/xml_access.h"
 #include "texts.h"
 
@@ -50,8 +51,7 @@ std::string LoadedAs(const ButtonNotKept& lost) {
     case ButtonWriteResult::kUnknownLetter:
       return "its line carries no function letter: the button would keep the setting it had";
     case ButtonWriteResult::kStored: {
-      std::string label = ButtonLabel(lost.loaded.bytes);
-      label.erase(label.find_last_not_of(' ') + 1);
+      const std::string label(TrimRight(ButtonLabel(lost.loaded.bytes), " "));
       return "it would load as \"" + label + "\" (" + HexByte(lost.loaded.bytes.type) + " " +
              HexByte(lost.loaded.bytes.argument) + ")";
     }

@@ -291,7 +291,8 @@ std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_co
       fixed = data.layer_fixed_marks[target.position - 1]
                                     [(target.layer - 1) * kLayerButtons + target.button - 1] != 0;
     }
-    // A marked button's bytes are not the installer's to keep: its line carries the mark.
+    // A marked button's bytes are not the installer's to keep: its line carries the mark alone
+    // (which the layer reader clears, as it does for the main unit's own files).
     if (fixed) continue;
     const std::string line = ButtonSettingLine(row);
     const std::string string = one_touch ? OneTouchButtonString(line) : NandemoButtonString(line);
@@ -302,10 +303,8 @@ std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_co
         loaded.bytes.argument == bytes.argument) {
       continue;
     }
-    std::string label = ButtonLabel(bytes);
-    label.erase(label.find_last_not_of(' ') + 1);
     lost.push_back({one_touch ? "i92" : "i14", line.substr(0, line.find('@')), bytes,
-                    std::move(label), loaded});
+                    std::string(TrimRight(ButtonLabel(bytes), " ")), loaded});
   }
   return lost;
 }

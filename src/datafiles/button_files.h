@@ -74,8 +74,8 @@ struct ButtonNotKept {
   ButtonWritePreview loaded;  // what reading the line would do
 };
 // The buttons of the section, as ExportButtons(section_code) has just laid them out in
-// ButtonExportTable, whose lines would not bring them back. Buttons marked not changeable, and
-// those the key layout fixes, are not among them: their lines carry exactly that.
+// ButtonExportTable, whose lines would not bring them back. Buttons marked not changeable (their
+// lines carry the mark alone) and those the key layout fixes are not among them.
 std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_code);
 // The line as the project file's one-touch section writes it: cut or padded with spaces to 27
 // bytes, its own comma left out; the cut never splits a character reference or a double-byte
