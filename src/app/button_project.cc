@@ -102,13 +102,13 @@ std::optional<std::string> MakeButtonSettingsText(ToolState& state, const std::t
   std::string text = ProjectFileHead(MakeCheckDate(now),
                                      MakeUserRecord(state.data().defaults.user_information, now));
 
-  if (ExportButtons(state.data(), kOneTouchSection) != kExportDone ||
+  if (ExportButtons(state.data(), kOneTouchSection, ButtonExportFor::kProjectFile) != kExportDone ||
       IsExportEnd(state.data().button_export_table[0])) {
     error = std::string(texts::kSaveFailed) + "no button to export";
     return std::nullopt;
   }
   AppendSection(state, kOneTouchSection, text, not_kept);
-  ExportButtons(state.data(), kNandemoSection);
+  ExportButtons(state.data(), kNandemoSection, ButtonExportFor::kProjectFile);
   AppendSection(state, kNandemoSection, text, not_kept);
   text += "</root>";
   return text;

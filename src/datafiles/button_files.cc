@@ -71,14 +71,22 @@ EntryButton ButtonOfKey(int section_code, std::string_view key) {
           NumberAt(key, kLayerDigitAt + 1, two_digits ? 2 : 1)};
 }
 
-void ExportRow(SystemData& data, int section_code, int entry, uint8_t* row) {
+void ExportRow(SystemData& data, int section_code, int entry, uint8_t* row,
+               ButtonExportFor reader) {
   const std::string key = KeyText(section_code, entry);
   Put(row + kExportKeyAt, key, kKeyTextBytes);
   uint8_t* display = row + kExportDisplayAt;
   Put(display, key, kExportDisplayBytes);
 
   const EntryButton target = ButtonOfKey(section_code, key);
-  const ButtonView view = ViewOfButton(data, target.position, target.layer, target.button);
+  ButtonView view = ViewOfButton(data, target.position, target.layer, target.button);
+  if (reader == ButtonExportFor::kProjectFile && target.layer != 0 && !view.fixed && !view.code) {
+    const uint8_t* stored =
+        data.layer_buttons[target.position - 1][target.layer - 1][target.button - 1];
+    if (stored[0] >= kFirstPhoneBookType) {
+      view.code = ButtonCodeOf({stored[0], stored[1]}, ButtonSection::kExtension);
+    }
+  }
   const bool two_digits = key[kLabelAfterDash] != '-';
   const int label_at = two_digits ? kLabelAfterDash + 2 : kLabelAfterDash + 1;
   Put(display + label_at, view.label, kButtonLabelBytes);
@@ -208,7 +216,7 @@ ButtonView ViewOfButton(const SystemData& data, int position, int layer, int but
   return view;
 }
 
-int ExportButtons(SystemData& data, int section_code) {
+int ExportButtons(SystemData& data, int section_code, ButtonExportFor reader) {
   std::memset(data.button_export_table, ' ', sizeof data.button_export_table);
   int rows;
   if (section_code == kOneTouchSection) {
@@ -218,7 +226,9 @@ int ExportButtons(SystemData& data, int section_code) {
   } else {
     return kExportUnknownSection;
   }
-  for (int entry = 0; entry < rows; ++entry) ExportRow(data, section_code, entry, Row(data, entry));
+  for (int entry = 0; entry < rows; ++entry) {
+    ExportRow(data, section_code, entry, Row(data, entry), reader);
+  }
   return kExportDone;
 }
 

@@ -51,9 +51,15 @@ struct ButtonView {
 };
 ButtonView ViewOfButton(const SystemData& data, int position, int layer, int button);
 
+// Who reads the rows. The files for the main unit, the data sheet and the comparisons give a
+// layer button that holds a speed-dial entry no letter; the project file gives it the letter 1
+// with the entry's four digits, which its reader takes back, so that the file keeps it.
+enum class ButtonExportFor { kMainUnit, kProjectFile };
+
 // Fills ButtonExportTable (first cleared to spaces) with one row per entry of the section's table;
 // kExportUnknownSection, with the table cleared, for a code other than the two above.
-int ExportButtons(SystemData& data, int section_code);
+int ExportButtons(SystemData& data, int section_code,
+                  ButtonExportFor reader = ButtonExportFor::kMainUnit);
 // True for the row after the last one of an export (its first byte is a space).
 bool IsExportEnd(const uint8_t* row);
 
@@ -64,8 +70,8 @@ std::string ButtonSettingLine(const uint8_t* row);
 
 // A button whose line cannot bring it back: read into this state, the line would store other
 // bytes, mark the button not changeable, leave it as it was, or be refused. What a line carries
-// is bounded by the letters (button_writer.h): dial digits, a speed-dial entry on a layer button,
-// F and H past extension 108, a key code past 20, I-L past 99 have none.
+// is bounded by the letters (button_writer.h): dial digits, F and H past extension 108, a key
+// code past 20, I-L past 99 have none.
 struct ButtonNotKept {
   std::string section;        // "i92" or "i14"
   std::string id;             // as the line names the button: "101_05", "101_05_1"

@@ -185,6 +185,7 @@ TEST_F(ButtonProjectTest, EveryLetterComesBackFromTheFile) {
       {"H", 105, 5, 7, {0x0D, static_cast<uint8_t>(PositionOfExtension(106))}},
       {"I", 106, 6, 8, {0x1E, 5}},
       {"L", 106, 7, 9, {0x4E, 99}},
+      {"1", 102, 1, 3, {0xC0, 42}},  // the project file gives a layer button's entry a letter
   };
   auto bytes_at = [](ToolState& tool, const Case& c) {
     const int position = PositionOfExtension(c.extension) - 1;
@@ -274,8 +275,8 @@ TEST_F(ButtonProjectTest, ASaveNamesEverySettingTheFileCannotKeep) {
   Set(data, 102, 8, {0xC0, 43});    // an entry the phone book does not have
   Set(data, 102, 9, {0xC0, 42});    // extension 102's own entry: kept
   uint8_t* layer = data.layer_buttons[PositionOfExtension(103) - 1][0][1];
-  layer[0] = 0xC0;  // no speed-dial letter on a layer button
-  layer[1] = 42;
+  layer[0] = 0x1B;  // dial digits on a layer button: no letter either
+  layer[1] = 0x32;
   std::string error;
   ASSERT_TRUE(SaveButtonSettingsFile(state, Path("lost.z7d2"), error)) << error;
   std::vector<std::string> saved;
@@ -296,7 +297,7 @@ TEST_F(ButtonProjectTest, ASaveNamesEverySettingTheFileCannotKeep) {
           "i92 102_08 \"短縮 :0043\" (C0 2B): not kept in a .z7d2, loading would refuse it: "
           "the phone book has no such entry (or its use is 0)" +
               tail,
-          "i14 103_02_1 \"短縮 :0042\" (C0 2A): not kept in a .z7d2, its line carries no "
+          "i14 103_02_1 \"短縮 :123\" (1B 32): not kept in a .z7d2, its line carries no "
           "function letter: the button would keep the setting it had" +
               tail,
       }));
@@ -314,7 +315,7 @@ TEST_F(ButtonProjectTest, ASaveNamesEverySettingTheFileCannotKeep) {
                         "i92 F and H take extensions 101-108 only",
                         "i92 the phone book has no such entry (or its use is 0)",
                         "i14 the line carries no function letter the buttons take for \"短縮 "
-                        ":0042\": its setting is not restored, the button keeps what it had",
+                        ":123\": its setting is not restored, the button keeps what it had",
                     }));
 
   // A save with nothing left out leaves no note from the one before.

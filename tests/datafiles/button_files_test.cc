@@ -50,8 +50,9 @@ uint8_t& LayerMark(SystemData& data, int extension, int layer, int button) {
 }
 
 // The lines of the export of a section, in order.
-std::vector<std::string> ExportedLines(SystemData& data, int section) {
-  EXPECT_EQ(ExportButtons(data, section), kExportDone);
+std::vector<std::string> ExportedLines(SystemData& data, int section,
+                                       ButtonExportFor reader = ButtonExportFor::kMainUnit) {
+  EXPECT_EQ(ExportButtons(data, section, reader), kExportDone);
   std::vector<std::string> lines;
   for (int i = 0; i < kButtonExportRows && !IsExportEnd(data.button_export_table[i]); ++i) {
     lines.push_back(ButtonSettingLine(data.button_export_table[i]));
@@ -142,13 +143,15 @@ TEST_F(ButtonFilesTest, LinesCarryIdCodeAndLabel) {
   Mark(data, 101, 6) = 1;
   SetButton(data, 106, 36, {0x0C, 0x00});
   SetLayerButton(data, 101, 2, 5, {0x1E, 3});  // refers to button 3: its label, its own code
-  SetLayerButton(data, 101, 2, 6, {0xC0, 7});  // no speed-dial letter on a layer button
+  SetLayerButton(data, 101, 2, 6, {0xC0, 7});  // no speed-dial letter, but in a project file
   SetLayerButton(data, 101, 2, 12, {0x0C, 0x02});
   LayerMark(data, 101, 2, 13) = 1;
   SetLayerButton(data, 106, 8, 16, {0x0C, 0x01});
 
   std::vector<std::string> one_touch = ExportedLines(data, kOneTouchSection);
   std::vector<std::string> nandemo = ExportedLines(data, kNandemoSection);
+  std::vector<std::string> project =
+      ExportedLines(data, kNandemoSection, ButtonExportFor::kProjectFile);
   struct Case {
     const std::vector<std::string>* lines;
     int index;
@@ -166,6 +169,8 @@ TEST_F(ButtonFilesTest, LinesCarryIdCodeAndLabel) {
       {&nandemo, 16 + 11, "101_12_2@B_02@外線02,"},
       {&nandemo, 16 + 12, "101_13_2@Z@変更不可,"},
       {&nandemo, 767, "106_16_8@B_01@外線01"},
+      {&project, 16 + 5, "101_06_2@1_0007@短縮 :0007,"},
+      {&project, 16 + 4, "101_05_2@I_03@&#60;  i  &#62;,"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Cp932ToUtf8((*c.lines)[c.index]), c.line);
@@ -310,8 +315,9 @@ TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
             ExportedLines(state.data(), kNandemoSection));
 }
 
-// Every assignment of every button, through its line and back: it either comes back as it was
-// (bytes, and no not-changeable mark), or the save's check names it. Nothing is lost unnamed.
+// Every assignment of every button, through its project-file line and back: it either comes
+// back as it was (bytes, and no not-changeable mark), or the save's check names it. Nothing is
+// lost unnamed.
 TEST_F(ButtonFilesTest, EveryAssignmentComesBackOrIsNamed) {
   ToolState other;
   Initialise(other);
@@ -360,7 +366,10 @@ TEST_F(ButtonFilesTest, EveryAssignmentComesBackOrIsNamed) {
         before[1] = set.back().type == kTypeLine && set.back().argument == 0x47 ? 0x46 : 0x47;
       }
       std::string element = one_touch ? "<root><i92>" : "<root><i14>";
-      for (const std::string& line : ExportedLines(state.data(), section)) element += line;
+      for (const std::string& line :
+           ExportedLines(state.data(), section, ButtonExportFor::kProjectFile)) {
+        element += line;
+      }
       element += one_touch ? "</i92></root>" : "</i14></root>";
       std::set<std::string> named;
       for (const ButtonNotKept& lost : ButtonsNotKept(state.data(), section)) named.insert(lost.id);
