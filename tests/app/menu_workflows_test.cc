@@ -284,11 +284,11 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   struct CountingFrame : DirectTransferFrame {
     int* making;
     std::vector<TransferKind>* transfers;
-    int RunFileMaking(const std::function<int()>& work) override {
+    Status RunFileMaking(const std::function<Status()>& work) override {
       ++*making;
       return work();
     }
-    int RunTransfer(TransferKind kind, const std::function<int()>& body) override {
+    Status RunTransfer(TransferKind kind, const std::function<Status()>& body) override {
       transfers->push_back(kind);
       return body();
     }
