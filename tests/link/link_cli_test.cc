@@ -143,6 +143,58 @@ TEST_F(LinkCliTest, AWrongDeviceTypeEndsTheRunAndSavesNothing) {
   EXPECT_FALSE(fs::exists(folder / "got.z7d1"));
 }
 
+// A failed transfer says what failed between the system's message and the communication
+// error; a write that stops before it starts says why nothing was written, and one that fails
+// on the way has the reason in its history line.
+TEST_F(LinkCliTest, AFailedTransferNamesWhatFailed) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  struct Case {
+    std::vector<std::string> unit;  // z7-unit-sim's arguments
+    std::string command;
+    std::string said;     // a part of stderr
+    std::string history;  // the history line's result; empty: no history line
+  };
+  const std::string busy = "the main unit answered connection.xml with status 404 (busy)";
+  const Case cases[] = {
+      {{"--busy"},
+       "read-unit",
+       "z7 read-unit: 主装置使用中です。\nz7 read-unit: " + busy +
+           "\nz7 read-unit: 通信エラーが発生しました。\n",
+       ""},
+      {{"--busy"},
+       "write-unit --load site.z7d1",
+       "z7 write-unit: 通信エラーが発生しました。\nz7 write-unit: nothing written: the main unit "
+       "could not be read first: " +
+           busy + "\n",
+       ""},
+      {{"--fault", "drop:2", "--fault-in-writings"},
+       "write-unit --load site.z7d1",
+       "z7 write-unit: the main unit closed the call-back connection\nz7 write-unit: "
+       "通信エラーが発生しました。\n",
+       "failed: the main unit closed the call-back connection"},
+      {{"--fault", "wrong-status:2"},
+       "write-phonebook --ranges 0-499",
+       "z7 write-phonebook: nothing written: the main unit's phone book could not be read first: "
+       "the main unit answered 500 to the request for sys-tan.txt\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    fs::remove_all(folder / "data");
+    StartUnit(c.unit);
+    Result result = Z7("Z7_PASSWORD=abcd", c.command + " " + Link());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    Result history = Z7("", "history 127.0.0.2");
+    if (c.history.empty()) {
+      EXPECT_EQ(history.out, "");
+    } else {
+      EXPECT_NE(history.out.find("  " + c.history + "  "), std::string::npos) << history.out;
+    }
+    StopUnit();
+  }
+}
+
 TEST_F(LinkCliTest, HostPasswordAndRangesAreCheckedBeforeAnyConnection) {
   struct Case {
     std::string environment;
