@@ -429,6 +429,45 @@ TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   EXPECT_NE(log.find("fetched one-touch101.txt"), std::string::npos) << log;
 }
 
+// What a restore writes back is what the unit held: the configuration check names what it finds
+// in it (in the dry run too), but an error does not stop the restore, with or without --force.
+TEST_F(LinkCliTest, ARestoreNamesTheChecksFindingsAndIsNotStoppedByThem) {
+  // The unit runs with a subnet mask that has a hole in it; a clean configuration is written
+  // over it, and what the unit held is kept.
+  ASSERT_EQ(Z7("", "keys --save held.z7d1 '*00020#' '*94001255000255000#'").status, 0);
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "held.z7d1", "--save", "unit.z7d1"});
+  Result write = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load site.z7d1");
+  ASSERT_EQ(write.status, 0) << write.err;
+  Result history = Z7("", "history 127.0.0.2");
+  ASSERT_EQ(history.status, 0) << history.err;
+  const std::string when = history.out.substr(0, history.out.find(' '));
+  const std::string link = Link().substr(Link().find(" --port"));
+  const std::string finding =
+      "z7 restore: error 9400 1 (IPアドレス): subnet mask 255.0.255.0 is not a run of ones "
+      "followed by zeros [lan-mask]\n"
+      "z7 restore: the configuration check found 1 error, 0 warnings in the configuration to be "
+      "restored (z7 check lists them); a restore puts back what the unit held and is not stopped "
+      "by it\n";
+
+  Result dry = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + when + " --dry-run" + link);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.err.find(finding), 0u) << dry.err;
+  EXPECT_EQ(dry.out, "9400 1 (IPアドレス): 255255255000 -> 255000255000\n");
+
+  Result restore = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + when + link);
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(restore.out, "主装置データの書込が正常に終了しました。\n");
+  EXPECT_EQ(restore.err.find(finding), 0u) << restore.err;
+  EXPECT_EQ(restore.err.find("nothing written"), std::string::npos) << restore.err;
+  Result after = Z7("", "history 127.0.0.2");
+  EXPECT_NE(after.out.find("  restore " + when + "  ok  "), std::string::npos) << after.out;
+  EXPECT_EQ(StopUnit(), 0);
+  // The unit holds again what it held, the finding with it.
+  Result diff = Z7("", "diff held.z7d1 unit.z7d1");
+  EXPECT_EQ(diff.status, 0) << diff.out;
+}
+
 // Ctrl-C or SIGTERM in the middle of a write: the process names what had been sent, says the
 // unit may hold part of the new configuration and how to recover, leaves no work folder behind
 // and ends with 130. Off a terminal each file sent is a line of its own.
