@@ -168,9 +168,9 @@ class StopWatch {
 int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view name,
                 std::string_view status, std::string_view done, const TransferBody& body,
                 std::ostream& out, std::ostream& err, std::string_view stop_advice, Status* ended) {
-  // Every way out before the run names what stopped it on err (UTF-8) and in `ended`.
+  // Every way out before the run names what stopped it (CP932) on err and in `ended`.
   auto stop = [&](int exit_status, const std::string& why) {
-    err << name << ": " << why << "\n";
+    err << name << ": " << OneLine(why) << "\n";
     if (ended != nullptr) *ended = Status::Failure(why);
     return exit_status;
   };
@@ -178,12 +178,12 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
   constexpr std::string_view kNotHalfWidth = "\x82\xa0";
   std::optional<std::string> host = Utf8ToCp932(options.host);
   std::string refused = CheckHost(host ? *host : kNotHalfWidth);
-  if (!refused.empty()) return stop(kExitMalformed, OneLine(refused));
+  if (!refused.empty()) return stop(kExitMalformed, refused);
   std::optional<std::string> password = Password();
   if (!password) return stop(kExitMalformed, "no password: set Z7_PASSWORD or run on a terminal");
   std::optional<std::string> password_cp932 = Utf8ToCp932(*password);
   refused = CheckPassword(password_cp932 ? *password_cp932 : kNotHalfWidth);
-  if (!refused.empty()) return stop(kExitMalformed, OneLine(refused));
+  if (!refused.empty()) return stop(kExitMalformed, refused);
   const bool terminal = isatty(STDERR_FILENO) == 1;
   std::mutex err_mutex;  // the transfer's thread and the stop watch both write to err
   std::vector<std::string> sent;
@@ -224,7 +224,9 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
       std::error_code error;
       std::filesystem::create_directories(folder, error);
       if (error) {
-        return stop(kExitNoResult, "cannot make the folder " + folder + ": " + error.message());
+        return stop(kExitNoResult, "cannot make the folder " +
+                                       Utf8ToCp932(folder).value_or(folder) + ": " +
+                                       error.message());
       }
     }
     TerminalProgress progress(status, terminal);

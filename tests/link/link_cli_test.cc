@@ -225,7 +225,13 @@ TEST_F(LinkCliTest, HostPasswordAndRangesAreCheckedBeforeAnyConnection) {
     EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
   }
-  // Nothing was there to connect to, and nothing tried: no "connect" message.
+  // Nothing was there to connect to, and nothing tried: no "connect" message. A write names the
+  // refusal again where it says that nothing was written.
+  Result refused = Z7("Z7_PASSWORD=abc", "write-unit --host 127.0.0.2" + ports);
+  EXPECT_NE(refused.err.find("z7 write-unit: nothing written: the main unit could not be read "
+                             "first: パスワードを入力してください。 パスワードは4文字以上です。\n"),
+            std::string::npos)
+      << refused.err;
 }
 
 TEST_F(LinkCliTest, PhoneBookRangesReachTheUnitWhichSavesThemWhenStopped) {
