@@ -333,6 +333,25 @@ TEST_F(TransferWorkflowTest, AFailedMenuWriteShowsAndRecordsWhatFailed) {
       << lines[0];
 }
 
+// A unit that cannot be read before the writing: the box names what failed after the unit's
+// message, and nothing is written or recorded.
+TEST_F(TransferWorkflowTest, AMenuWriteWhoseUnitCannotBeReadFirstSaysWhy) {
+  sim::SimulatorOptions options;
+  options.busy = true;
+  StartUnit(options);
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kFailed);
+  ASSERT_GE(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].text,
+            std::string(texts::kUnitBusy) +
+                "\nthe main unit answered connection.xml with status 404 (busy)");
+  EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
+  std::string error;
+  EXPECT_EQ(HistoryLines(session, error), std::vector<std::string>());
+  EXPECT_EQ(simulator->writings(), 0);
+}
+
 TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfirmation) {
   // Button 3 of extension 101 dials phone-book entry 0042, which is empty.
   ExtensionRowOf(state->data(), PositionOfExtension(101)).buttons[2][0] = 0xC0;
