@@ -105,7 +105,7 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
   TakeLoadNotes(state);  // what the run leaves out is shown after it, nothing older
   Status result;
   if (kind == TransferKind::kWriteUnit) {
-    result = frame.RunFileMaking([&] { return MakeMainUnitWriteFiles(state, transfer, folder); });
+    result = frame.RunFileMaking([&] { return MakeMainUnitWriteFiles(state, folder); });
   }
   if (result.ok()) {
     result = frame.RunTransfer(kind, [&]() -> Status {

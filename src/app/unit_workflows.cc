@@ -122,9 +122,7 @@ Status RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::
   return Status::Ok();
 }
 
-Status MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer,
-                              const std::string& folder) {
-  (void)transfer;
+Status MakeMainUnitWriteFiles(ToolState& state, const std::string& folder) {
   std::string error;
   if (!MakePhoneBookTransferFiles(state, folder, error)) {
     return Status::Failure("the phone-book files of the writing were not made: " + error);
@@ -149,7 +147,7 @@ Status ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const st
 }
 
 Status RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
-  if (Status made = MakeMainUnitWriteFiles(state, transfer, folder); !made.ok()) return made;
+  if (Status made = MakeMainUnitWriteFiles(state, folder); !made.ok()) return made;
   return ServeMainUnitWrite(state, transfer, folder);
 }
 

@@ -33,8 +33,7 @@ Status RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::
 Status RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // The phone-book work files with their splits and the data-set files of a writing; a failure
 // when any could not be made, so that nothing stale is served.
-Status MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer,
-                              const std::string& folder);
+Status MakeMainUnitWriteFiles(ToolState& state, const std::string& folder);
 // Serves the files made in `folder` (and the button files, made when the unit asks for them).
 Status ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // Reads both phone books of the main unit into SystemData.
