@@ -176,9 +176,14 @@ void HttpServer::WorkerLoop() {
         if (idle_workers_ == 0) all_busy_.notify_one();
       }
     }
-    Serve(std::move(connection));
-    std::lock_guard<std::mutex> lock(pool_lock_);
-    ++idle_workers_;
+    Serve(connection);
+    {
+      std::lock_guard<std::mutex> lock(pool_lock_);
+      ++idle_workers_;
+    }
+    // Idle before the client sees the close: its next connection is never refused as over the
+    // cap on account of the one just answered.
+    connection.Close();
   }
 }
 
@@ -241,7 +246,7 @@ void HttpServer::GatekeeperLoop() {
   }
 }
 
-void HttpServer::Serve(SocketHandle connection) {
+void HttpServer::Serve(SocketHandle& connection) {
   connection.SetSendTimeout(ScaledTimeout(config_.body_timeout));
   connection.SetNoDelay();  // what follows a pause leaves at once, not after an acknowledgement
   HttpRequest request;

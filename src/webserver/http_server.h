@@ -99,7 +99,7 @@ class HttpServer {
   void GatekeeperLoop();
   void Refuse(SocketHandle connection);
   void DrainClosing();
-  void Serve(SocketHandle connection);
+  void Serve(SocketHandle& connection);  // answers one request; the caller closes
   // A worker thread: accepts a connection, answers it, and waits for the next until the server
   // stops (so a request pays neither for starting a thread nor for a hand-over between threads).
   void WorkerLoop();

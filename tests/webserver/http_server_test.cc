@@ -494,6 +494,17 @@ TEST_F(ServerTest, ConnectionsBeyondTheWorkerCapAreToldToComeBack) {
   EXPECT_TRUE(served);
 }
 
+TEST_F(ServerTest, OneWorkerAnswersOneClientAfterAnotherWithoutRefusingAny) {
+  // The worker is idle again before the client sees the close of its answer, so the next
+  // connection is never taken for one over the cap.
+  config.worker_limit = 1;
+  StartServer();
+  for (int i = 0; i < 50; ++i) {
+    Reply reply = Exchange(port, Get(i % 2 == 0 ? "/hoshu/01hosyu_01m.js" : "/hoshu/"));
+    ASSERT_EQ(reply.status, 200) << "request " << i << ": " << reply.body;
+  }
+}
+
 TEST_F(ServerTest, RequestThatCannotGetTheLockIsAnsweredBusyAndChangesNothing) {
   config.lock_tries = 3;
   StartServer();
