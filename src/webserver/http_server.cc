@@ -88,6 +88,10 @@ bool HttpServer::Start(int port) {
     return false;
   }
   port_ = listener_.LocalPort();
+  // Resolved once: the page folder does not move while the editor runs.
+  std::error_code unresolved;
+  canonical_root_ = std::filesystem::canonical(config_.document_root, unresolved);
+  if (unresolved) canonical_root_.clear();
   {
     std::lock_guard<std::mutex> lock(state_.app_lock());
     SnapshotPhoneBook(state_.data(), 0);
@@ -284,7 +288,7 @@ void HttpServer::Serve(SocketHandle& connection) {
   }
   if (!running_.load()) return;
 
-  RouteContext context{state_, config_.document_root, port_, phone_book_mark_};
+  RouteContext context{state_, config_.document_root, canonical_root_, port_, phone_book_mark_};
   Answer answer;
   if (submits) {
     std::string message = HandleSubmission(state_, request.path, body, phone_book_mark_);

@@ -111,8 +111,9 @@ class HttpServer {
   EditingContext& state_;
   Ui* ui_;
   ServerConfig config_;
-  SocketHandle listener_;  // does not block: the workers wait through ListenerWait
-  WakeSignal wake_;        // raised by Stop: ends the waits of every thread
+  std::filesystem::path canonical_root_;  // the page folder resolved by Start (empty: unknown)
+  SocketHandle listener_;                 // does not block: the workers wait through ListenerWait
+  WakeSignal wake_;                       // raised by Stop: ends the waits of every thread
   int port_ = 0;
   std::atomic<bool> running_{false};
   std::thread gatekeeper_;

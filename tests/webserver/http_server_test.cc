@@ -351,6 +351,29 @@ TEST_F(HttpServerTest, TraversalAndOddPathsAreNotFound) {
   fs::remove(outside);
 }
 
+TEST_F(HttpServerTest, LinksInThePageFolderAreFollowedOnlyWhileTheyStayInside) {
+  fs::path outside = root.parent_path() / (root.filename().string() + "-outside");
+  fs::create_directory(outside);
+  std::ofstream(outside / "secret.html") << "secret";
+  fs::create_directory_symlink(root / "hoshu", root / "alias");
+  fs::create_symlink(root / "hoshu" / "01hosyu_01m.html", root / "hoshu" / "page-link.html");
+  fs::create_directory_symlink(outside, root / "hoshu" / "out");
+  Reply direct = Exchange(port, Get("/hoshu/01hosyu_01m.html"));
+  ASSERT_EQ(direct.status, 200);
+  for (const char* target : {"/alias/01hosyu_01m.html", "/hoshu/page-link.html"}) {
+    Reply reply = Exchange(port, Get(target));
+    EXPECT_EQ(reply.status, 200) << target;
+    EXPECT_EQ(reply.body, direct.body) << target;
+  }
+  for (const char* target : {"/hoshu/out/secret.html", "/alias/out/secret.html", "/hoshu/out/",
+                             "/hoshu", "/hoshu/no-such-page.html", "/hoshu/01hosyu_01m.html/x"}) {
+    Reply reply = Exchange(port, Get(target));
+    EXPECT_EQ(reply.status, 404) << target;
+    EXPECT_EQ(reply.body.find("secret"), std::string::npos) << target;
+  }
+  fs::remove_all(outside);
+}
+
 TEST_F(HttpServerTest, MalformedRequestsGetAClearAnswer) {
   struct Case {
     const char* name;
