@@ -518,8 +518,8 @@ TEST_F(ServerTest, ConnectionsBeyondTheWorkerCapAreToldToComeBack) {
 }
 
 TEST_F(ServerTest, OneWorkerAnswersOneClientAfterAnotherWithoutRefusingAny) {
-  // The worker is idle again before the client sees the close of its answer, so the next
-  // connection is never taken for one over the cap.
+  // The gatekeeper refuses only while the one worker answers: once that worker is idle (which
+  // it is again before its client sees the close), the next connection is the worker's.
   config.worker_limit = 1;
   StartServer();
   for (int i = 0; i < 50; ++i) {
