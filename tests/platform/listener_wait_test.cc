@@ -48,13 +48,26 @@ TEST(ListenerWait, AWaitingConnectionIsTakenOnceAndTakingNeverBlocks) {
   ASSERT_EQ(shared.listener.TryAccept(taken), IoResult::kOk);
   EXPECT_EQ(shared.listener.TryAccept(none), IoResult::kTimedOut);
   EXPECT_FALSE(none.valid());
-  // The connection itself waits as usual, though its listener does not.
+  // The connection itself waits as usual, though its listener does not: a send larger than the
+  // system's buffers waits for a reader that comes late instead of failing.
   std::string got;
   EXPECT_EQ(taken.ReceiveSome(got, 16, milliseconds(20)), IoResult::kTimedOut);
   client.set_cipher_mode(CipherMode::kNone);
+  taken.set_cipher_mode(CipherMode::kNone);
   ASSERT_TRUE(client.SendAll("x"));
   EXPECT_EQ(taken.ReceiveSome(got, 16, kForever), IoResult::kOk);
   EXPECT_EQ(got, "x");
+  const std::string answer(8 << 20, 'a');
+  std::thread sender([&] {
+    EXPECT_TRUE(taken.SendAllAtOnce(answer));
+    taken.Close();
+  });
+  std::this_thread::sleep_for(milliseconds(100));
+  std::string received;
+  while (client.ReceiveSome(received, 1 << 16, kForever) == IoResult::kOk) {
+  }
+  sender.join();
+  EXPECT_EQ(received.size(), answer.size());
 }
 
 TEST(ListenerWait, EveryConnectionIsTakenByOneOfTheWaitingThreads) {
