@@ -2,7 +2,7 @@
 // thread waits through its own ListenerWait; for a new connection the system wakes one waiting
 // thread (an exclusive wait), so an idle thread takes the connection without a hand-over and the
 // others sleep on. A wait made `watching` is woken for every connection besides. Raising a
-// WakeSignal ends every wait that includes it, at once and until it is lowered.
+// WakeSignal ends every wait that includes it, at once and for as long as it stays open.
 #pragma once
 
 #include <chrono>
@@ -21,7 +21,6 @@ class WakeSignal {
   // False when the system gives no event (no descriptor left).
   bool Open();
   void Close();
-  bool valid() const { return fd_ >= 0; }
   // Safe from any thread while the signal is open.
   void Raise() const;
   int descriptor() const { return fd_; }
