@@ -528,6 +528,32 @@ TEST_F(ServerTest, OneWorkerAnswersOneClientAfterAnotherWithoutRefusingAny) {
   }
 }
 
+TEST_F(ServerTest, ClientsBeyondTheCapAreEachAnsweredOrToldToComeBack) {
+  // More clients at once than workers: every connection gets an answer, a page or the busy
+  // page, none is dropped or left waiting, and the workers serve on afterwards.
+  config.worker_limit = 2;
+  StartServer();
+  constexpr int kClients = 6;
+  constexpr int kRequests = 10;
+  std::atomic<int> served{0};
+  std::atomic<int> refused{0};
+  std::atomic<int> other{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&] {
+      for (int request = 0; request < kRequests; ++request) {
+        int status = Exchange(port, Get("/hoshu/01hosyu_01m.js")).status;
+        (status == 200 ? served : status == 503 ? refused : other).fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(served.load() + refused.load(), kClients * kRequests);
+  EXPECT_GT(served.load(), 0);
+  EXPECT_EQ(Exchange(port, Get("/hoshu/")).status, 200);
+}
+
 TEST_F(ServerTest, RequestThatCannotGetTheLockIsAnsweredBusyAndChangesNothing) {
   config.lock_tries = 3;
   StartServer();
