@@ -31,7 +31,7 @@ void RecordDisplay(StagingRow& row, std::string_view display) {
 
 }  // namespace
 
-bool CaptureCommandTable(FileContext& state, int file_index) {
+bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay replay) {
   const CommandKeyTable* table = CommandKeyTableOf(file_index);
   DataSetState& dataset = state.dataset();
   if (table == nullptr || dataset.staging_busy) return false;
@@ -45,13 +45,30 @@ bool CaptureCommandTable(FileContext& state, int file_index) {
   int blank_rows = std::min(std::max(data.staging_rows_used, rows + 1), kStagingRows);
   std::memset(data.staging_table, kStagingBlank, static_cast<size_t>(blank_rows) * kTextRowSize);
   data.staging_rows_used = rows + 1;
+
+  // after_keys[k]: terminal 1 after the first k keys of the entry fed last (k >= 1), for the
+  // entries whose keys it has `kept` of. Entries hold at most a few keys more than a command
+  // number and its addresses; keys past the last kept state are fed whatever comes before them.
+  constexpr size_t kKeptStates = 24;
+  TerminalRecord after_keys[kKeptStates + 1];
+  std::string_view kept;
+  TerminalRecord& terminal = Terminal(data, 1);
   for (int i = 0; i < rows; ++i) {
     StagingRow& row = data.staging_table[i];
     std::string_view keys = table->entries[i].keys;
-    for (size_t k = 0; k < keys.size(); ++k) {
-      state.engine().FeedKey(static_cast<uint8_t>(keys[k]));
-      if (k < kStagingKeysBytes) row[kStagingKeysOffset + k] = static_cast<uint8_t>(keys[k]);
+    std::memcpy(row + kStagingKeysOffset, keys.data(), std::min(keys.size(), kStagingKeysBytes));
+    // The last key is always fed: its display is the record.
+    size_t shared = 0;
+    if (replay == CaptureReplay::kFromSharedKeys) {
+      size_t most = std::min({keys.empty() ? 0 : keys.size() - 1, kept.size(), kKeptStates});
+      while (shared < most && keys[shared] == kept[shared]) ++shared;
+      if (shared > 0) terminal = after_keys[shared];
     }
+    for (size_t k = shared; k < keys.size(); ++k) {
+      state.engine().FeedKey(static_cast<uint8_t>(keys[k]));
+      if (k + 1 <= kKeptStates) after_keys[k + 1] = terminal;
+    }
+    kept = keys.substr(0, std::min(keys.size(), kKeptStates));
     // The display line proper is 30 characters; the rest of the feed output is blank.
     std::string_view output(data.feed_output, sizeof data.feed_output);
     RecordDisplay(row, output.substr(0, output.find_last_not_of(kStagingBlank) + 1));
