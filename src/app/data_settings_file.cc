@@ -25,18 +25,18 @@ void AppendTagLine(std::string& text, std::string_view tag) {
   text += kLineEnd;
 }
 
-// Appends `line` escaped as EscapeXmlText escapes it, without a string of its own.
+// Appends `line` escaped as EscapeXmlText escapes it, without a string of its own. Record lines
+// seldom hold any of the three bytes: the runs between them are appended whole.
 void AppendEscaped(std::string& text, std::string_view line) {
-  for (size_t start = 0;;) {
-    size_t special = line.find_first_of("&<>", start);
-    if (special == std::string_view::npos) {
-      text.append(line.substr(start));
-      return;
-    }
-    text.append(line.substr(start, special - start));
-    text += line[special] == '&' ? "&amp;" : line[special] == '<' ? "&lt;" : "&gt;";
-    start = special + 1;
+  size_t run = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c != '&' && c != '<' && c != '>') continue;
+    text.append(line.substr(run, i - run));
+    text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+    run = i + 1;
   }
+  text.append(line.substr(run));
 }
 
 void AppendSection(std::string& text, const Section& section) {

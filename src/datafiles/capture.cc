@@ -5,6 +5,7 @@
 
 #include "datafiles/key_tables.h"
 #include "datafiles/staging.h"
+#include "engine/limits.h"
 
 namespace z7 {
 namespace {
@@ -23,10 +24,22 @@ void RecordDisplay(StagingRow& row, std::string_view display) {
     return;
   }
   CopyInto(row, kStagingDisplayOffset, kStagingDisplayBytes, display.substr(0, end_mark + 1));
-  size_t value_start = display.find_last_of("-=", end_mark);
-  value_start = value_start == std::string_view::npos ? 0 : value_start + 1;
+  size_t value_start = end_mark;
+  while (value_start > 0 && display[value_start - 1] != '-' && display[value_start - 1] != '=') {
+    --value_start;
+  }
   CopyInto(row, kStagingValueOffset, kStagingValueBytes,
            display.substr(value_start, end_mark - value_start));
+}
+
+// A key as FeedKey gives it to terminal 1, without the copy of the display into feed_output: only
+// the display after an entry's last key is recorded, and that key goes through FeedKey.
+void FeedUnseenKey(FileContext& state, uint16_t key) {
+  InputSession& input = state.data().input;
+  input.follow_up_first = input.follow_up_last = input.follow_up_button = 0;
+  input.follow_up_value = 0;
+  std::memset(input.changed_terminals, 0, sizeof input.changed_terminals);
+  state.engine().PressKey(1, key);
 }
 
 }  // namespace
@@ -65,12 +78,16 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
       if (shared > 0) terminal = after_keys[shared];
     }
     for (size_t k = shared; k < keys.size(); ++k) {
-      state.engine().FeedKey(static_cast<uint8_t>(keys[k]));
+      if (replay == CaptureReplay::kFromSharedKeys && k + 1 < keys.size()) {
+        FeedUnseenKey(state, static_cast<uint8_t>(keys[k]));
+      } else {
+        state.engine().FeedKey(static_cast<uint8_t>(keys[k]));
+      }
       if (k + 1 <= kKeptStates) after_keys[k + 1] = terminal;
     }
     kept = keys.substr(0, std::min(keys.size(), kKeptStates));
     // The display line proper is 30 characters; the rest of the feed output is blank.
-    std::string_view output(data.feed_output, sizeof data.feed_output);
+    std::string_view output(data.feed_output, kDisplayWidth);
     RecordDisplay(row, output.substr(0, output.find_last_not_of(kStagingBlank) + 1));
     CopyInto(row, kStagingFormOffset, kStagingFormBytes, table->entries[i].display_form);
   }
