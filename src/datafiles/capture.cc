@@ -51,12 +51,14 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
   dataset.staging_busy = true;
 
   SystemData& data = state.data();
-  // Every row the capture fills, the blank row after them that ends the capture, and any row an
-  // earlier writer left, are blank first; rows that were never written stay untouched (and cost
-  // no memory): no reader looks past the ending row.
+  // Every row the capture fills (each just before it is filled, while it is in the cache), the
+  // blank row after them that ends the capture, and any row an earlier writer left, are blank;
+  // rows that were never written stay untouched (and cost no memory): no reader looks past the
+  // ending row.
   int rows = std::min(table->count, kStagingRows);
   int blank_rows = std::min(std::max(data.staging_rows_used, rows + 1), kStagingRows);
-  std::memset(data.staging_table, kStagingBlank, static_cast<size_t>(blank_rows) * kTextRowSize);
+  std::memset(data.staging_table + rows, kStagingBlank,
+              static_cast<size_t>(blank_rows - rows) * kTextRowSize);
   data.staging_rows_used = rows + 1;
 
   // after_keys[k]: terminal 1 after the first k keys of the entry fed last (k >= 1), for the
@@ -68,6 +70,7 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
   TerminalRecord& terminal = Terminal(data, 1);
   for (int i = 0; i < rows; ++i) {
     StagingRow& row = data.staging_table[i];
+    std::memset(row, kStagingBlank, kTextRowSize);
     std::string_view keys = table->entries[i].keys;
     std::memcpy(row + kStagingKeysOffset, keys.data(), std::min(keys.size(), kStagingKeysBytes));
     // The last key is always fed: its display is the record.
