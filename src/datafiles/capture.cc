@@ -32,6 +32,27 @@ void RecordDisplay(StagingRow& row, std::string_view display) {
            display.substr(value_start, end_mark - value_start));
 }
 
+// What one key leaves for the next besides the configuration, which the shown keys never change:
+// terminal 1's entry state and display, and the command the group handlers last looked up. The
+// key-input record is set afresh for every key, FeedKey's output after the last key of an entry,
+// and the memory window only by the memory commands, which no key table holds.
+struct EngineAfterKeys {
+  TerminalRecord terminal;
+  uint16_t command_index;
+  uint8_t field_offset;
+
+  void Keep(const SystemData& data) {
+    terminal = data.terminals[0];
+    command_index = data.command_index;
+    field_offset = data.field_offset;
+  }
+  void Restore(SystemData& data) const {
+    data.terminals[0] = terminal;
+    data.command_index = command_index;
+    data.field_offset = field_offset;
+  }
+};
+
 // A key as FeedKey gives it to terminal 1, without the copy of the display into feed_output: only
 // the display after an entry's last key is recorded, and that key goes through FeedKey.
 void FeedUnseenKey(FileContext& state, uint16_t key) {
@@ -61,13 +82,12 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
               static_cast<size_t>(blank_rows - rows) * kTextRowSize);
   data.staging_rows_used = rows + 1;
 
-  // after_keys[k]: terminal 1 after the first k keys of the entry fed last (k >= 1), for the
+  // after_keys[k]: the engine after the first k keys of the entry fed last (k >= 1), for the
   // entries whose keys it has `kept` of. Entries hold at most a few keys more than a command
   // number and its addresses; keys past the last kept state are fed whatever comes before them.
   constexpr size_t kKeptStates = 24;
-  TerminalRecord after_keys[kKeptStates + 1];
+  EngineAfterKeys after_keys[kKeptStates + 1];
   std::string_view kept;
-  TerminalRecord& terminal = Terminal(data, 1);
   for (int i = 0; i < rows; ++i) {
     StagingRow& row = data.staging_table[i];
     std::memset(row, kStagingBlank, kTextRowSize);
@@ -78,7 +98,7 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
     if (replay == CaptureReplay::kFromSharedKeys) {
       size_t most = std::min({keys.empty() ? 0 : keys.size() - 1, kept.size(), kKeptStates});
       while (shared < most && keys[shared] == kept[shared]) ++shared;
-      if (shared > 0) terminal = after_keys[shared];
+      if (shared > 0) after_keys[shared].Restore(data);
     }
     for (size_t k = shared; k < keys.size(); ++k) {
       if (replay == CaptureReplay::kFromSharedKeys && k + 1 < keys.size()) {
@@ -86,7 +106,7 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
       } else {
         state.engine().FeedKey(static_cast<uint8_t>(keys[k]));
       }
-      if (k + 1 <= kKeptStates) after_keys[k + 1] = terminal;
+      if (k + 1 <= kKeptStates) after_keys[k + 1].Keep(data);
     }
     kept = keys.substr(0, std::min(keys.size(), kKeptStates));
     // The display line proper is 30 characters; the rest of the feed output is blank.

@@ -151,7 +151,14 @@ TEST(CaptureReplayTest, SharedKeysGiveTheTableAndStateOfEveryKeyTyped) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure()) << fixture.name;
     for (int index = 0; index < kCommandKeyTableCount; ++index) {
       const CommandKeyTable& table = kCommandKeyTables[index];
+      // No entry reaches the memory window, so the shortcut does not keep it.
+      std::string window(reinterpret_cast<const char*>(typed->data().memory_window),
+                         kMemoryWindowSize);
       ASSERT_TRUE(CaptureCommandTable(*typed, index, CaptureReplay::kEveryKey));
+      EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(typed->data().memory_window),
+                                 kMemoryWindowSize),
+                window)
+          << fixture.name << ", " << table.file_name;
       ASSERT_TRUE(CaptureCommandTable(*shared, index, CaptureReplay::kFromSharedKeys));
       for (int i = 0; i <= table.count; ++i) {
         const StagingRow& expected = typed->data().staging_table[i];
