@@ -93,9 +93,10 @@ bool CaptureCommandTable(FileContext& state, int file_index, CaptureReplay repla
     std::memset(row, kStagingBlank, kTextRowSize);
     std::string_view keys = table->entries[i].keys;
     std::memcpy(row + kStagingKeysOffset, keys.data(), std::min(keys.size(), kStagingKeysBytes));
-    // The last key is always fed: its display is the record.
+    // Only an entry that begins with the "*" that restarts the terminal goes on from a kept
+    // state, and its last key is always fed: its display is the record.
     size_t shared = 0;
-    if (replay == CaptureReplay::kFromSharedKeys) {
+    if (replay == CaptureReplay::kFromSharedKeys && keys.starts_with('*')) {
       size_t most = std::min({keys.empty() ? 0 : keys.size() - 1, kept.size(), kKeptStates});
       while (shared < most && keys[shared] == kept[shared]) ++shared;
       if (shared > 0) after_keys[shared].Restore(data);

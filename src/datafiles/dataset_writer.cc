@@ -43,7 +43,7 @@ std::string FileText(const std::vector<Section>& sections, size_t first, size_t 
     for (const std::string& line : sections[s].lines) size += line.size() + 2;
   }
   std::string text;
-  text.reserve(size + size / 8);
+  text.reserve(size + size / 8);  // with room for the CRs inside prefix lines
   text += "<root>\r\n";
   for (size_t s = first; s < last; ++s) {
     const Section& section = sections[s];
