@@ -351,9 +351,8 @@ TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   StartUnit({"--load", "site.z7d1", "--verbose"});
   const std::string loads = " --load book.csv --load buttons.z7d2";
   const std::string finding =
-      "z7 write-unit: error 0030 101/05 (ボタン機能の割付): phone-book entry 0007 holds no "
-      "telephone number "
-      "[book-button-empty]\n";
+      "z7 write-unit: error 0030 101/05 (ボタン機能の割付): 短縮番号 0007 に電話番号がありません。"
+      "電話番号を登録するか、ボタンの割付を変えてください。 [book-button-empty]\n";
 
   Result refused = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + loads);
   EXPECT_EQ(refused.status, 1);
