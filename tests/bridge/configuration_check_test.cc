@@ -253,7 +253,7 @@ TEST_F(ConfigurationCheckTest, EachRuleTripsOnItsFixtureAndNotOnTheSoundOne) {
          number[1] = 0xA1;
        },
        "number-collision",
-       "error 0082 101: 内線 101 の番号 7001 と 特番 700 の番号 700 は先頭が同じため、長いほうの"
+       "error 0082 101: 内線 101 (番号 7001) と 特番 700 (番号 700) は先頭が同じため、長いほうの"
        "番号はダイヤルできません。どちらかの番号を変えてください。 [number-collision]"},
       {"a group number the same as an entry of a dial list",
        [](T& t) {
@@ -264,8 +264,8 @@ TEST_F(ConfigurationCheckTest, EachRuleTripsOnItsFixtureAndNotOnTheSoundOne) {
          }
        },
        "number-collision",
-       "error 0082 601: グループ 601 の番号 5999 と 番号リスト2 の 3 番 の番号 5999 が同じです。"
-       "どちらかの番号を変えてください。 [number-collision]"},
+       "error 0082 601: グループ 601 (番号 5999) と 番号リスト2 の 3 番 (番号 5999) は同じ番号"
+       "です。どちらかの番号を変えてください。 [number-collision]"},
       {"a renumbered extension", [](T& t) { t.Keys("*0082101199#"); }, nullptr, nullptr},
       {"a mask with a hole", [](T& t) { t.Keys("*94001255000255000#"); }, "lan-mask",
        "error 9400 1: サブネットマスク 255.0.255.0 が正しくありません。先頭から 1 のビットが続き、"
