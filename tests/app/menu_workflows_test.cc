@@ -24,7 +24,6 @@
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_file.h"
 #include "datafiles/record_reader.h"
-#include "engine/command_names.h"
 #include "engine/numbering.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
@@ -207,8 +206,7 @@ class TransferWorkflowTest : public MenuWorkflowTest {
     }
     MenuWorkflowTest::TearDown();
   }
-  void StartUnit() {
-    sim::SimulatorOptions options;
+  void StartUnit(sim::SimulatorOptions options = {}) {
     options.port = 0;
     options.callback_port = session.listen_port;
     simulator = std::make_unique<sim::UnitSimulator>(*unit, options);
@@ -252,8 +250,11 @@ TEST_F(TransferWorkflowTest, AFailedPhoneBookReadReportsAndChangesNothing) {
   EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kReadPhoneBook, frame),
             TransferOutcome::kFailed);
   ASSERT_GE(ui.shown.size(), 3u);
-  EXPECT_EQ(ui.shown[1].kind, "message");  // the link's own report first
+  EXPECT_EQ(ui.shown[1].kind, "message");  // the link's own report first, with what failed
   EXPECT_EQ(ui.shown[1].caption, texts::kErrorCaption);
+  EXPECT_TRUE(ui.shown[1].text.starts_with(texts::kConnectFailed)) << ui.shown[1].text;
+  EXPECT_NE(ui.shown[1].text.find("\ncannot connect to the main unit: "), std::string::npos)
+      << ui.shown[1].text;
   EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
   EXPECT_EQ(ui.shown.back().caption, texts::kErrorCaption);
   EXPECT_EQ(ui.shown.back().icon, MessageIcon::kWarning);
@@ -284,11 +285,11 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   struct CountingFrame : DirectTransferFrame {
     int* making;
     std::vector<TransferKind>* transfers;
-    int RunFileMaking(const std::function<int()>& work) override {
+    Status RunFileMaking(const std::function<Status()>& work) override {
       ++*making;
       return work();
     }
-    int RunTransfer(TransferKind kind, const std::function<int()>& body) override {
+    Status RunTransfer(TransferKind kind, const std::function<Status()>& body) override {
       transfers->push_back(kind);
       return body();
     }
@@ -308,6 +309,48 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   EXPECT_TRUE(std::filesystem::exists(folder / "sys-tan0000.txt"));
 }
 
+// A writing the unit breaks off after the reading before it: the box of reports names what
+// failed before the communication error, and the history line keeps it.
+TEST_F(TransferWorkflowTest, AFailedMenuWriteShowsAndRecordsWhatFailed) {
+  sim::SimulatorOptions options;
+  options.fault.kind = sim::FaultKind::kDrop;
+  options.fault.file = 2;
+  options.faults_in_writings_only = true;
+  StartUnit(options);
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kFailed);
+  ASSERT_GE(ui.shown.size(), 2u);
+  const std::string reason = "the main unit closed the call-back connection";
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].text, reason);
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
+  std::string error;
+  std::vector<std::string> lines = HistoryLines(session, error);
+  ASSERT_FALSE(lines.empty()) << error;
+  EXPECT_NE(lines[0].find("  write-unit (menu)  failed: " + reason + "  "), std::string::npos)
+      << lines[0];
+}
+
+// A unit that cannot be read before the writing: the box names what failed after the unit's
+// message, and nothing is written or recorded.
+TEST_F(TransferWorkflowTest, AMenuWriteWhoseUnitCannotBeReadFirstSaysWhy) {
+  sim::SimulatorOptions options;
+  options.busy = true;
+  StartUnit(options);
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kFailed);
+  ASSERT_GE(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].text,
+            std::string(texts::kUnitBusy) +
+                "\nthe main unit answered connection.xml with status 404 (busy)");
+  EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
+  std::string error;
+  EXPECT_EQ(HistoryLines(session, error), std::vector<std::string>());
+  EXPECT_EQ(simulator->writings(), 0);
+}
+
 TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfirmation) {
   // Button 3 of extension 101 dials phone-book entry 0042, which is empty.
   ExtensionRowOf(state->data(), PositionOfExtension(101)).buttons[2][0] = 0xC0;
@@ -321,10 +364,10 @@ TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfir
   EXPECT_EQ(asked.kind, "proceed");
   EXPECT_EQ(asked.caption, texts::kWriteCheckCaption);
   EXPECT_EQ(asked.icon, MessageIcon::kWarning);
-  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) + "error 0030 101/03 (" +
-                            std::string(CommandName("0030")) +
-                            "): phone-book entry 0042 is empty [book-button-empty]\n1 error, 0 "
-                            "warnings\n" +
+  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) +
+                            Cp932("エラー 0030 101/03 (ボタン機能の割付): 短縮番号 0042 は登録され"
+                                  "ていません。電話帳に登録するか、ボタンの割付を変えてください。\n"
+                                  "エラー 1 件、警告 0 件\n") +
                             std::string(texts::kWriteCheckQuestion) + "\n[" +
                             std::string(texts::kWriteAnywayButton) + "]\n[" +
                             std::string(texts::kWriteCancelButton) + "]");
@@ -485,6 +528,30 @@ TEST_F(MenuWorkflowTest, APhoneBookSavedAsCsvLoadsBackWithItsUserInformation) {
     EXPECT_EQ(ShownUserField(information, UserField::kUserName), "customer") << name;
     EXPECT_EQ(ShownUserField(information, UserField::kAreaCode), "03") << name;
   }
+}
+
+// The file is saved, and the user is told at once which buttons it cannot keep.
+TEST_F(MenuWorkflowTest, AButtonSaveShowsTheSettingsTheFileCannotKeep) {
+  uint8_t* button = state->data().extension_table[PositionOfExtension(101) - 1].buttons[4];
+  button[0] = 0x1B;  // dial digits: the lines have no letter for them
+  button[1] = 0x32;
+  ui.files = {folder / "buttons.z7d2"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kButtonSettings, folder), FileOutcome::kDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "buttons.z7d2"));
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[1].caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(Cp932ToUtf8(ui.shown[1].text),
+            "buttons.z7d2: saved, but 1 setting(s) are not kept in it:\n"
+            "i92 101_05 \"短縮 :123\" (1B 32): not kept in a .z7d2, it would load as 変更不可, "
+            "the button keeping the setting it had; no other project file keeps it");
+  EXPECT_TRUE(state->save_notes().empty());
+
+  button[0] = 0x1C;  // a function code 1NN: kept, so nothing to tell
+  ui.shown.clear();
+  ui.files = {folder / "buttons.z7d2"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kButtonSettings, folder), FileOutcome::kDone);
+  EXPECT_EQ(ui.shown.size(), 1u);  // only the chooser
 }
 
 TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
