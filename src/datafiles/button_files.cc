@@ -109,14 +109,33 @@ bool IsLayerLineWithoutLetter(std::string_view string) {
   return string.size() == std::string_view("i14_EEE_BB_Ln_Z").size() && string.ends_with("n_Z");
 }
 
+// A layer button that dials a phone-book entry has no letter in the layer lines: its label
+// ("短縮 :0042") is all they carry of it. In a unit's reading that label stands for the button,
+// so the tool holds what the unit holds (and writes it back as the same line without a letter,
+// which leaves it in place at the unit) instead of keeping a button of its own there that a
+// later write would send over the unit's.
+std::string UnitLayerPhoneBookString(std::string_view piece, std::string string) {
+  if (!IsLayerLineWithoutLetter(string)) return string;
+  size_t first = piece.find('@');
+  size_t second = first == std::string_view::npos ? first : piece.find('@', first + 1);
+  if (second == std::string_view::npos) return string;
+  std::optional<int> entry = PhoneBookEntryOfLabel(piece.substr(second + 1));
+  if (!entry) return string;
+  char argument[8];
+  std::snprintf(argument, sizeof argument, "1_%04d", *entry);
+  return string.substr(0, string.size() - std::string_view("_Z").size()) + argument;
+}
+
 std::vector<ButtonNote> ReadButtons(SystemData& data, const std::vector<XmlElement>& elements,
-                                    std::string (*button_string)(std::string_view)) {
+                                    std::string (*button_string)(std::string_view),
+                                    ButtonWriteMode mode) {
   std::vector<ButtonNote> notes;
   if (elements.empty()) return notes;
   const std::string text = elements.front().Text();
   for (std::string_view piece : CommaPieces(text)) {
     std::string string = button_string(piece);
-    ButtonWriteResult result = WriteButtonString(data, string, ButtonWriteMode::kFile);
+    if (mode == ButtonWriteMode::kUnitReading) string = UnitLayerPhoneBookString(piece, string);
+    ButtonWriteResult result = WriteButtonString(data, string, mode);
     if (ButtonWriteRefused(result) && !IsLayerLineWithoutLetter(string))
       notes.push_back({std::string(piece), string, result});
   }
@@ -332,15 +351,17 @@ std::string NandemoButtonString(std::string_view piece) {
   return string;
 }
 
-std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92) {
-  return ReadButtons(data, i92, OneTouchButtonString);
+std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92,
+                                            ButtonWriteMode mode) {
+  return ReadButtons(data, i92, OneTouchButtonString, mode);
 }
 
-std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14) {
-  return ReadButtons(data, i14, NandemoButtonString);
+std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14,
+                                           ButtonWriteMode mode) {
+  return ReadButtons(data, i14, NandemoButtonString, mode);
 }
 
-void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
+void ApplyButtonDocument(FileContext& state, const CXMLAccess& document, ButtonWriteMode mode) {
   DataSetReading& reading = state.reading();
   auto note = [&](std::string_view section, const std::vector<ButtonNote>& notes) {
     for (const ButtonNote& button : notes) {
@@ -354,8 +375,8 @@ void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
       reading.notes.push_back(std::move(entry));
     }
   };
-  note("i92", ReadOneTouchButtons(state.data(), document.ElementsByTagName("i92")));
-  note("i14", ReadNandemoButtons(state.data(), document.ElementsByTagName("i14")));
+  note("i92", ReadOneTouchButtons(state.data(), document.ElementsByTagName("i92"), mode));
+  note("i14", ReadNandemoButtons(state.data(), document.ElementsByTagName("i14"), mode));
 }
 
 }  // namespace z7

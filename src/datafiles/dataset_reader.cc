@@ -72,7 +72,7 @@ std::string_view ReadingListName(int index) {
 }
 
 ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFile>& files,
-                                 const ReadingProgress* progress) {
+                                 const ReadingProgress* progress, ButtonWriteMode buttons) {
   ReadingOutcome outcome;
   state.reading().Begin();
 
@@ -119,7 +119,7 @@ ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFi
             outcome.sections += element.HasChildNodes() ? 1 : 0;
           }
         }
-        ApplyButtonDocument(state, *document->xml);
+        ApplyButtonDocument(state, *document->xml, buttons);
       }
     }
     if (progress != nullptr) {
@@ -140,7 +140,7 @@ ReadingOutcome ApplyReceivedFiles(FileContext& state, const std::vector<std::str
   for (size_t j = 0; j < received.size(); ++j) {
     if (!received[j].empty()) files.push_back({static_cast<int>(j), received[j]});
   }
-  return ApplyDataSetFiles(state, files, &progress);
+  return ApplyDataSetFiles(state, files, &progress, ButtonWriteMode::kUnitReading);
 }
 
 std::vector<ReadingFile> DataSetFilesIn(const std::string& folder) {
