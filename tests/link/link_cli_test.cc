@@ -399,6 +399,46 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
   EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").status, 0);
 }
 
+// Buttons that dial phone-book entries, with a number and without (0007), as the unit holds
+// them: read-unit saves them, and the read before a write keeps them, so a write of the very
+// configuration the unit holds changes none of them and the copy kept of the unit holds them.
+TEST_F(LinkCliTest, ButtonsThatDialPhoneBookEntriesSurviveEveryReading) {
+  std::ofstream(folder / "book.csv", std::ios::binary)
+      << "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,,,,,,\r\n0001,0312345678,A,A,8,16,0\r\n"
+         "0007,,A,A,8,16,0\r\n";
+  std::ofstream(folder / "unit.z7d2", std::ios::binary)
+      << "<root><i92>101_05@1@0001@x,101_06@1@0007@x</i92></root>";
+  const std::string held[] = {"\r\n101_05@1@0001@", "\r\n101_06@1@0007@"};
+  StartUnit({"--load", "book.csv", "--load", "unit.z7d2"});
+  Result read = Z7("Z7_PASSWORD=abcd", "read-unit " + Link() + " --save got.z7d2");
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err.find("not applied"), std::string::npos) << read.err;
+  for (const std::string& line : held) {
+    EXPECT_NE(ReadFile(folder / "got.z7d2").find(line), std::string::npos) << line;
+  }
+
+  const std::string edit = " --load book.csv --load unit.z7d2";
+  Result dry = Z7("Z7_PASSWORD=abcd", "write-unit --dry-run " + Link() + edit);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "");
+  EXPECT_NE(dry.err.find("0 phone-book field(s) and 0 button(s) would change"), std::string::npos)
+      << dry.err;
+  // --force: the configuration check finds the entry without a number.
+  Result write = Z7("Z7_PASSWORD=abcd", "write-unit --force " + Link() + edit);
+  EXPECT_EQ(write.status, 0) << write.err;
+  Result history = Z7("", "history 127.0.0.2");
+  EXPECT_NE(history.out.find("  ok  0 change(s)"), std::string::npos) << history.out;
+  int kept = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder / "data")) {
+    if (entry.path().extension() != ".z7d2") continue;
+    ++kept;
+    for (const std::string& line : held) {
+      EXPECT_NE(ReadFile(entry.path()).find(line), std::string::npos) << entry.path() << line;
+    }
+  }
+  EXPECT_EQ(kept, 1);
+}
+
 TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   // Entry 0007 has a name and a use but no telephone number; button 5 of 101 dials it.
   std::ofstream(folder / "book.csv", std::ios::binary)
