@@ -18,6 +18,7 @@ namespace z7 {
 struct ReadingFile {
   int index;
   std::string path;
+  std::string name = "";  // how the notes name it; empty: the file name of `path`
 };
 
 struct ReadingOutcome {
@@ -43,8 +44,9 @@ ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFi
                                  ButtonWriteMode buttons = ButtonWriteMode::kFile);
 
 // The pass after a main unit's reading: received[j] is the path of the file of index j, empty
-// when that file did not arrive (the others keep their index). The buttons are taken as the unit
-// holds them (ButtonWriteMode::kUnitReading): a reading of the configuration brings no phone
+// when that file did not arrive (the others keep their index). The notes name each file by its
+// name in the reading list (the received files have temporary names). The buttons are taken as the
+// unit holds them (ButtonWriteMode::kUnitReading): a reading of the configuration brings no phone
 // book, so the tool's own book cannot judge the buttons that dial one.
 ReadingOutcome ApplyReceivedFiles(FileContext& state, const std::vector<std::string>& received,
                                   const ReadingProgress& progress);

@@ -437,6 +437,54 @@ TEST_F(LinkCliTest, ButtonsThatDialPhoneBookEntriesSurviveEveryReading) {
     }
   }
   EXPECT_EQ(kept, 1);
+  // Taking the write back puts back what the unit held: the same buttons.
+  const std::string when = history.out.substr(0, history.out.find("  "));
+  Result restore = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + when + " --dry-run " +
+                                              Link().substr(Link().find(" --port")));
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(restore.out, "");
+  EXPECT_NE(restore.err.find("0 phone-book field(s) and 0 button(s) would change"),
+            std::string::npos)
+      << restore.err;
+}
+
+// A button the unit holds that the tool cannot take (H to the shared box 800: the button lines
+// take 101-108 only): the read before a write names it, and since the write would replace it
+// with the tool's own value it writes only with --force; the dry run says so too.
+TEST_F(LinkCliTest, AWriteNamesTheUnitsButtonsTheToolCouldNotReadAndNeedsForce) {
+  fs::copy(fs::path(Z7_LINK_DATA) / "reading", folder / "served");
+  std::ofstream(folder / "served" / "one-touch.txt", std::ios::binary)
+      << "<root>\n\n<i92>\n\n101_02@B@0F@,\n\n101_05@H@800@BOX\n\n</i92>\n\n</root>\n";
+  StartUnit({"--serve-folder", "served", "--verbose"});
+  const std::string named =
+      "z7 write-unit: the main unit's button was not read: one-touch.txt i92: \"101_05@H@800@BOX\" "
+      "not applied (i92_101_05-H,800): F and H take extensions "
+      "101-108 only\n";
+  struct Case {
+    std::string options;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"", 1,
+       "z7 write-unit: nothing written: 1 button(s) of the main unit were not read, and the "
+       "write would replace them with the tool's; --force writes anyway\n"},
+      {"--dry-run", 0,
+       "z7 write-unit: dry run: the write would replace the 1 button(s) of the main unit that "
+       "were not read with the tool's\n"},
+      {"--force", 0,
+       "z7 write-unit: 1 button(s) of the main unit were not read; writing anyway: the tool's "
+       "replace them\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Result result = Z7("Z7_PASSWORD=abcd", "write-unit " + c.options + " " + Link());
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    const bool written = ReadFile(folder / "sim.log").find("fetched") != std::string::npos;
+    EXPECT_EQ(written, c.options == "--force") << ReadFile(folder / "sim.log");
+  }
 }
 
 TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
