@@ -24,7 +24,6 @@
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_file.h"
 #include "datafiles/record_reader.h"
-#include "engine/command_names.h"
 #include "engine/numbering.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
@@ -365,10 +364,10 @@ TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfir
   EXPECT_EQ(asked.kind, "proceed");
   EXPECT_EQ(asked.caption, texts::kWriteCheckCaption);
   EXPECT_EQ(asked.icon, MessageIcon::kWarning);
-  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) + "error 0030 101/03 (" +
-                            std::string(CommandName("0030")) +
-                            "): phone-book entry 0042 is empty [book-button-empty]\n1 error, 0 "
-                            "warnings\n" +
+  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) +
+                            Cp932("エラー 0030 101/03 (ボタン機能の割付): 短縮番号 0042 は登録され"
+                                  "ていません。電話帳に登録するか、ボタンの割付を変えてください。\n"
+                                  "エラー 1 件、警告 0 件\n") +
                             std::string(texts::kWriteCheckQuestion) + "\n[" +
                             std::string(texts::kWriteAnywayButton) + "]\n[" +
                             std::string(texts::kWriteCancelButton) + "]");
@@ -562,6 +561,30 @@ TEST_F(MenuWorkflowTest, APhoneBookSavedAsCsvLoadsBackWithItsUserInformation) {
     EXPECT_EQ(ShownUserField(information, UserField::kUserName), "customer") << name;
     EXPECT_EQ(ShownUserField(information, UserField::kAreaCode), "03") << name;
   }
+}
+
+// The file is saved, and the user is told at once which buttons it cannot keep.
+TEST_F(MenuWorkflowTest, AButtonSaveShowsTheSettingsTheFileCannotKeep) {
+  uint8_t* button = state->data().extension_table[PositionOfExtension(101) - 1].buttons[4];
+  button[0] = 0x1B;  // dial digits: the lines have no letter for them
+  button[1] = 0x32;
+  ui.files = {folder / "buttons.z7d2"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kButtonSettings, folder), FileOutcome::kDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "buttons.z7d2"));
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[1].caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(Cp932ToUtf8(ui.shown[1].text),
+            "buttons.z7d2: saved, but 1 setting(s) are not kept in it:\n"
+            "i92 101_05 \"短縮 :123\" (1B 32): not kept in a .z7d2, it would load as 変更不可, "
+            "the button keeping the setting it had; no other project file keeps it");
+  EXPECT_TRUE(state->save_notes().empty());
+
+  button[0] = 0x1C;  // a function code 1NN: kept, so nothing to tell
+  ui.shown.clear();
+  ui.files = {folder / "buttons.z7d2"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kButtonSettings, folder), FileOutcome::kDone);
+  EXPECT_EQ(ui.shown.size(), 1u);  // only the chooser
 }
 
 TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
