@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/tool_state.h"
+#include "datafiles/key_tables.h"
 #include "engine/command_table.h"
 #include "engine/system_initialise.h"
 
@@ -34,6 +35,27 @@ void BM_FeedKey(benchmark::State& bench) {
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FeedKey);
+
+// The keys of every data-set file's capture, in its order: what the replay behind the data-set
+// files and the .z7d1 save feeds, one show after another.
+void BM_FeedKeyCaptureReplay(benchmark::State& bench) {
+  ToolState state;
+  SystemInitialise(state.data());
+  std::string keys;
+  for (const CommandKeyTable& table : kCommandKeyTables) {
+    for (int i = 0; i < table.count; ++i) keys += table.entries[i].keys;
+  }
+  int64_t count = 0;
+  for (auto _ : bench) {
+    for (char k : keys) benchmark::DoNotOptimize(state.engine().FeedKey(static_cast<uint8_t>(k)));
+    count += static_cast<int64_t>(keys.size());
+  }
+  bench.SetItemsProcessed(count);
+  bench.counters["keys/s"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+  bench.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_FeedKeyCaptureReplay)->Unit(benchmark::kMicrosecond);
 
 void BM_RunCommandString(benchmark::State& bench) {
   ToolState state;

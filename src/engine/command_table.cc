@@ -54,12 +54,16 @@ uint16_t LookupCommandNumber(std::string_view digits) {
 
 uint16_t LookupCommand(const char* display) {
   // Each position is checked before the next is read, so a line shorter than the number is never
-  // overrun.
-  const size_t length = NumberDigits(display[0]);
-  for (size_t i = 0; i < length; ++i) {
+  // overrun. Every key of a command looks its number up again: the value is summed here as the
+  // digits are checked, with no second pass over them.
+  int number = 0;
+  for (int i = 0; i < kShortNumberDigits; ++i) {
     if (!IsDigit(display[i])) return kSentinelIndex;
+    number = number * 10 + (display[i] - '0');
   }
-  return LookupCommandNumber(std::string_view(display, length));
+  if (!IsLongNumber(display[0])) return kNumberIndex.of[kFourDigitNumbers + number];
+  if (!IsDigit(display[kShortNumberDigits])) return kSentinelIndex;
+  return kNumberIndex.of[number * 10 + (display[kShortNumberDigits] - '0')];
 }
 
 }  // namespace z7

@@ -95,6 +95,47 @@ constexpr Row kRows[kDispatchRows] = {
     /* 0xA3 ConfirmAnswered */ {kPastNumber, Refuse, ConfirmExecute, Refuse, Refuse},
 };
 
+// The dispatch row of every state code (-1 for a code that is no state) and the class of every
+// one-byte key, made when compiled: each key looks both up once instead of walking the majors
+// and comparing the key against every class.
+struct RowOfState {
+  int8_t of[256];
+  constexpr int8_t operator[](uint8_t state) const { return of[state]; }
+};
+constexpr RowOfState MakeRowOfState() {
+  RowOfState rows{};
+  int row = 0;
+  for (int major = 0; major <= 0xF; ++major) {
+    for (int minor = 0; minor <= 0xF; ++minor) {
+      bool state = major <= 0xA && minor < kMinorStates[major];
+      rows.of[major << 4 | minor] = static_cast<int8_t>(state ? row++ : -1);
+    }
+  }
+  return rows;
+}
+constexpr RowOfState kRowOfState = MakeRowOfState();
+static_assert(kRowOfState[0xA3] == kDispatchRows - 1);
+
+constexpr uint16_t kByteKeys = 256;
+struct ClassOfByteKey {
+  KeyClass of[kByteKeys];
+  constexpr KeyClass operator[](uint16_t key) const { return of[key]; }
+};
+constexpr ClassOfByteKey MakeClassOfByteKey() {
+  ClassOfByteKey classes{};
+  for (uint16_t key = 0; key < kByteKeys; ++key) {
+    KeyClass c = kKeyOther;
+    if (key >= '0' && key <= '9') c = kKeyDigit;
+    if (key == '*') c = kKeyStar;
+    if (key == '#') c = kKeyHash;
+    if (key >= 'A' && key <= 'F') c = kKeyHexLetter;
+    if (key == kBackspaceKey) c = kKeyBackspace;
+    classes.of[key] = c;
+  }
+  return classes;
+}
+constexpr ClassOfByteKey kClassOfByteKey = MakeClassOfByteKey();
+
 // The row that can serve a key on the terminal, or nullptr when its entry bytes hold no state
 // that entry could have reached: a code that is no state, a cursor outside the row's range or an
 // overwrite position off the line.
@@ -126,24 +167,14 @@ Action ActionFor(const Row& row, KeyClass key_class) {
 }  // namespace
 
 KeyClass ClassifyKey(uint16_t key) {
-  if (key >= '0' && key <= '9') return kKeyDigit;
-  if (key == '*') return kKeyStar;
-  if (key == '#') return kKeyHash;
-  if (key >= 'A' && key <= 'F') return kKeyHexLetter;
+  if (key < kByteKeys) return kClassOfByteKey[key];
   if (key == kStepForwardKey) return kKeyStepForward;
   if (key == kStepBackKey) return kKeyStepBack;
   if (key == kStepValueKey) return kKeyStepValue;
-  if (key == kBackspaceKey) return kKeyBackspace;
   return kKeyOther;
 }
 
-int DispatchRow(uint8_t state) {
-  int major = state >> 4, minor = state & 0x0F;
-  if (major > 0xA || minor >= kMinorStates[major]) return -1;
-  int row = minor;
-  for (int m = 0; m < major; ++m) row += kMinorStates[m];
-  return row;
-}
+int DispatchRow(uint8_t state) { return kRowOfState[state]; }
 
 void ProcessKey(SystemData& data, const HandlerTables& handlers) {
   InputSession& input = data.input;

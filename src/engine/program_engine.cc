@@ -6,6 +6,38 @@
 #include "engine/key_dispatch.h"
 
 namespace z7 {
+namespace {
+
+uint64_t Word(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the 30 characters of the line hold a zero byte. Four word loads, each checked at once:
+// the line's bytes were stored one at a time a moment ago, and a scan that stops at the first
+// zero (strnlen) spent a quarter of a key waiting on them.
+bool HoldsZero(const char* line) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  uint64_t zero = 0;
+  for (int at : {0, 8, 16, kDisplayWidth - 8}) {
+    uint64_t word = Word(line + at);
+    zero |= (word - kOnes) & ~word & kHighs;
+  }
+  return zero != 0;
+}
+
+// The line up to its first zero byte (all 30 characters when it has none), then spaces.
+void CopyFeedLine(const char* line, char* output) {
+  std::memcpy(output, line, kDisplayWidth);
+  std::memset(output + kDisplayWidth, ' ', kFeedOutputWidth - kDisplayWidth);
+  if (HoldsZero(line)) {
+    size_t length = strnlen(line, kDisplayWidth);
+    std::memset(output + length, ' ', kDisplayWidth - length);
+  }
+}
+
+}  // namespace
 
 ProgramEngine::ProgramEngine(SystemData& data, HandlerTables handlers)
     : data_(data), handlers_(handlers) {}
@@ -20,10 +52,7 @@ FeedOutcome ProgramEngine::FeedKey(uint16_t key) {
   std::memset(input.changed_terminals, 0, sizeof input.changed_terminals);
   ProcessKey(data_, handlers_);
 
-  const char* line = Terminal(data_, 1).display;
-  size_t length = strnlen(line, kDisplayWidth);
-  std::memset(data_.feed_output, ' ', sizeof data_.feed_output);
-  std::memcpy(data_.feed_output, line, length);
+  CopyFeedLine(Terminal(data_, 1).display, data_.feed_output);
 
   if (input.key_accepted == 0) return kFeedRefused;
   switch (input.follow_up_code) {
