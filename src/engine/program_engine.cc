@@ -4,6 +4,7 @@
 
 #include "engine/display.h"
 #include "engine/key_dispatch.h"
+#include "engine/key_step.h"
 
 namespace z7 {
 namespace {
@@ -50,7 +51,7 @@ FeedOutcome ProgramEngine::FeedKey(uint16_t key) {
   input.follow_up_first = input.follow_up_last = input.follow_up_button = 0;
   input.follow_up_value = 0;
   std::memset(input.changed_terminals, 0, sizeof input.changed_terminals);
-  ProcessKey(data_, handlers_);
+  dispatch::StepKey(data_, handlers_, Terminal(data_, 1), key);
 
   CopyFeedLine(Terminal(data_, 1).display, data_.feed_output);
 
