@@ -36,6 +36,33 @@ void BM_FeedKey(benchmark::State& bench) {
 }
 BENCHMARK(BM_FeedKey);
 
+// What one key costs at the least: the step through the dispatch table and the copy of the line,
+// for a key refused in its state (no action, nothing written) and for a digit and a backspace
+// that each write one character of a data field.
+void FeedRepeatedly(benchmark::State& bench, const std::string& before, const std::string& keys) {
+  ToolState state;
+  SystemInitialise(state.data());
+  for (char k : before) state.engine().FeedKey(static_cast<uint8_t>(k));
+  int64_t count = 0;
+  for (auto _ : bench) {
+    for (char k : keys) benchmark::DoNotOptimize(state.engine().FeedKey(static_cast<uint8_t>(k)));
+    count += static_cast<int64_t>(keys.size());
+  }
+  bench.SetItemsProcessed(count);
+  bench.counters["keys/s"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+}
+void BM_FeedKeyRefused(benchmark::State& bench) {
+  FeedRepeatedly(bench, "*008901", std::string(100, 'Z'));
+}
+BENCHMARK(BM_FeedKeyRefused);
+void BM_FeedKeyDigitAndBackspace(benchmark::State& bench) {
+  std::string keys;
+  for (int i = 0; i < 50; ++i) keys += "1\b";
+  FeedRepeatedly(bench, "*008901", keys);
+}
+BENCHMARK(BM_FeedKeyDigitAndBackspace);
+
 // The keys of every data-set file's capture, in its order: what the replay behind the data-set
 // files and the .z7d1 save feeds, one show after another.
 void BM_FeedKeyCaptureReplay(benchmark::State& bench) {
