@@ -15,9 +15,9 @@ uint64_t Word(const char* bytes) {
   return word;
 }
 
-// Whether the 30 characters of the line hold a zero byte. Four word loads, each checked at once:
-// the line's bytes were stored one at a time a moment ago, and a scan that stops at the first
-// zero (strnlen) spent a quarter of a key waiting on them.
+// Whether the 30 characters of the line hold a zero byte: four word loads checked together. A
+// scan that stops at the first zero (strnlen) and a copy of the length it found were a quarter
+// of a key; a line practically never holds a zero, so the fixed copy is the one that runs.
 bool HoldsZero(const char* line) {
   constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   uint64_t zero = 0;
