@@ -77,7 +77,7 @@ void BM_ReadMainUnitNoWait(benchmark::State& state) {
   Link link;
   link.tool->pacing() = Pacing::NoWait();
   for (auto _ : state) {
-    if (RunMainUnitRead(*link.tool, *link.Transfer(), link.folder.string()) != 0)
+    if (!RunMainUnitRead(*link.tool, *link.Transfer(), link.folder.string()).ok())
       state.SkipWithError("the reading failed");
   }
 }
@@ -93,7 +93,7 @@ void BM_WriteMainUnitNoWait(benchmark::State& state) {
   }
   for (auto _ : state) {
     int writings = link.simulator->writings();
-    if (link.Transfer()->WriteMainUnit() != 0) state.SkipWithError("the writing failed");
+    if (!link.Transfer()->WriteMainUnit().ok()) state.SkipWithError("the writing failed");
     while (link.simulator->writings() == writings) std::this_thread::yield();
   }
 }
@@ -108,7 +108,7 @@ void BM_ReadPhoneBookPaused(benchmark::State& state) {
   auto floor = serve + kFiles * per_file + kReadEndTicks * kReadEndTick;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (RunPhoneBookRead(*link.tool, *link.Transfer(), link.folder.string()) != 0)
+    if (!RunPhoneBookRead(*link.tool, *link.Transfer(), link.folder.string()).ok())
       state.SkipWithError("the reading failed");
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.counters["floor_s"] = std::chrono::duration<double>(floor).count();
@@ -120,7 +120,7 @@ void BM_ReadPhoneBookNoWait(benchmark::State& state) {
   Link link;
   link.tool->pacing() = Pacing::NoWait();
   for (auto _ : state) {
-    if (RunPhoneBookRead(*link.tool, *link.Transfer(), link.folder.string()) != 0)
+    if (!RunPhoneBookRead(*link.tool, *link.Transfer(), link.folder.string()).ok())
       state.SkipWithError("the reading failed");
   }
 }

@@ -38,14 +38,15 @@ bool ReadUnitFirst(Ui& ui, ToolState& unit, const AppSession& session, TransferK
     transfer.set_report([&reports](std::string_view message) { reports.emplace_back(message); });
     return frame.RunTransfer(reading, [&] { return workflow(unit, transfer, folder); });
   };
-  int result = 0;
+  Status result;
   if (kind == TransferKind::kWriteUnit) result = run(TransferKind::kReadUnit, RunMainUnitRead);
-  if (result == 0) result = run(TransferKind::kReadPhoneBook, RunPhoneBookRead);
+  if (result.ok()) result = run(TransferKind::kReadPhoneBook, RunPhoneBookRead);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   unit.reading().notes.clear();
   unit.phone_book().notes.clear();
-  if (result == 0) return true;
+  if (result.ok()) return true;
+  if (!result.message().empty()) reports.push_back(result.message());
   if (!reports.empty()) {
     std::string all;
     for (const std::string& report : reports) all += (all.empty() ? "" : "\n") + report;
@@ -120,14 +121,17 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
 }
 
 void FinishMenuWrite(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
-                     const MenuWriteRecord& record, bool ok) {
+                     const MenuWriteRecord& record, const Status& written) {
   std::string error;
-  if (!RecordWrite(record.kept, WhatOf(kind), record.changes,
-                   ok ? "ok" : "failed: communication error", error)) {
+  const std::string result =
+      written.ok() ? "ok"
+                   : "failed: " + (written.message().empty() ? std::string("communication error")
+                                                             : written.message());
+  if (!RecordWrite(record.kept, WhatOf(kind), record.changes, result, error)) {
     ui.ShowMessage(std::string(texts::kSafeWriteNoHistory) + "\n" + error, texts::kErrorCaption,
                    MessageIcon::kWarning);
   }
-  if (ok && kind == TransferKind::kWriteUnit) RememberReading(state, session);
+  if (written.ok() && kind == TransferKind::kWriteUnit) RememberReading(state, session);
 }
 
 void RememberReading(ToolState& state, AppSession& session) {

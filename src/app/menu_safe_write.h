@@ -27,10 +27,10 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
                                  const PhoneBookWriteSelection& selection, TransferFrame& frame,
                                  MenuWriteRecord& record);
 
-// After the writing: its history line; after a unit writing that ended well what was written is
-// the base of the next.
+// After the writing (`written`: how it ended): its history line, "ok" or "failed: " and what
+// failed; after a unit writing that ended well what was written is the base of the next.
 void FinishMenuWrite(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,
-                     const MenuWriteRecord& record, bool ok);
+                     const MenuWriteRecord& record, const Status& written);
 
 // After a reading of the unit: it is the base of the next writing.
 void RememberReading(ToolState& state, AppSession& session);

@@ -92,7 +92,9 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
   transfer.set_password(session.password);
   transfer.set_report([&reports](std::string_view message) { reports.emplace_back(message); });
   const std::string folder = session.start_directory.string();
-  auto show_reports = [&] {
+  // After a failure what failed follows the system's own messages in the same box.
+  auto show_reports = [&](const Status& outcome) {
+    if (!outcome.ok() && !outcome.message().empty()) reports.push_back(outcome.message());
     if (reports.empty()) return;
     std::string all;
     for (const std::string& report : reports) all += (all.empty() ? "" : "\n") + report;
@@ -101,17 +103,17 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
   };
 
   TakeLoadNotes(state);  // what the run leaves out is shown after it, nothing older
-  int result = 0;
+  Status result;
   if (kind == TransferKind::kWriteUnit) {
-    result = frame.RunFileMaking([&] { return MakeMainUnitWriteFiles(state, transfer, folder); });
+    result = frame.RunFileMaking([&] { return MakeMainUnitWriteFiles(state, folder); });
   }
-  if (result == 0) {
-    result = frame.RunTransfer(kind, [&]() -> int {
+  if (result.ok()) {
+    result = frame.RunTransfer(kind, [&]() -> Status {
       ProgressRegistry& progress = state.progress();
       if (kind != TransferKind::kWriteUnit) {
         progress.Post(texts::kLinkProgressTitle, ProgressMessage::kSet, 0);
       }
-      int done = -1;
+      Status done;
       switch (kind) {
         case TransferKind::kReadUnit:
           done = RunMainUnitRead(state, transfer, folder);
@@ -126,15 +128,15 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
           done = RunPhoneBookWrite(state, transfer, folder, selection);
           break;
       }
-      if (done == 0) progress.Post(texts::kLinkProgressTitle, ProgressMessage::kSet, kProgressFull);
+      if (done.ok()) progress.Post(texts::kLinkProgressTitle, ProgressMessage::kSet, kProgressFull);
       return done;
     });
   }
-  show_reports();
-  if (writing) FinishMenuWrite(ui, state, session, kind, record, result == 0);
-  if (result == 0 && kind == TransferKind::kReadUnit) RememberReading(state, session);
-  if (result == 0) ShowLoadNotes(ui, state, words.done_caption);
-  if (result != 0) {
+  show_reports(result);
+  if (writing) FinishMenuWrite(ui, state, session, kind, record, result);
+  if (result.ok() && kind == TransferKind::kReadUnit) RememberReading(state, session);
+  if (result.ok()) ShowLoadNotes(ui, state, words.done_caption);
+  if (!result.ok()) {
     ui.ShowMessage(texts::kCommunicationError, texts::kErrorCaption, MessageIcon::kWarning);
     return TransferOutcome::kFailed;
   }

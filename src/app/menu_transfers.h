@@ -14,6 +14,7 @@
 #include "app/menu_session.h"
 #include "app/tool_state.h"
 #include "link/link_files.h"
+#include "platform/status.h"
 
 namespace z7 {
 
@@ -35,10 +36,10 @@ class TransferFrame {
   virtual ~TransferFrame() = default;
   // A writing's file making under the file progress window, the menu disabled: runs `work` and
   // returns its result.
-  virtual int RunFileMaking(const std::function<int()>& work) = 0;
+  virtual Status RunFileMaking(const std::function<Status()>& work) = 0;
   // Shows the transfer's progress window, disables the menu's buttons, runs `body`, closes the
   // window and enables the buttons again; returns the body's result.
-  virtual int RunTransfer(TransferKind kind, const std::function<int()>& body) = 0;
+  virtual Status RunTransfer(TransferKind kind, const std::function<Status()>& body) = 0;
   // The phone-book ranges to write (the range dialog); nothing when the user cancelled.
   virtual std::optional<PhoneBookWriteSelection> ChooseRanges() = 0;
 };
@@ -48,8 +49,8 @@ class DirectTransferFrame : public TransferFrame {
  public:
   explicit DirectTransferFrame(std::function<std::optional<PhoneBookWriteSelection>()> ranges = {})
       : ranges_(std::move(ranges)) {}
-  int RunFileMaking(const std::function<int()>& work) override { return work(); }
-  int RunTransfer(TransferKind, const std::function<int()>& body) override { return body(); }
+  Status RunFileMaking(const std::function<Status()>& work) override { return work(); }
+  Status RunTransfer(TransferKind, const std::function<Status()>& body) override { return body(); }
   std::optional<PhoneBookWriteSelection> ChooseRanges() override {
     return ranges_ ? ranges_() : std::nullopt;
   }
@@ -65,8 +66,9 @@ enum class TransferOutcome { kCancelled, kDone, kFailed };
 bool WriteCheckPasses(Ui& ui, ToolState& state);
 
 // Runs one transfer of the menu with the session's host, password and ports; the work files go
-// to the session's start folder. Messages: the link's reports (one box), then the communication
-// error after a failure or the finish message after success. A writing reads the unit first and
+// to the session's start folder. Messages: the link's reports with, after a failure, what
+// failed (one box), then the communication error after a failure or the finish message after
+// success. A writing reads the unit first and
 // keeps what it held, a unit writing is checked against the run's last reading
 // (menu_safe_write.h); a reading becomes that last reading.
 TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, TransferKind kind,

@@ -104,67 +104,63 @@ bool MakePhoneBookTransferFiles(ToolState& state, const std::string& folder, std
 
 // ApplyReceivedFiles takes the button files with the data-set files (their place in the reading
 // list), so they need no second pass.
-int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+Status RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
-  if (transfer.ReadMainUnit() != 0) return -1;
+  if (Status read = transfer.ReadMainUnit(); !read.ok()) return read;
   ReadingProgress progress{"", 0};
   ReadingOutcome outcome = ApplyReceivedFiles(state, transfer.received_files(), progress);
   if (!outcome.completed) {
     transfer.Notify(texts::kReceivedFileLoadFailed);
-    transfer.Notify(outcome.error);
-    return -1;
+    return Status::Failure(outcome.error);
   }
   if (outcome.sections == 0) {
     // A unit that answered every file with no settings in it: taking that as a reading would
     // save the factory state as what the unit holds.
     transfer.Notify(texts::kReceivedFileLoadFailed);
-    transfer.Notify("the main unit's files hold no settings at all: nothing was read");
-    return -1;
+    return Status::Failure("the main unit's files hold no settings at all: nothing was read");
   }
-  return 0;
+  return Status::Ok();
 }
 
-int MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer,
-                           const std::string& folder) {
+Status MakeMainUnitWriteFiles(ToolState& state, const std::string& folder) {
   std::string error;
   if (!MakePhoneBookTransferFiles(state, folder, error)) {
-    transfer.Notify("the phone-book files of the writing were not made: " + error);
-    return -1;
+    return Status::Failure("the phone-book files of the writing were not made: " + error);
   }
   std::vector<std::string> not_made = MakeDataSetFiles(state, folder);
   if (!not_made.empty()) {
-    for (const std::string& why : not_made) transfer.Notify("data-set file not made: " + why);
-    return -1;
+    std::string why;
+    for (const std::string& one : not_made) why += (why.empty() ? "" : "; ") + one;
+    return Status::Failure("data-set file not made: " + why);
   }
-  return 0;
+  return Status::Ok();
 }
 
-int ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+Status ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
   transfer.set_prepare_served([&state, folder](const std::string& name, std::string& why) {
     return name != kNandemoSendName || WriteLinkButtonFiles(state, folder, why);
   });
-  int result = transfer.WriteMainUnit();
+  Status result = transfer.WriteMainUnit();
   transfer.set_prepare_served(nullptr);
   return result;
 }
 
-int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
-  if (MakeMainUnitWriteFiles(state, transfer, folder) != 0) return -1;
+Status RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+  if (Status made = MakeMainUnitWriteFiles(state, folder); !made.ok()) return made;
   return ServeMainUnitWrite(state, transfer, folder);
 }
 
 namespace {
 
 // The received lists become the phone-book work files of `folder`, each behind the USER record.
-bool SaveReceivedPhoneBooks(ToolState& state, CTCPFileTransfer& transfer,
-                            const std::string& folder) {
+Status SaveReceivedPhoneBooks(ToolState& state, CTCPFileTransfer& transfer,
+                              const std::string& folder) {
   for (std::string_view name : {kSpeedDialReceivedName, kExtensionReceivedName}) {
     std::string text;
     if (!ReadWholeFile(transfer.received_file(name), text).ok()) {
       transfer.Notify(texts::kReceivedFileCreateFailed);
-      transfer.Notify("the received " + std::string(name) + " cannot be read back");
-      return false;
+      return Status::Failure("the received " + std::string(name) + " cannot be read back");
     }
     std::string record = MakeUserRecord(state.data().defaults.user_information, LocalNow());
     std::string work = name == kSpeedDialReceivedName
@@ -173,40 +169,38 @@ bool SaveReceivedPhoneBooks(ToolState& state, CTCPFileTransfer& transfer,
     std::string error;
     if (!SaveFileReplacing(FileIn(folder, name), record + work, error)) {
       transfer.Notify(texts::kReceivedFileCreateFailed);
-      transfer.Notify(error);
-      return false;
+      return Status::Failure(error);
     }
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace
 
-int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
+Status RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder) {
   transfer.set_base_folder(folder);
-  if (transfer.ReadPhoneBook() != 0) return -1;
-  if (!SaveReceivedPhoneBooks(state, transfer, folder)) return -1;
+  if (Status read = transfer.ReadPhoneBook(); !read.ok()) return read;
+  if (Status saved = SaveReceivedPhoneBooks(state, transfer, folder); !saved.ok()) return saved;
   for (auto [kind, name] : {std::pair{PhoneBookKind::kSpeedDial, kSpeedDialReceivedName},
                             std::pair{PhoneBookKind::kExtensions, kExtensionReceivedName}}) {
-    if (!ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)).ok()) {
-      transfer.Notify(FileIn(folder, name) + " cannot be read back");
-      return -1;
+    if (Status loaded = ReadPhoneBookWorkFile(state, kind, FileIn(folder, name)); !loaded.ok()) {
+      return Status::Failure(FileIn(folder, name) + " cannot be read back" +
+                             (loaded.message().empty() ? "" : ": " + loaded.message()));
     }
   }
   SnapshotPhoneBook(state.data(), 0);
-  return 0;
+  return Status::Ok();
 }
 
-int RunPhoneBookWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder,
-                      const PhoneBookWriteSelection& selection) {
+Status RunPhoneBookWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder,
+                         const PhoneBookWriteSelection& selection) {
   if (PhoneBookWriteList(selection).empty()) {
     transfer.Notify(texts::kNothingToWrite);
-    return -1;
+    return Status::Failure("no range of the phone book is selected: nothing to write");
   }
   std::string error;
   if (!MakePhoneBookTransferFiles(state, folder, error)) {
-    transfer.Notify("the phone-book files of the writing were not made: " + error);
-    return -1;
+    return Status::Failure("the phone-book files of the writing were not made: " + error);
   }
   transfer.set_base_folder(folder);
   return transfer.WritePhoneBook(selection);

@@ -12,6 +12,7 @@
 
 #include "app/tool_state.h"
 #include "link/tcp_file_transfer.h"
+#include "platform/status.h"
 
 namespace z7 {
 
@@ -26,20 +27,20 @@ std::string CheckHost(std::string_view host);
 std::string CheckPassword(std::string_view password);
 
 // Reads the main unit and applies what it holds to SystemData.
-int RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+Status RunMainUnitRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // Makes the files of a writing in `folder`, then serves them to the main unit: the two halves
 // below, which a front end may run under two progress windows.
-int RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
-// The phone-book work files with their splits and the data-set files of a writing; -1 (reported)
+Status RunMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+// The phone-book work files with their splits and the data-set files of a writing; a failure
 // when any could not be made, so that nothing stale is served.
-int MakeMainUnitWriteFiles(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+Status MakeMainUnitWriteFiles(ToolState& state, const std::string& folder);
 // Serves the files made in `folder` (and the button files, made when the unit asks for them).
-int ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+Status ServeMainUnitWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // Reads both phone books of the main unit into SystemData.
-int RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
+Status RunPhoneBookRead(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder);
 // Makes the phone-book work files and splits in `folder` and serves the selected ranges.
-int RunPhoneBookWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder,
-                      const PhoneBookWriteSelection& selection);
+Status RunPhoneBookWrite(ToolState& state, CTCPFileTransfer& transfer, const std::string& folder,
+                         const PhoneBookWriteSelection& selection);
 
 // The phone-book work files (sys-tan.txt, naisen.txt) and their split files in `folder`. False
 // with `error` naming the file that could not be written.

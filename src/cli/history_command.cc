@@ -2,6 +2,9 @@
 // first, each with what it changed; and the configuration kept before one of them written back
 // into the main unit (a write of its own, kept and recorded like any other). WHEN is an entry's
 // moment as history shows it, or the start of one ("2026-12-18T01:26") that names one entry.
+// A configuration restore runs the configuration check and names what it finds, but is not
+// stopped by an error: what it writes is what the unit held and ran with, and a restore is the
+// way back after a write gone wrong, which a refusal would block.
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "app/project_file_kinds.h"
 #include "app/site_history.h"
 #include "app/unit_workflows.h"
+#include "bridge/configuration_check.h"
 #include "cli/link_options.h"
 #include "cli/subcommands.h"
 #include "cli/unit_writes.h"
@@ -59,6 +63,19 @@ int ListHistory(const std::string& host, const std::string& sites, std::ostream&
   return kExitSuccess;
 }
 
+// The configuration check of what a restore writes back: every finding on err, and after an
+// error that the restore goes on regardless.
+void ReportRestoreCheck(ToolState& state, std::string_view name, std::ostream& err) {
+  CheckReport report = CheckConfiguration(state.engine());
+  for (const CheckFinding& finding : report.findings) {
+    err << name << ": " << Cp932ToUtf8(FindingLine(finding)) << "\n";
+  }
+  if (report.errors() == 0) return;
+  err << name << ": the configuration check found " << SummaryLine(report)
+      << " in the configuration to be restored (z7 check lists them); a restore puts back what "
+         "the unit held and is not stopped by it\n";
+}
+
 struct RestoreOptions {
   LinkOptions link;
   std::string when;
@@ -97,12 +114,13 @@ int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out, 
   }
   const std::string what = "restore " + entry.when;
   if (configuration) {
+    ReportRestoreCheck(state, kName, err);
     UnitWriteOptions write;
     write.link = options.link;
     write.dry_run = options.dry_run;
     write.sites = options.sites;
     write.what = what;
-    write.check = false;  // an undo puts back what the unit held, whatever the check finds
+    write.check = false;  // reported above: an undo puts back what the unit held
     return WriteUnit(state, write, out, err);
   }
   if (options.dry_run) {
@@ -153,7 +171,10 @@ void AddRestoreCommand(CommandLine& command_line) {
   CLI::App* command = command_line.Add(
       "restore",
       "Write back into the main unit what it held before the write recorded at WHEN (see z7 "
-      "history); itself a write, kept and recorded; --dry-run prints what it would change",
+      "history); itself a write, kept and recorded; --dry-run prints what it would change. A "
+      "configuration restore runs the configuration check (z7 check) and names what it finds, "
+      "but an error does not stop it: it puts back what the unit held (a phone-book restore "
+      "writes only the books and is not checked)",
       {"HOST WHEN [--dry-run] [--site-dir DIR] [--port N] [--listen-port N] [--work-dir DIR]"},
       [options](ToolState& state, std::ostream& out, std::ostream& err) {
         return Restore(state, *options, out, err);

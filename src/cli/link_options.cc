@@ -94,6 +94,10 @@ std::string OneLine(std::string_view cp932) {
   return line;
 }
 
+std::string Because(const Status& ended) {
+  return ended.ok() || ended.message().empty() ? "" : ": " + OneLine(ended.message());
+}
+
 void AddLinkOptions(CLI::App* command, LinkOptions& options, bool host_option) {
   if (host_option) {
     command->add_option("--host", options.host, "the main unit's host name or IPv4 address")
@@ -163,26 +167,23 @@ class StopWatch {
 
 int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view name,
                 std::string_view status, std::string_view done, const TransferBody& body,
-                std::ostream& out, std::ostream& err, std::string_view stop_advice) {
+                std::ostream& out, std::ostream& err, std::string_view stop_advice, Status* ended) {
+  // Every way out before the run names what stopped it (CP932) on err and in `ended`.
+  auto stop = [&](int exit_status, const std::string& why) {
+    err << name << ": " << OneLine(why) << "\n";
+    if (ended != nullptr) *ended = Status::Failure(why);
+    return exit_status;
+  };
   // A text that is not CP932 cannot be half-width: it is refused as a double-byte one would be.
   constexpr std::string_view kNotHalfWidth = "\x82\xa0";
   std::optional<std::string> host = Utf8ToCp932(options.host);
   std::string refused = CheckHost(host ? *host : kNotHalfWidth);
-  if (!refused.empty()) {
-    err << name << ": " << OneLine(refused) << "\n";
-    return kExitMalformed;
-  }
+  if (!refused.empty()) return stop(kExitMalformed, refused);
   std::optional<std::string> password = Password();
-  if (!password) {
-    err << name << ": no password: set Z7_PASSWORD or run on a terminal\n";
-    return kExitMalformed;
-  }
+  if (!password) return stop(kExitMalformed, "no password: set Z7_PASSWORD or run on a terminal");
   std::optional<std::string> password_cp932 = Utf8ToCp932(*password);
   refused = CheckPassword(password_cp932 ? *password_cp932 : kNotHalfWidth);
-  if (!refused.empty()) {
-    err << name << ": " << OneLine(refused) << "\n";
-    return kExitMalformed;
-  }
+  if (!refused.empty()) return stop(kExitMalformed, refused);
   const bool terminal = isatty(STDERR_FILENO) == 1;
   std::mutex err_mutex;  // the transfer's thread and the stop watch both write to err
   std::vector<std::string> sent;
@@ -195,7 +196,7 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
     std::error_code error;
     std::filesystem::remove_all(folder, error);
   };
-  int result;
+  Status result;
   {
     // From here on a stop signal is taken by the watch, so no work folder outlives it.
     StopWatch stop_watch([&](int signal_number) {
@@ -216,16 +217,16 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
     if (temporary) {
       folder = (std::filesystem::temp_directory_path() / "z7-link-XXXXXX").string();
       if (mkdtemp(folder.data()) == nullptr) {
-        err << name << ": no temporary folder for the transfer's files\n";
-        return kExitNoResult;
+        return stop(kExitNoResult, "no temporary folder for the transfer's files");
       }
       folder_made.store(true);
     } else {
       std::error_code error;
       std::filesystem::create_directories(folder, error);
       if (error) {
-        err << name << ": cannot make the folder " << folder << ": " << error.message() << "\n";
-        return kExitNoResult;
+        return stop(kExitNoResult, "cannot make the folder " +
+                                       Utf8ToCp932(folder).value_or(folder) + ": " +
+                                       error.message());
       }
     }
     TerminalProgress progress(status, terminal);
@@ -250,7 +251,9 @@ int RunTransfer(ToolState& state, const LinkOptions& options, std::string_view n
     state.progress().Unregister(texts::kLinkProgressTitle, &progress);
   }
   remove_folder();
-  if (result != 0) {
+  if (ended != nullptr) *ended = result;
+  if (!result.ok()) {
+    if (!result.message().empty()) err << name << ": " << OneLine(result.message()) << "\n";
     err << name << ": " << OneLine(texts::kCommunicationError) << "\n";
     return kExitNoResult;
   }

@@ -79,10 +79,12 @@ int WritePhoneBookRanges(ToolState& state, const LinkOptions& link,
   auto unit = std::make_unique<ToolState>();
   StartMenuRun(*unit);
   unit->pacing() = state.pacing();
+  Status ended;
   int read = RunTransfer(*unit, link, kName, texts::kLinkStatusReadPhoneBook, "", RunPhoneBookRead,
-                         out, err, "nothing was written to the main unit");
+                         out, err, "nothing was written to the main unit", &ended);
   if (read != kExitSuccess) {
-    err << kName << ": nothing written: the main unit's phone book could not be read first\n";
+    err << kName << ": nothing written: the main unit's phone book could not be read first"
+        << Because(ended) << "\n";
     return read;
   }
   KeptBefore kept;
@@ -100,8 +102,9 @@ int WritePhoneBookRanges(ToolState& state, const LinkOptions& link,
       out, err,
       "the main unit may now hold part of the phone book: run the write again, or write back "
       "what it held (z7 restore " +
-          link.host + " " + kept.when + ")");
-  RecordWrite(kept, what, changes, status, kName, err);
+          link.host + " " + kept.when + ")",
+      &ended);
+  RecordWrite(kept, what, changes, status, kName, err, ended);
   return status;
 }
 

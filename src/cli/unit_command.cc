@@ -45,21 +45,25 @@ int ReadUnitAside(ToolState& state, ToolState& unit, const LinkOptions& options,
                   std::string_view name, std::ostream& out, std::ostream& err) {
   StartMenuRun(unit);
   unit.pacing() = state.pacing();
+  Status ended;
   int read = RunTransfer(
       unit, options, name, texts::kLinkStatusReadUnit, "",
       [](ToolState& into, CTCPFileTransfer& transfer, const std::string& folder) {
         return RunMainUnitRead(into, transfer, folder);
       },
-      out, err, "nothing was written to the main unit or saved");
+      out, err, "nothing was written to the main unit or saved", &ended);
   if (read != kExitSuccess) {
-    err << name << ": nothing written: the main unit could not be read first\n";
+    err << name << ": nothing written: the main unit could not be read first" << Because(ended)
+        << "\n";
     return read;
   }
   // The write sends the phone books too: read what the unit holds of them as well.
-  int books = RunTransfer(unit, options, name, texts::kLinkStatusReadPhoneBook, "",
-                          RunPhoneBookRead, out, err, "nothing was written to the main unit");
+  int books =
+      RunTransfer(unit, options, name, texts::kLinkStatusReadPhoneBook, "", RunPhoneBookRead, out,
+                  err, "nothing was written to the main unit", &ended);
   if (books != kExitSuccess) {
-    err << name << ": nothing written: the main unit's phone book could not be read first\n";
+    err << name << ": nothing written: the main unit's phone book could not be read first"
+        << Because(ended) << "\n";
   }
   return books;
 }
@@ -118,9 +122,10 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
       "held (z7 restore " +
       options.link.host + " " + kept.when + "), or run the write again";
   RecordWrite(kept, options.what, changes, kStillRunning, kName, err);
+  Status ended;
   int status = RunTransfer(state, options.link, kName, texts::kLinkStatusWriteUnit,
-                           texts::kWriteUnitDone, RunMainUnitWrite, out, err, advice);
-  RecordWrite(kept, options.what, changes, status, kName, err);
+                           texts::kWriteUnitDone, RunMainUnitWrite, out, err, advice, &ended);
+  RecordWrite(kept, options.what, changes, status, kName, err, ended);
   return status;
 }
 

@@ -22,7 +22,7 @@ struct UnitWriteOptions {
   std::string sites;                // --site-dir DIR
   std::string what = "write-unit";  // the history entry's "what"
   // The configuration check stops a write with an error unless force; a restore, which puts back
-  // what the unit held, is not stopped by it.
+  // what the unit held, reports the findings itself and is not stopped by them.
   bool check = true;
 };
 

@@ -98,13 +98,15 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
 
 void RecordWrite(const KeptBefore& kept, const std::string& what,
                  const std::vector<std::string>& changes, int status, std::string_view name,
-                 std::ostream& err) {
+                 std::ostream& err, const Status& ended) {
   std::string written = what;
   for (const std::string& path : LoadedFiles()) written += " " + path;
   std::string error;
   const std::string result = status == kStillRunning ? std::string(kUnfinishedResult)
                              : status == 0           ? "ok"
-                                           : "failed: exit status " + std::to_string(status);
+                             : !ended.message().empty()
+                                 ? "failed: " + ended.message()
+                                 : "failed: exit status " + std::to_string(status);
   if (!z7::RecordWrite(kept, written, changes, result, error)) {
     err << name << ": the write is not in the site's history: " << error << "\n";
   }

@@ -35,12 +35,14 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
                      std::ostream& err);
 
 // The history entry of a write that ended with `status` (0: ok; kStillRunning before it starts,
-// so that a write cut short is recorded as unfinished); `what` is followed by the files loaded.
-// A failure to record is named on err; the write's own status stands.
+// so that a write cut short is recorded as unfinished) and, when it failed, `ended` (what
+// failed, as the transfer said it; without a message the exit status stands in); `what` is
+// followed by the files loaded. A failure to record is named on err; the write's own status
+// stands.
 inline constexpr int kStillRunning = -1;
 void RecordWrite(const KeptBefore& kept, const std::string& what,
                  const std::vector<std::string>& changes, int status, std::string_view name,
-                 std::ostream& err);
+                 std::ostream& err, const Status& ended = Status());
 
 // The bases of a write: each file loaded, in order, onto a fresh menu run; `parts` says what they
 // carry. False with the reason on err.

@@ -32,22 +32,22 @@ class DialogTransferFrame : public TransferFrame {
   DialogTransferFrame(GuiContext& context, CVorsaDlg& menu, QWidget* started_by)
       : context_(context), menu_(menu), started_by_(started_by) {}
 
-  int RunFileMaking(const std::function<int()>& work) override {
+  Status RunFileMaking(const std::function<Status()>& work) override {
     CDlFileMakeDlg window(context_.ui.progress(), &menu_);
     window.show();
     menu_.setEnabled(false);
     window.setEnabled(true);
-    int result = RunOnWorker(work);
+    Status result = OnWorker(work);
     window.hide();
     menu_.setEnabled(true);
     return result;
   }
 
-  int RunTransfer(TransferKind kind, const std::function<int()>& body) override {
+  Status RunTransfer(TransferKind kind, const std::function<Status()>& body) override {
     CComStsDlg window(context_.ui.progress(), kind, &menu_);
     window.show();
     menu_.EnableMenuButtons(false);
-    int result = RunOnWorker(body);
+    Status result = OnWorker(body);
     window.hide();
     menu_.EnableMenuButtons(true);
     if (started_by_ != nullptr) started_by_->setFocus();
@@ -61,6 +61,15 @@ class DialogTransferFrame : public TransferFrame {
   }
 
  private:
+  static Status OnWorker(const std::function<Status()>& work) {
+    Status result;
+    RunOnWorker([&] {
+      result = work();
+      return 0;
+    });
+    return result;
+  }
+
   GuiContext& context_;
   CVorsaDlg& menu_;
   QWidget* started_by_;

@@ -22,32 +22,29 @@ constexpr int kStepEvery = 10;  // receives per progress step
 
 }  // namespace
 
-bool CTCPFileTransfer::FetchNextFile() {
+Status CTCPFileTransfer::FetchNextFile() {
   std::string name = file_list_.front();
   current_file_ = name;
   auto send = [&](RequestKind kind) {
     if (served_socket_.SendAll(BuildRequest(kind, name, unit_host_, password_, "") + "\r\n")) {
-      return true;
+      return Status::Ok();
     }
     Message(texts::kSendIncomplete);
-    Detail("the request for " + name + " did not go out whole");
-    return false;
+    return Status::Failure("the request for " + name + " did not go out whole");
   };
-  if (!send(RequestKind::kFile)) return false;
-  if (!ReadResponseHead(served_socket_, kFileStatus, name)) return false;
+  if (Status sent = send(RequestKind::kFile); !sent.ok()) return sent;
+  if (Status head = ReadResponseHead(served_socket_, kFileStatus, name); !head.ok()) return head;
   if (StatusClass(status_code_) != 2 && status_code_ != kStatusUnauthorized) {
-    Detail("the main unit answered " + std::to_string(status_code_) + " to the request for " +
-           name);
-    return false;
+    return Status::Failure("the main unit answered " + std::to_string(status_code_) +
+                           " to the request for " + name);
   }
   // Whatever body the first answer carries is read and dropped, so the next status line is read
   // where it starts.
   if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile &&
       headers_.content_length > 0) {
     Message(texts::kDataReceiveFailed);
-    Detail("the first answer for " + name + " announces " +
-           std::to_string(headers_.content_length) + " bytes; not received");
-    return false;
+    return Status::Failure("the first answer for " + name + " announces " +
+                           std::to_string(headers_.content_length) + " bytes; not received");
   }
   if (headers_.content_length > 0) {
     std::string dropped(static_cast<size_t>(headers_.content_length), '\0');
@@ -56,29 +53,25 @@ bool CTCPFileTransfer::FetchNextFile() {
         std::chrono::steady_clock::now() + ScaledTimeout(FileBodyDeadline(dropped.size()));
     if (served_socket_.ReceiveExact(dropped.data(), dropped.size(), ScaledTimeout(kFileBody),
                                     deadline, received) != IoResult::kOk) {
-      Detail("the first answer for " + name + " ended inside its body");
-      return false;
+      return Status::Failure("the first answer for " + name + " ended inside its body");
     }
   }
   Pause(kBetweenRequests);
-  if (!send(RequestKind::kAuthorizedFile)) return false;
-  if (!ReadResponseHead(served_socket_, kFileStatus, name)) return false;
+  if (Status sent = send(RequestKind::kAuthorizedFile); !sent.ok()) return sent;
+  if (Status head = ReadResponseHead(served_socket_, kFileStatus, name); !head.ok()) return head;
   if (StatusClass(status_code_) != 2) {
-    Detail("the main unit answered " + std::to_string(status_code_) + " to the request for " +
-           name);
-    return false;
+    return Status::Failure("the main unit answered " + std::to_string(status_code_) +
+                           " to the request for " + name);
   }
   if (headers_.content_length < 0) {
     Message(texts::kDataReceiveFailed);
-    Detail(name + " came without a Content-Length");
-    return false;
+    return Status::Failure(name + " came without a Content-Length");
   }
   if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile) {
     Message(texts::kDataReceiveFailed);
-    Detail(name + " announces " + std::to_string(headers_.content_length) +
-           " bytes, more than any file of the unit (at most " + std::to_string(kLargestXmlFile) +
-           "); not received");
-    return false;
+    return Status::Failure(name + " announces " + std::to_string(headers_.content_length) +
+                           " bytes, more than any file of the unit (at most " +
+                           std::to_string(kLargestXmlFile) + "); not received");
   }
   for (int tick = 0; tick < kBeforeBodyTicks; ++tick) Pause(kBeforeBodyTick);
   PostProgressRange(progress_pos_, progress_pos_ + progress_step_,
@@ -97,15 +90,18 @@ bool CTCPFileTransfer::FetchNextFile() {
       });
   if (got != IoResult::kOk) {
     Message(got == IoResult::kTimedOut ? texts::kLinkTimedOut : texts::kDataReceiveFailed);
-    if (got == IoResult::kTimedOut && std::chrono::steady_clock::now() >= deadline) {
-      Detail(name + " did not come whole within " + std::to_string(allowed.count() / 1000) +
-             " s: " + std::to_string(received) + " of " + std::to_string(body.size()) +
-             " bytes arrived");
-    } else {
-      Detail(name + " ended after " + std::to_string(received) + " of " +
-             std::to_string(body.size()) + " bytes");
+    const std::string arrived =
+        std::to_string(received) + " of " + std::to_string(body.size()) + " bytes";
+    if (got != IoResult::kTimedOut) {
+      return Status::Failure(name + " ended after " + arrived +
+                             ": the main unit closed the connection");
     }
-    return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Status::Failure(name + " did not come whole within " +
+                             std::to_string(allowed.count() / 1000) + " s: " + arrived +
+                             " arrived");
+    }
+    return Status::Failure(name + " stopped after " + arrived + ": nothing more came in time");
   }
   std::string text = CrBeforeBareLf(body);  // the readers expect CR LF line ends
   bool phone_book = name == kSpeedDialReceivedName || name == kExtensionReceivedName;
@@ -113,15 +109,13 @@ bool CTCPFileTransfer::FetchNextFile() {
     CXMLAccess document;
     if (!document.LoadBytes(text, name).ok()) {
       Message(texts::kReceivedFileLoadFailed);
-      Detail(document.error());
-      return false;
+      return Status::Failure(document.error());
     }
   }
   std::string path = NewWorkFile(text);
   if (path.empty()) {
     Message(texts::kReceivedFileCreateFailed);
-    Detail("cannot write into " + work_folder());
-    return false;
+    return Status::Failure("the received " + name + " cannot be written into " + work_folder());
   }
   auto index = std::find(read_list_.begin(), read_list_.end(), name);
   if (index != read_list_.end()) {
@@ -129,7 +123,7 @@ bool CTCPFileTransfer::FetchNextFile() {
   }
   file_list_.erase(file_list_.begin());
   if (file_done_) file_done_(name, false, body.size());
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace z7

@@ -24,47 +24,53 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-bool CTCPFileTransfer::ReadRequest(RequestLine& request) {
+Status CTCPFileTransfer::ReadRequest(RequestLine& request) {
   std::string line;
   IoResult result = served_socket_.ReceiveLine(line, ScaledTimeout(kRequest));
   if (result != IoResult::kOk) {
     if (result == IoResult::kTimedOut) Message(texts::kLinkTimedOut);
-    Detail(result == IoResult::kTimedOut ? "the main unit stopped asking for files"
-                                         : "the main unit closed the call-back connection");
-    return false;
+    return Status::Failure(result == IoResult::kTimedOut
+                               ? "the main unit stopped asking for files"
+                               : "the main unit closed the call-back connection");
   }
   if (!ParseRequestLine(line, request)) {
-    Detail("the main unit sent something other than a request: '" + Printable(line) + "'");
-    return false;
+    return Status::Failure("the main unit sent something other than a request: '" +
+                           Printable(line) + "'");
   }
   headers_ = CHttpData{};
-  return ReadHeaders(served_socket_, link_state_);
+  return ReadHeaders(served_socket_, link_state_,
+                     "the main unit's request '" + Printable(line) + "'");
 }
 
 bool CTCPFileTransfer::SendHead(int status) {
   return served_socket_.SendAll(BuildResponseHead(status, link_state_, headers_.content_length));
 }
 
-bool CTCPFileTransfer::ServeRequest(Direction direction) {
+Status CTCPFileTransfer::ServeRequest(Direction direction) {
   (void)direction;
-  if (!served_connected_ && !AcceptCallBack()) return false;
+  if (!served_connected_) {
+    if (Status called = AcceptCallBack(); !called.ok()) return called;
+  }
   RequestLine request;
-  if (!ReadRequest(request)) return false;
+  if (Status asked = ReadRequest(request); !asked.ok()) return asked;
   // The main unit asks first without credentials and repeats the request with them; a request
   // that carries them at once is answered at once.
   if (headers_.authorization.empty()) {
     headers_.content_length = kNoContentLength;
-    if (!SendHead(kStatusUnauthorized) || !ReadRequest(request)) return false;
+    if (!SendHead(kStatusUnauthorized)) {
+      return Status::Failure(
+          "the answer asking the main unit for its credentials did not go "
+          "out whole");
+    }
+    if (Status asked = ReadRequest(request); !asked.ok()) return asked;
   }
   if (!CheckAuthorization(headers_.authorization, identity_.password)) {
     SendHead(kStatusUnauthorized);
-    Detail("the main unit's credentials do not match its password");
-    return false;
+    return Status::Failure("the main unit's credentials do not match its password");
   }
   if (request.method != RequestMethod::kGet) {
     SendHead(501);
-    Detail("the main unit sent a request other than GET");
-    return false;
+    return Status::Failure("the main unit sent a request other than GET");
   }
   std::string name = request.path;
   if (!name.empty() && name.front() == '\\') name.erase(0, 1);
@@ -72,8 +78,7 @@ bool CTCPFileTransfer::ServeRequest(Direction direction) {
   auto refuse = [&](int status, const std::string& why) {
     headers_.content_length = kNoContentLength;
     SendHead(status);
-    Detail("the main unit asked for '" + Printable(name) + "': " + why);
-    return false;
+    return Status::Failure("the main unit asked for '" + Printable(name) + "': " + why);
   };
   std::string body;
   if (name == kFileListName) {
@@ -96,24 +101,18 @@ bool CTCPFileTransfer::ServeRequest(Direction direction) {
   }
   Pause(kBeforeServedHead);
   headers_.content_length = static_cast<long long>(body.size());
-  if (!SendHead(200)) {
-    Detail("the head of " + name + " did not go out whole");
-    return false;
-  }
+  if (!SendHead(200)) return Status::Failure("the head of " + name + " did not go out whole");
   for (int tick = 0; tick < kAroundServedBodyTicks; ++tick) Pause(kAroundServedBodyTick);
   int pieces = 0;
   bool sent = served_socket_.SendAll(body, [&](size_t total) {
     if (pieces++ > 0) PostProgress(ProgressMessage::kStep, static_cast<int>(total));
   });
-  if (!sent) {
-    Detail(name + " did not go out whole");
-    return false;
-  }
+  if (!sent) return Status::Failure(name + " did not go out whole");
   auto listed = std::find(file_list_.begin(), file_list_.end(), name);
   if (listed != file_list_.end()) file_list_.erase(listed);
   if (file_done_ && name != kFileListName) file_done_(name, true, body.size());
   for (int tick = 0; tick < kAroundServedBodyTicks; ++tick) Pause(kAroundServedBodyTick);
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace z7

@@ -97,40 +97,40 @@ void CTCPFileTransfer::CloseAll() {
   link_state_ = LinkState::kIdle;
 }
 
-int CTCPFileTransfer::TransferRun(Direction direction) {
+Status CTCPFileTransfer::TransferRun(Direction direction) {
   identity_ = UnitIdentity{};
   run_files_.clear();
-  int result = Run(direction);
-  if (result != 0) DiscardRunFiles();
+  Status result = Run(direction);
+  if (!result.ok()) DiscardRunFiles();
   TOLK_KeyDestroy(unit_socket_.cipher());
   CloseAll();
   return result;
 }
 
-int CTCPFileTransfer::Run(Direction direction) {
+Status CTCPFileTransfer::Run(Direction direction) {
   link_state_ = LinkState::kOpening;
   PostProgress(ProgressMessage::kSet, 0);
   progress_step_ = kProgressOpened;
   progress_pos_ = 0;
-  if (!OpenUnitConnection() || !OpenListener()) return -1;
+  if (Status opened = OpenUnitConnection(); !opened.ok()) return opened;
+  if (Status listening = OpenListener(); !listening.ok()) return listening;
   file_list_xml_ = MakeFileListXml(direction, file_list_,
                                    direction == Direction::kRead ? unit_host_ : local_address_);
   if (!TOLK_KeyCreate(key_material_)) {
-    Detail("no random bytes for the key material");
-    return -1;
+    return Status::Failure("no random bytes for the key material");
   }
   unit_socket_.AttachCipher(
       CipherHandle::Open(key_material_, LinkConnection::kUnit, LinkSide::kTool));
-  if (!ExchangeConnectionXml()) return -1;
+  if (Status answered = ExchangeConnectionXml(); !answered.ok()) return answered;
   if (identity_.device_type.compare(0, kDeviceTypePrefix.size(), kDeviceTypePrefix) != 0) {
     Message(texts::kDeviceTypeError);
-    Detail("the main unit's device type '" + Printable(identity_.device_type) +
-           "' is not one this tool talks to");
-    return -1;
+    return Status::Failure("the main unit's device type '" + Printable(identity_.device_type) +
+                           "' is not one this tool talks to");
   }
   if (password_ != identity_.password) {
     Message(texts::kPasswordError);
-    return -1;
+    return Status::Failure(
+        "the main unit's connection.xml names another password than the one given");
   }
   link_state_ = LinkState::kAuthenticated;
   served_connected_ = false;
@@ -138,7 +138,7 @@ int CTCPFileTransfer::Run(Direction direction) {
   progress_step_ = kProgressFiles / std::max(file_count_, 1);
   progress_pos_ = kProgressOpened;
   PostProgressRange(kProgressOpened, kProgressOpened + progress_step_, kUnknownRange);
-  if (!ServeRequest(direction)) return -1;
+  if (Status served = ServeRequest(direction); !served.ok()) return served;
   if (direction == Direction::kWrite) return FinishWriting();
   link_state_ = LinkState::kTransferring;
   int p = progress_pos_;
@@ -148,15 +148,15 @@ int CTCPFileTransfer::Run(Direction direction) {
     p += progress_step_;
     PostProgressRange(progress_pos_, progress_pos_ + progress_step_, kUnknownRange);
     progress_.Pump();
-    if (!FetchNextFile()) return -1;
+    if (Status fetched = FetchNextFile(); !fetched.ok()) return fetched;
   }
-  if (!FinishReading()) return -1;
+  FinishReading();
   PostProgress(ProgressMessage::kSet, kProgressDone);
   for (int tick = 0; tick < kReadEndTicks; ++tick) Pause(kReadEndTick);
-  return 0;
+  return Status::Ok();
 }
 
-int CTCPFileTransfer::FinishWriting() {
+Status CTCPFileTransfer::FinishWriting() {
   int p = progress_pos_;
   for (;;) {
     link_state_ = LinkState::kTransferring;
@@ -165,16 +165,16 @@ int CTCPFileTransfer::FinishWriting() {
     p += progress_step_;
     PostProgressRange(progress_pos_, progress_pos_ + progress_step_, kUnknownRange);
     if (file_list_.empty()) break;
-    if (!ServeRequest(Direction::kWrite)) return -1;
+    if (Status served = ServeRequest(Direction::kWrite); !served.ok()) return served;
   }
   PostProgress(ProgressMessage::kSet, kProgressDone);
   for (int tick = 0; tick < kBeforeBodyTicks; ++tick) progress_.Pump();
   Pause(kWriteEnd);
-  return 0;
+  return Status::Ok();
 }
 
 // Everything has arrived: the files of a reading before this one are dropped.
-bool CTCPFileTransfer::FinishReading() {
+void CTCPFileTransfer::FinishReading() {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(work_folder(), error)) {
     std::string path = entry.path().string();
@@ -183,10 +183,9 @@ bool CTCPFileTransfer::FinishReading() {
       fs::remove(entry.path(), error);
     }
   }
-  return true;
 }
 
-int CTCPFileTransfer::ReadMainUnit() {
+Status CTCPFileTransfer::ReadMainUnit() {
   read_list_ = MainUnitReadList();
   file_list_ = read_list_;
   file_count_ = kMainUnitReadSteps;
@@ -194,7 +193,7 @@ int CTCPFileTransfer::ReadMainUnit() {
   return TransferRun(Direction::kRead);
 }
 
-int CTCPFileTransfer::ReadPhoneBook() {
+Status CTCPFileTransfer::ReadPhoneBook() {
   read_list_ = PhoneBookReadList();
   file_list_ = read_list_;
   file_count_ = static_cast<int>(file_list_.size());
@@ -208,17 +207,17 @@ std::string CTCPFileTransfer::received_file(std::string_view name) const {
   return received_files_[static_cast<size_t>(index - read_list_.begin())];
 }
 
-int CTCPFileTransfer::WriteMainUnit() {
+Status CTCPFileTransfer::WriteMainUnit() {
   file_list_ = MainUnitWriteList();
   file_count_ = static_cast<int>(file_list_.size());
   return TransferRun(Direction::kWrite);
 }
 
-int CTCPFileTransfer::WritePhoneBook(const PhoneBookWriteSelection& selection) {
+Status CTCPFileTransfer::WritePhoneBook(const PhoneBookWriteSelection& selection) {
   file_list_ = PhoneBookWriteList(selection);
   if (file_list_.empty()) {
     Message(texts::kNothingToWrite);
-    return -1;
+    return Status::Failure("no range of the phone book is selected: nothing to write");
   }
   file_count_ = static_cast<int>(file_list_.size());
   return TransferRun(Direction::kWrite);

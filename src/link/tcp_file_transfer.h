@@ -4,8 +4,8 @@
 // listed files from it into work files (reading) or serves them to it (writing); what a reading
 // brought is applied by the caller (app/unit_workflows.h). Each run opens its own sockets,
 // cipher contexts and work files and releases them on every exit path. A failed run changes
-// no file it would have written. Messages for the user (CP932) go to
-// the report callback, the tool's message first and then, in English, what exactly went wrong.
+// no file it would have written. The tool's own message for the user (CP932) goes to the report
+// callback; what exactly went wrong comes back, in English, as the failed run's Status.
 // One run at a time, on the caller's thread.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "platform/pacing.h"
 #include "platform/progress.h"
 #include "platform/socket.h"
+#include "platform/status.h"
 
 namespace z7 {
 
@@ -56,15 +57,17 @@ class CTCPFileTransfer {
   void set_prepare_served(PrepareServed prepare) { prepare_served_ = std::move(prepare); }
   void set_file_done(FileDone done) { file_done_ = std::move(done); }
 
-  // Each returns 0 on success, -1 on failure (reported).
+  // Each returns ok, or a failure whose message names what failed: the step, the file, what the
+  // main unit answered or that it closed the connection, a time-out. The tool's message for the
+  // user, where the failure has one, has gone to the report callback before.
   // Fetches the data-set and button files of MainUnitReadList() into work files.
-  int ReadMainUnit();
+  Status ReadMainUnit();
   // Fetches the speed-dial and extension lists of PhoneBookReadList() into work files.
-  int ReadPhoneBook();
+  Status ReadPhoneBook();
   // Serves the files of MainUnitWriteList() from the base folder.
-  int WriteMainUnit();
+  Status WriteMainUnit();
   // Serves the selected split files; at least one must be selected.
-  int WritePhoneBook(const PhoneBookWriteSelection& selection);
+  Status WritePhoneBook(const PhoneBookWriteSelection& selection);
 
   // The work files the last reading received, by index of its read list (kept in the work
   // folder until the next reading); received_file: the one of that name, empty if none.
@@ -73,23 +76,24 @@ class CTCPFileTransfer {
   std::string work_folder() const;
 
  private:
-  int TransferRun(Direction direction);
-  int Run(Direction direction);
-  bool OpenUnitConnection();
-  bool OpenListener();
-  bool ExchangeConnectionXml();
-  bool AcceptCallBack();
-  bool ServeRequest(Direction direction);
-  bool FetchNextFile();
-  int FinishWriting();
-  bool FinishReading();
+  Status TransferRun(Direction direction);
+  Status Run(Direction direction);
+  Status OpenUnitConnection();
+  Status OpenListener();
+  Status ExchangeConnectionXml();
+  Status AcceptCallBack();
+  Status ServeRequest(Direction direction);
+  Status FetchNextFile();
+  Status FinishWriting();
+  void FinishReading();
 
-  // Reads a head's header lines into headers_ until the empty line.
-  bool ReadHeaders(SocketHandle& socket, LinkState names);
-  // Reads a status line and its headers; false (reported) when none came or it does not parse.
-  bool ReadResponseHead(SocketHandle& socket, std::chrono::milliseconds status_timeout,
-                        const std::string& what);
-  bool ReadRequest(RequestLine& request);
+  // Reads the header lines of `head` ("the answer to connection.xml") into headers_ until the
+  // empty line.
+  Status ReadHeaders(SocketHandle& socket, LinkState names, const std::string& head);
+  // Reads a status line and its headers; a failure when none came or it does not parse.
+  Status ReadResponseHead(SocketHandle& socket, std::chrono::milliseconds status_timeout,
+                          const std::string& what);
+  Status ReadRequest(RequestLine& request);
   bool SendHead(int status);
   void Message(std::string_view cp932);
   void Detail(const std::string& text);

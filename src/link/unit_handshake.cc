@@ -21,19 +21,18 @@ constexpr int kStatusBusy = 404;
 
 }  // namespace
 
-bool CTCPFileTransfer::OpenUnitConnection() {
+Status CTCPFileTransfer::OpenUnitConnection() {
   std::string error;
   if (!unit_socket_.Connect(unit_host_, unit_port_, ScaledTimeout(kConnect), error)) {
     Message(texts::kConnectFailed);
-    Detail("cannot connect to the main unit: " + error);
-    return false;
+    return Status::Failure("cannot connect to the main unit: " + error);
   }
   local_address_ = unit_socket_.LocalAddress();
   unit_address_ = unit_socket_.PeerAddress();
-  return true;
+  return Status::Ok();
 }
 
-bool CTCPFileTransfer::OpenListener() {
+Status CTCPFileTransfer::OpenListener() {
   std::string error;
   if (!listen_socket_.Listen(local_address_, listen_port_, kListenBacklog, error)) {
     if (error.rfind("listen", 0) == 0) {
@@ -41,64 +40,63 @@ bool CTCPFileTransfer::OpenListener() {
     } else {
       Message(std::string(texts::kBindFailed) + std::to_string(listen_socket_.error_code()));
     }
-    Detail("cannot take the call-back port: " + error);
-    return false;
+    return Status::Failure("cannot take the call-back port: " + error);
   }
-  return true;
+  return Status::Ok();
 }
 
-bool CTCPFileTransfer::ReadHeaders(SocketHandle& socket, LinkState names) {
+Status CTCPFileTransfer::ReadHeaders(SocketHandle& socket, LinkState names,
+                                     const std::string& head) {
   for (int count = 0;; ++count) {
     if (count == kMostHeaderLines) {
-      Detail("more than " + std::to_string(kMostHeaderLines) + " header lines in one head");
-      return false;
+      return Status::Failure("more than " + std::to_string(kMostHeaderLines) + " header lines in " +
+                             head);
     }
     std::string line;
     IoResult result = socket.ReceiveLine(line, ScaledTimeout(kHeaderLine));
     if (result == IoResult::kTimedOut) {
       Message(texts::kLinkTimedOut);
-      Detail("a header line did not arrive in time");
-      return false;
+      return Status::Failure("a header line of " + head + " did not arrive in time");
     }
-    if (result != IoResult::kOk || line.empty()) return true;
+    if (result != IoResult::kOk || line.empty()) return Status::Ok();
     ParseHeaderLine(line, names, headers_);
     if (headers_.keep_alive) socket.SetKeepAlive();
   }
 }
 
-bool CTCPFileTransfer::ReadResponseHead(SocketHandle& socket,
-                                        std::chrono::milliseconds status_timeout,
-                                        const std::string& what) {
+Status CTCPFileTransfer::ReadResponseHead(SocketHandle& socket,
+                                          std::chrono::milliseconds status_timeout,
+                                          const std::string& what) {
   std::string line;
   IoResult result = socket.ReceiveLine(line, ScaledTimeout(status_timeout));
   if (result == IoResult::kTimedOut) {
     Message(texts::kLinkTimedOut);
-    Detail("no answer to the request for " + what + " in time");
-    return false;
+    return Status::Failure("no answer to the request for " + what + " in time");
   }
   if (result != IoResult::kOk) {
     Message(texts::kDataReceiveFailed);
-    Detail("the main unit closed the connection instead of answering the request for " + what);
-    return false;
+    return Status::Failure(
+        "the main unit closed the connection instead of answering the request for " + what);
   }
   if (!ReadStatusLine(line, status_code_)) {
     Message(texts::kDataReceiveFailed);
-    Detail("the answer to " + what + " does not begin with a status line: '" + Printable(line) +
-           "'");
-    return false;
+    return Status::Failure("the answer to " + what + " does not begin with a status line: '" +
+                           Printable(line) + "'");
   }
   headers_ = CHttpData{};
-  if (!ReadHeaders(socket, link_state_)) return false;
+  if (Status read = ReadHeaders(socket, link_state_, "the answer to " + what); !read.ok()) {
+    return read;
+  }
   if (headers_.content_length == kBadContentLength) {
     Message(texts::kDataReceiveFailed);
-    Detail("the answer to " + what + " has a Content-Length the link does not accept: '" +
-           Printable(headers_.content_length_text) + "'");
-    return false;
+    return Status::Failure("the answer to " + what +
+                           " has a Content-Length the link does not accept: '" +
+                           Printable(headers_.content_length_text) + "'");
   }
-  return true;
+  return Status::Ok();
 }
 
-bool CTCPFileTransfer::ExchangeConnectionXml() {
+Status CTCPFileTransfer::ExchangeConnectionXml() {
   std::string head = BuildRequest(RequestKind::kConnection, "", unit_host_, password_,
                                   KeyMaterialHex(key_material_));
   unit_socket_.set_cipher_mode(CipherMode::kReceiveOnly);
@@ -106,36 +104,40 @@ bool CTCPFileTransfer::ExchangeConnectionXml() {
   unit_socket_.set_cipher_mode(CipherMode::kBoth);
   if (!sent) {
     Message(texts::kSendIncomplete);
-    Detail("the request for connection.xml did not go out whole");
-    return false;
+    return Status::Failure("the request for connection.xml did not go out whole");
   }
   std::string line;
   IoResult result = unit_socket_.ReceiveLine(line, ScaledTimeout(kStatusLine));
   if (result != IoResult::kOk) {
     Message(result == IoResult::kTimedOut ? texts::kLinkTimedOut : texts::kUnitDataReceiveFailed);
-    Detail("no answer to the request for connection.xml");
-    return false;
+    return Status::Failure(result == IoResult::kTimedOut
+                               ? "no answer to the request for connection.xml in time"
+                               : "the main unit closed the connection instead of answering the "
+                                 "request for connection.xml");
   }
   if (!ReadStatusLine(line, status_code_)) {
     Message(texts::kDeviceTypeError);
-    Detail("the answer to connection.xml is not a status line: '" + Printable(line) + "'");
-    return false;
+    return Status::Failure("the answer to connection.xml is not a status line: '" +
+                           Printable(line) + "'");
   }
   headers_ = CHttpData{};
-  if (!ReadHeaders(unit_socket_, LinkState::kOpening)) return false;
+  if (Status read = ReadHeaders(unit_socket_, LinkState::kOpening, "the answer to connection.xml");
+      !read.ok()) {
+    return read;
+  }
   if (StatusClass(status_code_) != 2) {
     Message(status_code_ == kStatusBusy ? texts::kUnitBusy : texts::kDataReceiveFailed);
-    Detail("the main unit answered connection.xml with status " + std::to_string(status_code_));
     unit_socket_.Close();
-    return false;
+    return Status::Failure("the main unit answered connection.xml with status " +
+                           std::to_string(status_code_) +
+                           (status_code_ == kStatusBusy ? " (busy)" : ""));
   }
   std::string body;
   if (static_cast<unsigned long long>(headers_.content_length) > kLargestXmlFile &&
       headers_.content_length > 0) {
     Message(texts::kUnitDataReceiveFailed);
-    Detail("connection.xml announces " + std::to_string(headers_.content_length) +
-           " bytes; not received");
-    return false;
+    return Status::Failure("connection.xml announces " + std::to_string(headers_.content_length) +
+                           " bytes; not received");
   }
   if (headers_.content_length >= 0) {
     body.resize(static_cast<size_t>(headers_.content_length));
@@ -144,45 +146,38 @@ bool CTCPFileTransfer::ExchangeConnectionXml() {
         unit_socket_.ReceiveExact(body.data(), body.size(), ScaledTimeout(kStatusLine), received);
     if (got != IoResult::kOk) {
       if (got == IoResult::kTimedOut) Message(texts::kLinkTimedOut);
-      Detail("connection.xml ended after " + std::to_string(received) + " of " +
-             std::to_string(body.size()) + " bytes");
-      return false;
+      return Status::Failure(
+          "connection.xml " + std::string(got == IoResult::kTimedOut ? "stopped" : "ended") +
+          " after " + std::to_string(received) + " of " + std::to_string(body.size()) + " bytes");
     }
   } else if (headers_.content_length == kBadContentLength) {
-    Detail("connection.xml came with a Content-Length the link does not accept: '" +
-           Printable(headers_.content_length_text) + "'");
-    return false;
+    return Status::Failure("connection.xml came with a Content-Length the link does not accept: '" +
+                           Printable(headers_.content_length_text) + "'");
   } else {
     for (;;) {
       IoResult got = unit_socket_.ReceiveLine(line, ScaledTimeout(kBodyLine));
       if (got == IoResult::kTimedOut) {
         Message(texts::kLinkTimedOut);
-        Detail("connection.xml stopped in the middle");
-        return false;
+        return Status::Failure("connection.xml stopped in the middle");
       }
       if (got != IoResult::kOk || line.empty()) break;
       body += line;
       if (body.size() > static_cast<size_t>(kMostBodyBytes)) {
-        Detail("connection.xml is longer than any the link accepts");
-        return false;
+        return Status::Failure("connection.xml is longer than any the link accepts");
       }
       if (line.rfind("</root>", 0) == 0) break;
     }
   }
-  if (body.empty()) {
-    Detail("connection.xml came empty");
-    return false;
-  }
+  if (body.empty()) return Status::Failure("connection.xml came empty");
   std::string error;
   if (!ParseConnectionXml(body, identity_, error)) {
     Message(texts::kReceivedFileLoadFailed);
-    Detail(error);
-    return false;
+    return Status::Failure(error);
   }
-  return true;
+  return Status::Ok();
 }
 
-bool CTCPFileTransfer::AcceptCallBack() {
+Status CTCPFileTransfer::AcceptCallBack() {
   auto deadline = std::chrono::steady_clock::now() + ScaledTimeout(kCallBack);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -190,21 +185,21 @@ bool CTCPFileTransfer::AcceptCallBack() {
     SocketHandle caller;
     if (left.count() <= 0 || listen_socket_.Accept(left, caller) != IoResult::kOk) {
       Message(texts::kCallBackFailed);
-      Detail("the main unit did not call back on " + local_address_ + ":" +
-             std::to_string(listen_port_));
-      return false;
+      return Status::Failure("the main unit did not call back on " + local_address_ + ":" +
+                             std::to_string(listen_port_));
     }
     if (caller.PeerAddress() == unit_address_) {
       served_socket_ = std::move(caller);
       break;
     }
+    // Not a failure: the run waits on for the unit itself.
     Detail("a call-back from " + caller.PeerAddress() + " was refused: only the main unit " +
            unit_address_ + " may call back");
   }
   served_socket_.AttachCipher(
       CipherHandle::Open(key_material_, LinkConnection::kCallBack, LinkSide::kTool));
   served_connected_ = true;
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace z7

@@ -207,8 +207,7 @@ class TransferWorkflowTest : public MenuWorkflowTest {
     }
     MenuWorkflowTest::TearDown();
   }
-  void StartUnit() {
-    sim::SimulatorOptions options;
+  void StartUnit(sim::SimulatorOptions options = {}) {
     options.port = 0;
     options.callback_port = session.listen_port;
     simulator = std::make_unique<sim::UnitSimulator>(*unit, options);
@@ -252,8 +251,11 @@ TEST_F(TransferWorkflowTest, AFailedPhoneBookReadReportsAndChangesNothing) {
   EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kReadPhoneBook, frame),
             TransferOutcome::kFailed);
   ASSERT_GE(ui.shown.size(), 3u);
-  EXPECT_EQ(ui.shown[1].kind, "message");  // the link's own report first
+  EXPECT_EQ(ui.shown[1].kind, "message");  // the link's own report first, with what failed
   EXPECT_EQ(ui.shown[1].caption, texts::kErrorCaption);
+  EXPECT_TRUE(ui.shown[1].text.starts_with(texts::kConnectFailed)) << ui.shown[1].text;
+  EXPECT_NE(ui.shown[1].text.find("\ncannot connect to the main unit: "), std::string::npos)
+      << ui.shown[1].text;
   EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
   EXPECT_EQ(ui.shown.back().caption, texts::kErrorCaption);
   EXPECT_EQ(ui.shown.back().icon, MessageIcon::kWarning);
@@ -284,11 +286,11 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   struct CountingFrame : DirectTransferFrame {
     int* making;
     std::vector<TransferKind>* transfers;
-    int RunFileMaking(const std::function<int()>& work) override {
+    Status RunFileMaking(const std::function<Status()>& work) override {
       ++*making;
       return work();
     }
-    int RunTransfer(TransferKind kind, const std::function<int()>& body) override {
+    Status RunTransfer(TransferKind kind, const std::function<Status()>& body) override {
       transfers->push_back(kind);
       return body();
     }
@@ -306,6 +308,48 @@ TEST_F(TransferWorkflowTest, AMainUnitWriteMakesItsFilesThenServesThem) {
   EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
   EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "sys-tan0000.txt"));
+}
+
+// A writing the unit breaks off after the reading before it: the box of reports names what
+// failed before the communication error, and the history line keeps it.
+TEST_F(TransferWorkflowTest, AFailedMenuWriteShowsAndRecordsWhatFailed) {
+  sim::SimulatorOptions options;
+  options.fault.kind = sim::FaultKind::kDrop;
+  options.fault.file = 2;
+  options.faults_in_writings_only = true;
+  StartUnit(options);
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kFailed);
+  ASSERT_GE(ui.shown.size(), 2u);
+  const std::string reason = "the main unit closed the call-back connection";
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].text, reason);
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
+  std::string error;
+  std::vector<std::string> lines = HistoryLines(session, error);
+  ASSERT_FALSE(lines.empty()) << error;
+  EXPECT_NE(lines[0].find("  write-unit (menu)  failed: " + reason + "  "), std::string::npos)
+      << lines[0];
+}
+
+// A unit that cannot be read before the writing: the box names what failed after the unit's
+// message, and nothing is written or recorded.
+TEST_F(TransferWorkflowTest, AMenuWriteWhoseUnitCannotBeReadFirstSaysWhy) {
+  sim::SimulatorOptions options;
+  options.busy = true;
+  StartUnit(options);
+  DirectTransferFrame frame;
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kFailed);
+  ASSERT_GE(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[ui.shown.size() - 2].text,
+            std::string(texts::kUnitBusy) +
+                "\nthe main unit answered connection.xml with status 404 (busy)");
+  EXPECT_EQ(ui.shown.back().text, texts::kCommunicationError);
+  std::string error;
+  EXPECT_EQ(HistoryLines(session, error), std::vector<std::string>());
+  EXPECT_EQ(simulator->writings(), 0);
 }
 
 TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfirmation) {

@@ -53,7 +53,7 @@ TEST_F(LinkTest, AReadingOfFixedFilesTakesTheSettingsTheyHold) {
   sim::SimulatorOptions options;
   options.serve_folder = (kData / "reading").string();
   StartUnit(options);
-  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
 
   std::unique_ptr<ToolState> expected = z7test::FactoryState();
   Configure(*expected, {"*00020#", "*0082101199#", "*10001#1#"});
@@ -98,7 +98,7 @@ TEST_F(LinkTest, AReadingOfABrokenFixedFileEndsWithItsMessageAndAppliesNothing) 
     options.serve_folder = served.string();
     StartUnit(options);
     messages.clear();
-    EXPECT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), -1);
+    EXPECT_FALSE(RunMainUnitRead(*tool, *Transfer(), folder.string()).ok());
     StopUnit();
     if (!c.message.empty()) {
       EXPECT_TRUE(Reported(c.message)) << Messages();
@@ -111,7 +111,7 @@ TEST_F(LinkTest, APhoneBookReadingOfFixedFilesTakesBothBooks) {
   sim::SimulatorOptions options;
   options.serve_folder = (kData / "reading").string();
   StartUnit(options);
-  ASSERT_EQ(RunPhoneBookRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunPhoneBookRead(*tool, *Transfer(), folder.string()))) << Messages();
   EXPECT_EQ(StagingLine(*tool, PhoneBookKind::kSpeedDial, 1),
             "0001,0312345678,ABC,\xb1\xb2\xb3,1,05,1");
   EXPECT_EQ(StagingLine(*tool, PhoneBookKind::kSpeedDial, 502),
@@ -151,7 +151,7 @@ TEST_F(LinkTest, APhoneBookReadingTakesTheRowsWhateverTheirLineEnds) {
     sim::SimulatorOptions options;
     options.serve_folder = served.string();
     StartUnit(options);
-    EXPECT_EQ(RunPhoneBookRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+    EXPECT_TRUE(Succeeded(RunPhoneBookRead(*tool, *Transfer(), folder.string()))) << Messages();
     StopUnit();
     EXPECT_EQ(StagingLine(*tool, PhoneBookKind::kSpeedDial, 1), first);
     EXPECT_EQ(StagingLine(*tool, PhoneBookKind::kSpeedDial, 502), second);
@@ -302,7 +302,7 @@ struct Script {
 class WireBytesTest : public LinkTest {
  protected:
   // Runs `run` against the script and checks the opening request's shape.
-  void RunAgainst(Script& script, const std::function<int(CTCPFileTransfer&)>& run) {
+  void RunAgainst(Script& script, const std::function<Status(CTCPFileTransfer&)>& run) {
     SocketHandle listener;
     std::string error;
     ASSERT_TRUE(listener.Listen("127.0.0.1", 0, 1, error)) << error;
@@ -313,10 +313,10 @@ class WireBytesTest : public LinkTest {
     transfer->set_base_folder(folder.string());
     transfer->set_report([this](std::string_view message) { messages.emplace_back(message); });
     std::thread unit([&] { script.Run(listener, listen_port); });
-    int result = run(*transfer);
+    Status result = run(*transfer);
     unit.join();
     ASSERT_EQ(script.failure, "");
-    EXPECT_EQ(result, 0) << Messages();
+    EXPECT_TRUE(Succeeded(result)) << Messages();
     // The opening request goes in clear, with the 64 bytes of key material as 128 upper-case
     // hexadecimal digits.
     const std::string& opening = script.unit_heard;

@@ -143,6 +143,58 @@ TEST_F(LinkCliTest, AWrongDeviceTypeEndsTheRunAndSavesNothing) {
   EXPECT_FALSE(fs::exists(folder / "got.z7d1"));
 }
 
+// A failed transfer says what failed between the system's message and the communication
+// error; a write that stops before it starts says why nothing was written, and one that fails
+// on the way has the reason in its history line.
+TEST_F(LinkCliTest, AFailedTransferNamesWhatFailed) {
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  struct Case {
+    std::vector<std::string> unit;  // z7-unit-sim's arguments
+    std::string command;
+    std::string said;     // a part of stderr
+    std::string history;  // the history line's result; empty: no history line
+  };
+  const std::string busy = "the main unit answered connection.xml with status 404 (busy)";
+  const Case cases[] = {
+      {{"--busy"},
+       "read-unit",
+       "z7 read-unit: 主装置使用中です。\nz7 read-unit: " + busy +
+           "\nz7 read-unit: 通信エラーが発生しました。\n",
+       ""},
+      {{"--busy"},
+       "write-unit --load site.z7d1",
+       "z7 write-unit: 通信エラーが発生しました。\nz7 write-unit: nothing written: the main unit "
+       "could not be read first: " +
+           busy + "\n",
+       ""},
+      {{"--fault", "drop:2", "--fault-in-writings"},
+       "write-unit --load site.z7d1",
+       "z7 write-unit: the main unit closed the call-back connection\nz7 write-unit: "
+       "通信エラーが発生しました。\n",
+       "failed: the main unit closed the call-back connection"},
+      {{"--fault", "wrong-status:2"},
+       "write-phonebook --ranges 0-499",
+       "z7 write-phonebook: nothing written: the main unit's phone book could not be read first: "
+       "the main unit answered 500 to the request for sys-tan.txt\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    fs::remove_all(folder / "data");
+    StartUnit(c.unit);
+    Result result = Z7("Z7_PASSWORD=abcd", c.command + " " + Link());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    Result history = Z7("", "history 127.0.0.2");
+    if (c.history.empty()) {
+      EXPECT_EQ(history.out, "");
+    } else {
+      EXPECT_NE(history.out.find("  " + c.history + "  "), std::string::npos) << history.out;
+    }
+    StopUnit();
+  }
+}
+
 TEST_F(LinkCliTest, HostPasswordAndRangesAreCheckedBeforeAnyConnection) {
   struct Case {
     std::string environment;
@@ -173,7 +225,13 @@ TEST_F(LinkCliTest, HostPasswordAndRangesAreCheckedBeforeAnyConnection) {
     EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
   }
-  // Nothing was there to connect to, and nothing tried: no "connect" message.
+  // Nothing was there to connect to, and nothing tried: no "connect" message. A write names the
+  // refusal again where it says that nothing was written.
+  Result refused = Z7("Z7_PASSWORD=abc", "write-unit --host 127.0.0.2" + ports);
+  EXPECT_NE(refused.err.find("z7 write-unit: nothing written: the main unit could not be read "
+                             "first: パスワードを入力してください。 パスワードは4文字以上です。\n"),
+            std::string::npos)
+      << refused.err;
 }
 
 TEST_F(LinkCliTest, PhoneBookRangesReachTheUnitWhichSavesThemWhenStopped) {
@@ -375,6 +433,45 @@ TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   EXPECT_EQ(StopUnit(), 0);
   std::string log = ReadFile(folder / "sim.log");
   EXPECT_NE(log.find("fetched one-touch101.txt"), std::string::npos) << log;
+}
+
+// What a restore writes back is what the unit held: the configuration check names what it finds
+// in it (in the dry run too), but an error does not stop the restore, with or without --force.
+TEST_F(LinkCliTest, ARestoreNamesTheChecksFindingsAndIsNotStoppedByThem) {
+  // The unit runs with a subnet mask that has a hole in it; a clean configuration is written
+  // over it, and what the unit held is kept.
+  ASSERT_EQ(Z7("", "keys --save held.z7d1 '*00020#' '*94001255000255000#'").status, 0);
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "held.z7d1", "--save", "unit.z7d1"});
+  Result write = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + " --load site.z7d1");
+  ASSERT_EQ(write.status, 0) << write.err;
+  Result history = Z7("", "history 127.0.0.2");
+  ASSERT_EQ(history.status, 0) << history.err;
+  const std::string when = history.out.substr(0, history.out.find(' '));
+  const std::string link = Link().substr(Link().find(" --port"));
+  const std::string finding =
+      "z7 restore: error 9400 1 (IPアドレス): subnet mask 255.0.255.0 is not a run of ones "
+      "followed by zeros [lan-mask]\n"
+      "z7 restore: the configuration check found 1 error, 0 warnings in the configuration to be "
+      "restored (z7 check lists them); a restore puts back what the unit held and is not stopped "
+      "by it\n";
+
+  Result dry = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + when + " --dry-run" + link);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.err.find(finding), 0u) << dry.err;
+  EXPECT_EQ(dry.out, "9400 1 (IPアドレス): 255255255000 -> 255000255000\n");
+
+  Result restore = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + when + link);
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(restore.out, "主装置データの書込が正常に終了しました。\n");
+  EXPECT_EQ(restore.err.find(finding), 0u) << restore.err;
+  EXPECT_EQ(restore.err.find("nothing written"), std::string::npos) << restore.err;
+  Result after = Z7("", "history 127.0.0.2");
+  EXPECT_NE(after.out.find("  restore " + when + "  ok  "), std::string::npos) << after.out;
+  EXPECT_EQ(StopUnit(), 0);
+  // The unit holds again what it held, the finding with it.
+  Result diff = Z7("", "diff held.z7d1 unit.z7d1");
+  EXPECT_EQ(diff.status, 0) << diff.out;
 }
 
 // Ctrl-C or SIGTERM in the middle of a write: the process names what had been sent, says the

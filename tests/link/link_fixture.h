@@ -22,6 +22,7 @@
 #include "engine/system_initialise.h"
 #include "link/tcp_file_transfer.h"
 #include "platform/socket.h"
+#include "platform/status.h"
 #include "unit_simulator.h"
 
 namespace z7 {
@@ -97,6 +98,12 @@ class LinkTest : public ::testing::Test {
   int listen_port = 0;
   std::vector<std::string> messages;
 };
+
+// A run's result as a test condition: a failure shows what failed.
+inline ::testing::AssertionResult Succeeded(const Status& status) {
+  if (status.ok()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the run failed: " << status.message();
+}
 
 // The records of every data-set table, for comparing two configurations.
 inline std::vector<std::string> Differences(ToolState& a, ToolState& b) {

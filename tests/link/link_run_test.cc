@@ -68,7 +68,7 @@ TEST_F(LinkTest, ReadingAppliesWhatTheUnitHolds) {
   Configure(*unit, {"*00020#", "*0082101199#", "*10001#1#"});
   ASSERT_FALSE(Differences(*tool, *unit).empty());
   StartUnit();
-  EXPECT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  EXPECT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
   EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
   // The received files stay in the work folder, one per name of the read list.
   EXPECT_EQ(FilesIn(folder / "Z7").size(), MainUnitReadList().size());
@@ -81,12 +81,12 @@ TEST_F(LinkTest, ButtonSettingsTravelBothWays) {
   Configure(*unit, {"*0030101#01710#"});
   ASSERT_NE(MakeButtonFileTexts(*tool).one_touch, MakeButtonFileTexts(*unit).one_touch);
   StartUnit();
-  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
   EXPECT_EQ(MakeButtonFileTexts(*tool).one_touch, MakeButtonFileTexts(*unit).one_touch);
   EXPECT_EQ(MakeButtonFileTexts(*tool).nandemo, MakeButtonFileTexts(*unit).nandemo);
 
   Configure(*tool, {"*0030102#01710#"});
-  ASSERT_EQ(RunMainUnitWrite(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunMainUnitWrite(*tool, *Transfer(), folder.string()))) << Messages();
   ASSERT_TRUE(WaitForWritings(1));
   StopUnit();
   ButtonFileTexts written = MakeButtonFileTexts(*tool);
@@ -105,7 +105,7 @@ TEST_F(LinkTest, AReadingMovesItsProgressFileByFile) {
   } recorder;
   tool->progress().Register(texts::kLinkProgressTitle, &recorder);
   StartUnit();
-  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
   tool->progress().Unregister(texts::kLinkProgressTitle, &recorder);
   std::vector<int> expected = {0, 5};
   for (int file = 0; file < 11; ++file) expected.push_back(5 + 5 * file);
@@ -115,9 +115,9 @@ TEST_F(LinkTest, AReadingMovesItsProgressFileByFile) {
 
 TEST_F(LinkTest, AReadingReplacesTheFilesOfTheReadingBefore) {
   StartUnit();
-  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
   std::vector<std::string> first = FilesIn(folder / "Z7");
-  ASSERT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
   std::vector<std::string> second = FilesIn(folder / "Z7");
   EXPECT_EQ(second.size(), first.size());
   for (const std::string& name : first) {
@@ -136,7 +136,7 @@ TEST_F(LinkTest, WritingDeliversTheFilesTheToolMadeAndTheUnitTakesThem) {
     std::ofstream(folder / name, std::ios::binary) << "<root>\n<i92>\n</i92>\n</root>\n";
   }
   StartUnit();
-  ASSERT_EQ(Transfer()->WriteMainUnit(), 0) << Messages();
+  ASSERT_TRUE(Succeeded(Transfer()->WriteMainUnit())) << Messages();
   ASSERT_TRUE(WaitForWritings(1));
   std::map<std::string, std::string> delivered = simulator->delivered();
   StopUnit();
@@ -159,7 +159,7 @@ TEST_F(LinkTest, PhoneBookRangesGoAsChosen) {
   StartUnit();
   PhoneBookWriteSelection first_range{};
   first_range[0] = 1;
-  ASSERT_EQ(Transfer()->WritePhoneBook(first_range), 0) << Messages();
+  ASSERT_TRUE(Succeeded(Transfer()->WritePhoneBook(first_range))) << Messages();
   ASSERT_TRUE(WaitForWritings(1));
   EXPECT_EQ(SpeedDialLine(*unit, 1), SpeedDialLine(*tool, 1));
   EXPECT_NE(SpeedDialLine(*unit, 502), SpeedDialLine(*tool, 502));
@@ -167,13 +167,13 @@ TEST_F(LinkTest, PhoneBookRangesGoAsChosen) {
 
   PhoneBookWriteSelection everything{};
   everything.fill(1);
-  ASSERT_EQ(Transfer()->WritePhoneBook(everything), 0) << Messages();
+  ASSERT_TRUE(Succeeded(Transfer()->WritePhoneBook(everything))) << Messages();
   ASSERT_TRUE(WaitForWritings(2));
   EXPECT_EQ(SpeedDialLine(*unit, 502), SpeedDialLine(*tool, 502));
   EXPECT_EQ(simulator->delivered().size(), static_cast<size_t>(kPhoneBookSelections));
 
   int sessions = simulator->sessions();
-  EXPECT_EQ(Transfer()->WritePhoneBook(PhoneBookWriteSelection{}), -1);
+  EXPECT_FALSE(Transfer()->WritePhoneBook(PhoneBookWriteSelection{}).ok());
   EXPECT_TRUE(Reported(texts::kNothingToWrite));
   EXPECT_EQ(simulator->sessions(), sessions);
 }
@@ -182,7 +182,7 @@ TEST_F(LinkTest, PhoneBookReadingBringsBothBooks) {
   StorePhoneBook(*unit, kTwoEntries);
   StartUnit();
   auto transfer = Transfer();
-  ASSERT_EQ(RunPhoneBookRead(*tool, *transfer, folder.string()), 0) << Messages();
+  ASSERT_TRUE(Succeeded(RunPhoneBookRead(*tool, *transfer, folder.string()))) << Messages();
   EXPECT_EQ(SpeedDialLine(*tool, 1), SpeedDialLine(*unit, 1));
   EXPECT_EQ(SpeedDialLine(*tool, 502), SpeedDialLine(*unit, 502));
   EXPECT_TRUE(fs::exists(folder / "sys-tan.txt"));
@@ -192,8 +192,8 @@ TEST_F(LinkTest, PhoneBookReadingBringsBothBooks) {
 struct FaultCase {
   const char* fault;  // --fault of the simulator; "busy" for --busy
   Direction direction;
-  std::string_view message;      // reported (CP932 or the English detail)
-  std::string_view detail = {};  // reported as well, when not empty
+  std::string_view reported;  // reported: the system's message, or a note of the run
+  std::string_view reason;    // in the failed run's message: what failed
 };
 
 class LinkFaultTest : public LinkTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -218,13 +218,16 @@ TEST_P(LinkFaultTest, EndsWithItsMessageAndChangesNothing) {
   std::vector<ConfigurationRecord> configuration = CaptureConfiguration(*tool);
   StartUnit(options);
   auto transfer = Transfer();
-  int result = c.direction == Direction::kRead ? RunMainUnitRead(*tool, *transfer, folder.string())
-                                               : transfer->WriteMainUnit();
-  EXPECT_EQ(result, -1);
-  EXPECT_TRUE(Reported(c.message)) << Messages();
-  if (!c.detail.empty()) {
-    EXPECT_TRUE(Reported(c.detail)) << Messages();
+  Status result = c.direction == Direction::kRead
+                      ? RunMainUnitRead(*tool, *transfer, folder.string())
+                      : transfer->WriteMainUnit();
+  ASSERT_FALSE(result.ok()) << Messages();
+  if (!c.reported.empty()) {
+    EXPECT_TRUE(Reported(c.reported)) << Messages();
   }
+  EXPECT_NE(result.message().find(c.reason), std::string::npos) << result.message();
+  // What failed is the run's answer alone: the report carries the system's message only.
+  EXPECT_FALSE(Reported(result.message())) << Messages();
   EXPECT_EQ(DifferingRecords(configuration, CaptureConfiguration(*tool)),
             std::vector<std::string>());
   EXPECT_EQ(FilesIn(folder / "Z7"), std::vector<std::string>());
@@ -238,25 +241,41 @@ TEST_P(LinkFaultTest, EndsWithItsMessageAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, LinkFaultTest,
     ::testing::Values(
-        FaultCase{"busy", Direction::kRead, texts::kUnitBusy},
-        FaultCase{"wrong-dev-type", Direction::kRead, texts::kDeviceTypeError},
-        FaultCase{"wrong-password", Direction::kRead, texts::kPasswordError},
-        FaultCase{"wrong-status:0", Direction::kRead, texts::kDataReceiveFailed},
-        FaultCase{"stall-header:0", Direction::kRead, texts::kLinkTimedOut},
-        FaultCase{"stall-body:0", Direction::kRead, texts::kLinkTimedOut},
+        FaultCase{"busy", Direction::kRead, texts::kUnitBusy,
+                  "the main unit answered connection.xml with status 404 (busy)"},
+        FaultCase{"wrong-dev-type", Direction::kRead, texts::kDeviceTypeError,
+                  "' is not one this tool talks to"},
+        FaultCase{"wrong-password", Direction::kRead, texts::kPasswordError,
+                  "connection.xml names another password than the one given"},
+        FaultCase{"wrong-status:0", Direction::kRead, texts::kDataReceiveFailed,
+                  "the main unit answered connection.xml with status 500"},
+        FaultCase{"stall-header:0", Direction::kRead, texts::kLinkTimedOut,
+                  "a header line of the answer to connection.xml did not arrive in time"},
+        FaultCase{"stall-body:0", Direction::kRead, texts::kLinkTimedOut,
+                  "connection.xml stopped after 71 of 143 bytes"},
         // Each byte comes inside the time-out for silence; only the file's deadline ends it.
         FaultCase{"drip-body:1", Direction::kRead, texts::kLinkTimedOut,
                   "dset-000.txt did not come whole within"},
-        FaultCase{"no-callback", Direction::kRead, texts::kCallBackFailed},
-        FaultCase{"foreign-caller", Direction::kRead, "only the main unit 127.0.0.1"},
-        FaultCase{"drop:3", Direction::kRead, texts::kDataReceiveFailed},
-        FaultCase{"stall-header:2", Direction::kRead, texts::kLinkTimedOut},
-        FaultCase{"truncate:4", Direction::kRead, "dset-500.txt ended after"},
-        FaultCase{"no-length:2", Direction::kRead, "dset-100.txt came without a Content-Length"},
-        FaultCase{"wrong-status:11", Direction::kRead, "answered 500 to the request for nandemo"},
-        FaultCase{"drop:2", Direction::kWrite, "closed the call-back connection"},
-        FaultCase{"stall-header:5", Direction::kWrite, texts::kLinkTimedOut},
-        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError}),
+        FaultCase{"no-callback", Direction::kRead, texts::kCallBackFailed,
+                  "the main unit did not call back on 127.0.0.1:"},
+        FaultCase{"foreign-caller", Direction::kRead, "only the main unit 127.0.0.1",
+                  "the main unit did not call back on 127.0.0.1:"},
+        FaultCase{"drop:3", Direction::kRead, texts::kDataReceiveFailed,
+                  "the main unit closed the connection instead of answering the request for "
+                  "dset-200.txt"},
+        FaultCase{"stall-header:2", Direction::kRead, texts::kLinkTimedOut,
+                  "a header line of the answer to dset-100.txt did not arrive in time"},
+        FaultCase{"truncate:4", Direction::kRead, texts::kDataReceiveFailed,
+                  "dset-500.txt ended after 424 of 849 bytes: the main unit closed the connection"},
+        FaultCase{"no-length:2", Direction::kRead, texts::kDataReceiveFailed,
+                  "dset-100.txt came without a Content-Length"},
+        FaultCase{"wrong-status:11", Direction::kRead, "",
+                  "the main unit answered 500 to the request for nandemo"},
+        FaultCase{"drop:2", Direction::kWrite, "", "the main unit closed the call-back connection"},
+        FaultCase{"stall-header:5", Direction::kWrite, texts::kLinkTimedOut,
+                  "a header line of the main unit's request 'GET /"},
+        FaultCase{"wrong-password", Direction::kWrite, texts::kPasswordError,
+                  "connection.xml names another password than the one given"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
       std::string name = std::string(info.param.fault) +
                          (info.param.direction == Direction::kRead ? "_reading" : "_writing");
@@ -269,7 +288,7 @@ TEST_F(LinkTest, CredentialsOnTheFirstRequestAreAnswered) {
   options.fault.kind = sim::FaultKind::kCredentialsFirst;
   Configure(*unit, {"*00020#"});
   StartUnit(options);
-  EXPECT_EQ(RunMainUnitRead(*tool, *Transfer(), folder.string()), 0) << Messages();
+  EXPECT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
   EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
 }
 

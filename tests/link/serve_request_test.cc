@@ -88,9 +88,9 @@ TEST_P(ServeRequestTest, AnswersAsTheUnitExpects) {
   std::vector<int> statuses;
   std::vector<std::string> bodies;
   std::thread unit([&] { statuses = RunScript(listener, listen_port, c.steps, bodies); });
-  int result = transfer->WriteMainUnit();
+  Status result = transfer->WriteMainUnit();
   unit.join();
-  EXPECT_EQ(result, -1);  // the script never finishes the list
+  EXPECT_FALSE(result.ok());  // the script never finishes the list
   ASSERT_EQ(statuses.size(), c.steps.size()) << c.what;
   for (size_t i = 0; i < c.steps.size(); ++i) {
     EXPECT_EQ(statuses[i], c.steps[i].status) << c.what << ": " << c.steps[i].request;
