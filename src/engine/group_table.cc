@@ -197,7 +197,10 @@ uint8_t StoreTableSetting(SystemData& data, const SettingLayout& layout, Termina
       uint8_t* bytes = cell + field.offset_in_cell;
       if (field.storage == kStoreDigits) {
         std::memcpy(bytes, values[f].packed.data(), field.bytes);
-        if (UnpackDigitsTrimmed(bytes, field.bytes) != values[f].text) result = 2;
+        // The layout fits, so the digits read back whole into the buffer, without a string.
+        char back[2 * kMaxDigitBytes];
+        size_t length = UnpackDigitsTrimmedInto(bytes, field.bytes, back, sizeof back);
+        if (length > sizeof back || std::string_view(back, length) != values[f].text) result = 2;
       } else {
         WriteNumber(bytes, field.bytes, values[f].number);
         if (ReadNumber(bytes, field.bytes) != values[f].number) result = 2;
