@@ -84,7 +84,7 @@ test-tsan: deps
 	  $(LAUNCHER) >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target link_test platform_test webserver_test
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
-	  -R '^(Link|Cipher|Socket|HttpFraming|LinkFiles|Faults|Scripts|Timeouts|HttpServer|ServerStart|ServerTest|Submission)'
+	  -R '^(Link|Cipher|Socket|ListenerWait|HttpFraming|LinkFiles|Faults|Scripts|Timeouts|HttpServer|ServerStart|ServerTest|Submission)'
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

@@ -176,6 +176,31 @@ IoResult SocketHandle::Accept(std::chrono::milliseconds timeout, SocketHandle& a
   return IoResult::kOk;
 }
 
+bool SocketHandle::SetNonBlocking() {
+  int flags = fd_ < 0 ? -1 : fcntl(fd_, F_GETFL, 0);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    error_code_ = fd_ < 0 ? EBADF : errno;
+    return false;
+  }
+  return true;
+}
+
+IoResult SocketHandle::TryAccept(SocketHandle& accepted) const {
+  if (fd_ < 0) return IoResult::kFailed;
+  int fd;
+  do {
+    fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A connection reset while it waited is gone as well: nothing to take.
+    bool none = errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED || errno == EPROTO;
+    return none ? IoResult::kTimedOut : IoResult::kFailed;
+  }
+  accepted.Close();
+  accepted.fd_ = fd;
+  return IoResult::kOk;
+}
+
 std::string SocketHandle::LocalAddress() const {
   sockaddr_in address{};
   socklen_t size = sizeof address;
@@ -339,6 +364,26 @@ bool SocketHandle::SendAll(std::string_view bytes, const std::function<void(size
     }
     sent += static_cast<size_t>(done);
     if (progress) progress(sent);
+  }
+  return true;
+}
+
+bool SocketHandle::SendAllAtOnce(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  std::vector<char> enciphered;
+  if (mode_ == CipherMode::kBoth && cipher_.valid()) {
+    enciphered.assign(bytes.begin(), bytes.end());
+    TOLK_SendEncrypt(cipher_, enciphered.size(), reinterpret_cast<uint8_t*>(enciphered.data()));
+    bytes = std::string_view(enciphered.data(), enciphered.size());
+  }
+  while (!bytes.empty()) {
+    ssize_t done = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      error_code_ = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(done));
   }
   return true;
 }

@@ -46,6 +46,14 @@ class SocketHandle {
   bool Listen(const std::string& address, int port, int backlog, std::string& error);
   // Waits up to `timeout` for one connection.
   IoResult Accept(std::chrono::milliseconds timeout, SocketHandle& accepted);
+  // For a listener that several threads accept on: accepting never waits (SetNonBlocking), and
+  // TryAccept takes a waiting connection or says that none is there (kTimedOut; another thread
+  // may have taken it). TryAccept touches nothing of the handle but the socket itself, so any
+  // number of threads may call it at once; the connections it gives wait as usual.
+  bool SetNonBlocking();
+  IoResult TryAccept(SocketHandle& accepted) const;
+  // The system's number of the socket, for a wait on several at once (-1 when none).
+  int descriptor() const { return fd_; }
 
   // The errno of the last failed call.
   int error_code() const { return error_code_; }
@@ -81,6 +89,9 @@ class SocketHandle {
   // Sends every byte (enciphered when the mode says so); false when not all went out. `progress`
   // (optional) is told the running total after each piece.
   bool SendAll(std::string_view bytes, const std::function<void(size_t)>& progress = {});
+  // The same bytes, each system call given all that is left instead of 1,024 bytes: an answer
+  // leaves in as few packets as the system makes, so the peer is woken once rather than per piece.
+  bool SendAllAtOnce(std::string_view bytes);
 
  private:
   // Waits until readable: kOk, kTimedOut or kFailed.

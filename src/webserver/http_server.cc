@@ -14,9 +14,17 @@ namespace z7 {
 namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
+// How long the gatekeeper waits for a connection at a time while every worker is busy, before it
+// looks again whether one has become idle (the wake signal ends it at once at a stop).
 constexpr std::chrono::milliseconds kAcceptSlice{100};
-// While refused connections are drained, the accepting thread looks at them this often.
+// While refused connections are drained, the gatekeeper looks at them this often.
 constexpr std::chrono::milliseconds kDrainSlice{20};
+// An idle worker looks up this often even without a wake-up, so that a wake-up the system did not
+// deliver could only delay a connection, never leave it waiting.
+constexpr std::chrono::milliseconds kIdleSlice{1000};
+// After a failed accept (no descriptor left) a thread waits this long before trying again, rather
+// than spin on a listener that stays readable.
+constexpr std::chrono::milliseconds kAcceptRetry{10};
 // How long a refused connection is given to read its answer and close, how many are kept at once
 // (the oldest is closed beyond that) and how much of what one sends is dropped per look.
 constexpr std::chrono::milliseconds kClosingTime{2000};
@@ -44,7 +52,7 @@ void HttpServer::ShowError(std::string_view text) {
 }
 
 bool HttpServer::Start(int port) {
-  if (running_.load() || acceptor_.joinable()) return false;
+  if (running_.load() || gatekeeper_.joinable()) return false;
   std::vector<int> firsts;
   int tries = kPortsTried;
   if (port == kAnyFreePort) {
@@ -80,6 +88,10 @@ bool HttpServer::Start(int port) {
     return false;
   }
   port_ = listener_.LocalPort();
+  // Resolved once: the page folder does not move while the editor runs.
+  std::error_code unresolved;
+  canonical_root_ = std::filesystem::canonical(config_.document_root, unresolved);
+  if (unresolved) canonical_root_.clear();
   {
     std::lock_guard<std::mutex> lock(state_.app_lock());
     SnapshotPhoneBook(state_.data(), 0);
@@ -87,11 +99,21 @@ bool HttpServer::Start(int port) {
     if (config_.take_snapshot) snapshot_ = config_.take_snapshot(state_);
   }
   running_.store(true);
-  try {
-    acceptor_ = std::thread(&HttpServer::AcceptLoop, this);
-  } catch (const std::system_error&) {
-    running_.store(false);
-    listener_.Close();
+  bool started = listener_.SetNonBlocking() && wake_.Open();
+  if (started) {
+    try {
+      gatekeeper_ = std::thread(&HttpServer::GatekeeperLoop, this);
+    } catch (const std::system_error&) {
+      started = false;
+    }
+  }
+  if (started && config_.worker_limit > 0) {
+    std::lock_guard<std::mutex> lock(pool_lock_);
+    StartWorker();
+    started = !workers_.empty();
+  }
+  if (!started) {
+    StopThreads();
     ShowError(texts::kServerThreadFailed);
     ShowError(texts::kServerStartFailed);
     return false;
@@ -100,44 +122,72 @@ bool HttpServer::Start(int port) {
 }
 
 void HttpServer::Stop() {
-  if (!acceptor_.joinable()) return;
-  running_.store(false);
-  acceptor_.join();
-  closing_.clear();
-  listener_.Close();
-  StopWorkers();
+  if (!gatekeeper_.joinable()) return;
+  StopThreads();
   std::lock_guard<std::mutex> lock(state_.app_lock());
   if (state_.bridge().duplicate_check_enabled) CommitPhoneBookEdits(state_);
   phone_book_mark_ = false;
 }
 
-void HttpServer::StopWorkers() {
+void HttpServer::StopThreads() {
+  running_.store(false);
+  wake_.Raise();
   {
     std::lock_guard<std::mutex> lock(pool_lock_);
     workers_end_ = true;
   }
-  pool_wake_.notify_all();
+  all_busy_.notify_all();
+  if (gatekeeper_.joinable()) gatekeeper_.join();
+  // No worker is started any more: the list stays as it is.
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
-  std::lock_guard<std::mutex> lock(pool_lock_);
-  handed_.clear();
   idle_workers_ = 0;
   workers_end_ = false;
+  closing_.clear();
+  listener_.Close();
+  wake_.Close();
+}
+
+void HttpServer::StartWorker() {
+  if (workers_end_ || workers_.size() >= static_cast<size_t>(config_.worker_limit)) return;
+  try {
+    workers_.emplace_back(&HttpServer::WorkerLoop, this);
+    ++idle_workers_;
+  } catch (const std::system_error&) {
+    // No thread: the workers there are go on, and the gatekeeper answers what they cannot take.
+  }
 }
 
 void HttpServer::WorkerLoop() {
-  std::unique_lock<std::mutex> lock(pool_lock_);
-  while (true) {
-    pool_wake_.wait(lock, [this] { return !handed_.empty() || workers_end_; });
-    // Connections handed over before the stop are still taken: Serve closes them at once.
-    if (handed_.empty()) return;
-    SocketHandle connection = std::move(handed_.front());
-    handed_.pop_front();
-    lock.unlock();
-    Serve(std::move(connection));
-    active_workers_.fetch_sub(1);
-    lock.lock();
-    ++idle_workers_;
+  ListenerWait wait(listener_, wake_, ListenerWait::Kind::kTaking);
+  while (running_.load()) {
+    SocketHandle connection;
+    IoResult taken = listener_.TryAccept(connection);
+    if (taken == IoResult::kTimedOut) {
+      if (wait.Wait(kIdleSlice) == IoResult::kFailed) std::this_thread::sleep_for(kAcceptRetry);
+      continue;
+    }
+    if (taken != IoResult::kOk) {
+      std::this_thread::sleep_for(kAcceptRetry);
+      continue;
+    }
+    {
+      std::lock_guard<std::mutex> lock(pool_lock_);
+      // The last idle worker starts the next one, so that a connection arriving meanwhile finds
+      // a worker waiting; at the cap, the gatekeeper takes over until one is idle again.
+      if (--idle_workers_ == 0) {
+        StartWorker();
+        if (idle_workers_ == 0) all_busy_.notify_one();
+      }
+    }
+    Serve(connection);
+    {
+      std::lock_guard<std::mutex> lock(pool_lock_);
+      ++idle_workers_;
+    }
+    // Idle before the client sees the close: its next connection is never refused as over the
+    // cap on account of the one just answered.
+    connection.Close();
   }
 }
 
@@ -163,39 +213,46 @@ void HttpServer::DrainClosing() {
   }
 }
 
-void HttpServer::AcceptLoop() {
+void HttpServer::GatekeeperLoop() {
+  // Woken for every connection while it watches, beside the one worker the system may wake.
+  ListenerWait watch(listener_, wake_, ListenerWait::Kind::kWatching);
   while (running_.load()) {
-    SocketHandle connection;
-    IoResult accepted = listener_.Accept(closing_.empty() ? kAcceptSlice : kDrainSlice, connection);
+    bool all_busy;
+    {
+      std::unique_lock<std::mutex> lock(pool_lock_);
+      auto busy = [this] { return idle_workers_ == 0 || workers_end_; };
+      if (closing_.empty()) {
+        all_busy_.wait(lock, busy);
+      } else {
+        all_busy_.wait_for(lock, kDrainSlice, busy);
+      }
+      all_busy = idle_workers_ == 0 && !workers_end_;
+    }
     DrainClosing();
-    if (accepted != IoResult::kOk) continue;
-    if (active_workers_.load() >= config_.worker_limit) {
+    if (!all_busy) continue;
+    IoResult ready = watch.Wait(closing_.empty() ? kAcceptSlice : kDrainSlice);
+    if (ready == IoResult::kFailed) std::this_thread::sleep_for(kAcceptRetry);
+    if (ready != IoResult::kOk) continue;
+    SocketHandle connection;
+    IoResult taken;
+    {
+      // Under the lock no worker becomes idle meanwhile: what is accepted here came while every
+      // worker was busy. A worker idle by now takes the connection itself.
+      std::lock_guard<std::mutex> lock(pool_lock_);
+      if (idle_workers_ > 0) continue;
+      taken = listener_.TryAccept(connection);
+    }
+    if (taken == IoResult::kOk) {
       Refuse(std::move(connection));
-      continue;
-    }
-    active_workers_.fetch_add(1);
-    std::unique_lock<std::mutex> lock(pool_lock_);
-    handed_.push_back(std::move(connection));
-    // Every worker that waits, or the new one, takes exactly one handed connection: so no more
-    // threads are started than connections are answered at once.
-    if (idle_workers_ > 0) {
-      --idle_workers_;
-      lock.unlock();
-      pool_wake_.notify_one();
-      continue;
-    }
-    try {
-      workers_.emplace_back(&HttpServer::WorkerLoop, this);
-    } catch (const std::system_error&) {
-      handed_.pop_back();  // the connection closes unanswered
-      active_workers_.fetch_sub(1);
+    } else if (taken == IoResult::kFailed) {
+      std::this_thread::sleep_for(kAcceptRetry);
     }
   }
 }
 
-void HttpServer::Serve(SocketHandle connection) {
+void HttpServer::Serve(SocketHandle& connection) {
   connection.SetSendTimeout(ScaledTimeout(config_.body_timeout));
-  connection.SetNoDelay();  // an answer goes out in 1,024-byte sends
+  connection.SetNoDelay();  // what follows a pause leaves at once, not after an acknowledgement
   HttpRequest request;
   std::string body;
   ReadOutcome read = ReadWholeRequest(connection, config_, running_, request, body);
@@ -231,7 +288,7 @@ void HttpServer::Serve(SocketHandle connection) {
   }
   if (!running_.load()) return;
 
-  RouteContext context{state_, config_.document_root, port_, phone_book_mark_};
+  RouteContext context{state_, config_.document_root, canonical_root_, port_, phone_book_mark_};
   Answer answer;
   if (submits) {
     std::string message = HandleSubmission(state_, request.path, body, phone_book_mark_);

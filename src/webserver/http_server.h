@@ -1,22 +1,22 @@
-// HttpServer: the local web server of the browser editor. It listens on 127.0.0.1 only and
-// answers each connection on a worker thread (kept for the next connection): the worker reads the
-// whole request (with a deadline and size caps) before it takes AppLock, so a slow or idle client
-// never holds up another, then answers one request and closes the connection (HTTP/1.0, no
-// keep-alive).
+// HttpServer: the local web server of the browser editor. It listens on 127.0.0.1 only. Each
+// idle worker thread (kept for the next connection) waits on the listening socket and accepts the
+// next connection itself; it reads the whole request (with a deadline and size caps) before it
+// takes AppLock, so a slow or idle client never holds up another, then answers one request and
+// closes the connection (HTTP/1.0, no keep-alive). With every worker busy, a gatekeeping thread
+// accepts what comes and answers it 503.
 //
 // Callers (the command line's `z7 edit`, the desktop application's data-setting menu) use only
 // Start, Stop, IsRunning and Port, from one thread. Start refreshes the phone-book page copies;
-// Stop closes the listener, waits for the workers and commits the phone-book edit copy under
-// AppLock. Start-up failures are shown through the Ui (ShowMessage); the messages of submissions
-// through Ui::Notify, which never waits. The Ui may be null (nothing is shown). Start also keeps
-// the state as it is then (EditorSnapshot), which the pages mark their changes against.
+// Stop wakes and waits for every thread, closes the listener and commits the phone-book edit copy
+// under AppLock. Start-up failures are shown through the Ui (ShowMessage); the messages of
+// submissions through Ui::Notify, which never waits. The Ui may be null (nothing is shown). Start
+// also keeps the state as it is then (EditorSnapshot), which the pages mark their changes against.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/listener_wait.h"
 #include "platform/socket.h"
 #include "platform/ui.h"
 #include "webserver/editing_context.h"
@@ -74,9 +75,9 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds 127.0.0.1 at `port` or one of the four after it (port 0: 80-84, then 8080-8084),
-  // (kAnyFreePort: one the system chooses), starts the accepting thread and refreshes the
-  // phone-book page copies. False, with the message shown, when already running or nothing
-  // could be bound.
+  // (kAnyFreePort: one the system chooses), starts the gatekeeper and the first worker and
+  // refreshes the phone-book page copies. False, with the message shown, when already running or
+  // nothing could be bound.
   bool Start(int port = 0);
   // Stops accepting, lets the workers finish (requests not yet answered are closed), then takes
   // AppLock and commits the phone-book edit copy. Nothing when not running.
@@ -93,33 +94,38 @@ class HttpServer {
     SocketHandle socket;
     std::chrono::steady_clock::time_point until;
   };
-  void AcceptLoop();
+  // The gatekeeper: sleeps while a worker is idle; with every worker busy it accepts what comes,
+  // refuses it (Refuse) and drains the refused connections.
+  void GatekeeperLoop();
   void Refuse(SocketHandle connection);
   void DrainClosing();
-  void Serve(SocketHandle connection);
-  // A worker thread: answers the connections handed to it, one at a time, and waits for the next
-  // until the server stops (so a request does not pay for starting a thread).
+  void Serve(SocketHandle& connection);  // answers one request; the caller closes
+  // A worker thread: accepts a connection, answers it, and waits for the next until the server
+  // stops (so a request pays neither for starting a thread nor for a hand-over between threads).
   void WorkerLoop();
-  void StopWorkers();
+  // Under pool_lock_: one more idle worker, unless the cap is reached or the server stops.
+  void StartWorker();
+  void StopThreads();
   void ShowError(std::string_view text);
 
   EditingContext& state_;
   Ui* ui_;
   ServerConfig config_;
-  SocketHandle listener_;
+  std::filesystem::path canonical_root_;  // the page folder resolved by Start (empty: unknown)
+  SocketHandle listener_;                 // does not block: the workers wait through ListenerWait
+  WakeSignal wake_;                       // raised by Stop: ends the waits of every thread
   int port_ = 0;
   std::atomic<bool> running_{false};
-  std::thread acceptor_;
-  std::vector<std::thread> workers_;    // the accepting thread's, and Stop's after it
-  std::atomic<int> active_workers_{0};  // connections accepted and not yet answered
-  // Connections accepted for a worker, the workers waiting for one that none has been handed to
-  // yet, and whether the workers are to end: under pool_lock_.
+  std::thread gatekeeper_;
+  // The workers, how many of them answer no connection now (one that has just accepted counts
+  // until it says so), and whether Stop has begun (no worker starts after it): under pool_lock_.
+  // all_busy_ tells the gatekeeper that idle_workers_ became 0, or that the server stops.
   std::mutex pool_lock_;
-  std::condition_variable pool_wake_;
-  std::deque<SocketHandle> handed_;
+  std::condition_variable all_busy_;
+  std::vector<std::thread> workers_;
   int idle_workers_ = 0;
   bool workers_end_ = false;
-  std::list<Closing> closing_;    // the accepting thread's
+  std::list<Closing> closing_;    // the gatekeeper's
   bool phone_book_mark_ = false;  // under AppLock
   EditorSnapshot snapshot_;       // taken by Start, under AppLock
 };

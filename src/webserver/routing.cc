@@ -29,22 +29,53 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// The file `relative` names below the resolved root when every part is a plain name of a folder
+// or, last, of a regular file: such a path is its own canonical form, so one lstat a part says
+// all. Empty when it names nothing there; `plain` false when a link, ".", ".." or an empty part
+// asks for the whole resolution.
+fs::path PlainFileBelow(const fs::path& canonical_root, std::string_view relative, bool& plain) {
+  plain = false;
+  fs::path file = canonical_root;
+  fs::file_status status;
+  while (true) {
+    size_t end = relative.find('/');
+    std::string_view part = relative.substr(0, end);
+    if (part.empty() || part == "." || part == "..") return {};
+    file /= part;
+    std::error_code error;
+    status = fs::symlink_status(file, error);
+    if (fs::is_symlink(status)) return {};
+    if (error || !fs::exists(status)) {
+      plain = true;
+      return {};
+    }
+    if (end == std::string_view::npos) break;
+    relative.remove_prefix(end + 1);
+  }
+  plain = true;
+  return fs::is_regular_file(status) ? file : fs::path();
+}
+
 // The file a path names, or empty when it is not a regular file inside the document root.
-fs::path FileOf(const fs::path& root, std::string_view path) {
+// `canonical_root` is the root resolved once by the server, or empty: resolved here.
+fs::path FileOf(const fs::path& root, const fs::path& canonical_root, std::string_view path) {
   std::string relative(path.substr(1));
   for (char& c : relative) {
     if (c == kPathSeparator) c = '/';
   }
   if (relative.empty() || relative.back() == '/') relative += kDefaultPage;
   std::error_code error;
-  fs::path canonical_root = fs::canonical(root, error);
+  fs::path resolved_root = canonical_root.empty() ? fs::canonical(root, error) : canonical_root;
   if (error) return {};
-  fs::path file = fs::canonical(canonical_root / relative, error);
+  bool plain = false;
+  fs::path below = PlainFileBelow(resolved_root, relative, plain);
+  if (plain) return below;
+  fs::path file = fs::canonical(resolved_root / relative, error);
   if (error || !fs::is_regular_file(file, error)) return {};
   // A link inside the root must not lead out of it.
   auto [root_end, file_at] =
-      std::mismatch(canonical_root.begin(), canonical_root.end(), file.begin(), file.end());
-  if (root_end != canonical_root.end()) return {};
+      std::mismatch(resolved_root.begin(), resolved_root.end(), file.begin(), file.end());
+  if (root_end != resolved_root.end()) return {};
   return file;
 }
 
@@ -111,7 +142,7 @@ Answer Respond(RouteContext& context, const HttpRequest& request, bool submitted
     }
     answer.kind = ContentKindOfName(request.path);
   } else {
-    fs::path file = FileOf(context.document_root, request.path);
+    fs::path file = FileOf(context.document_root, context.canonical_root, request.path);
     if (file.empty() || !ReadWholeFile(file, answer.content, kLargestServedFile).ok())
       return answer;
     answer.kind = ContentKindOfName(file.filename().string());

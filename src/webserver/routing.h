@@ -31,7 +31,10 @@ struct Answer {
 
 struct RouteContext {
   EditingContext& state;
-  std::filesystem::path document_root;
+  const std::filesystem::path& document_root;
+  // The document root with its links resolved, as the server found it at its start (empty:
+  // resolved for each request).
+  const std::filesystem::path& canonical_root;
   int port = 0;
   bool& phone_book_mark;  // the server's, under AppLock
 };

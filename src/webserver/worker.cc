@@ -190,12 +190,12 @@ bool SendAnswer(SocketHandle& connection, const Answer& answer, std::string_view
                                            std::time(nullptr));
   auto pause = [&](milliseconds length) {
     if (!pacing.waits() || length.count() <= 0) return true;
-    bool sent = pending.empty() || connection.SendAll(pending);
+    bool sent = pending.empty() || connection.SendAllAtOnce(pending);
     pending.clear();
     pacing.Pause(length);
     return sent;
   };
-  if (answer.status != 200 && answer.length() == 0) return connection.SendAll(pending);
+  if (answer.status != 200 && answer.length() == 0) return connection.SendAllAtOnce(pending);
   if (submitted && !pause(kSubmissionPause)) return false;
   pending += answer.prefix;
   std::string_view content = answer.content;
@@ -206,7 +206,7 @@ bool SendAnswer(SocketHandle& connection, const Answer& answer, std::string_view
   }
   if (submitted && !pause(kSubmissionPause)) return false;
   pending += answer.suffix;
-  if (!pending.empty() && !connection.SendAll(pending)) return false;
+  if (!pending.empty() && !connection.SendAllAtOnce(pending)) return false;
   if (submitted) pacing.Pause(kAfterReloadPause);
   return true;
 }

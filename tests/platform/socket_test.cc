@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace z7 {
 namespace {
@@ -86,6 +87,10 @@ TEST(Socket, EachSocketCarriesItsOwnCipherMode) {
   ASSERT_TRUE(pair.far.SendAll("secret\r\n"));
   ASSERT_EQ(pair.near.ReceiveLine(line, milliseconds(2000)), IoResult::kOk);
   EXPECT_EQ(line, "secret");
+  // Sent at once, the bytes go on the same keystream.
+  ASSERT_TRUE(pair.far.SendAllAtOnce("more\r\n"));
+  ASSERT_EQ(pair.near.ReceiveLine(line, milliseconds(2000)), IoResult::kOk);
+  EXPECT_EQ(line, "more");
   // A third socket without the cipher sees only the enciphered bytes.
   pair.near.set_cipher_mode(CipherMode::kBoth);
   ASSERT_TRUE(pair.near.SendAll("hidden\r\n"));
@@ -94,6 +99,24 @@ TEST(Socket, EachSocketCarriesItsOwnCipherMode) {
   size_t received = 0;
   ASSERT_EQ(pair.far.ReceiveExact(raw, sizeof raw, milliseconds(2000), received), IoResult::kOk);
   EXPECT_NE(std::string(raw, received), "hidden\r\n");
+}
+
+TEST(Socket, BytesSentAtOnceArriveWholeBeyondWhatTheSystemTakesInOneCall) {
+  Pair pair;
+  pair.far.set_cipher_mode(CipherMode::kNone);
+  pair.near.set_cipher_mode(CipherMode::kNone);
+  std::string sent(4 << 20, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 + i / 4093);
+  std::thread sender([&] {
+    EXPECT_TRUE(pair.far.SendAllAtOnce(sent));
+    pair.far.Close();
+  });
+  std::string received;
+  while (pair.near.ReceiveSome(received, 1 << 16, milliseconds(5000)) == IoResult::kOk) {
+  }
+  sender.join();
+  EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size() << " bytes";
+  EXPECT_FALSE(pair.far.SendAllAtOnce("x"));  // closed
 }
 
 TEST(Socket, ConnectAndListenSayWhatFailed) {

@@ -351,6 +351,29 @@ TEST_F(HttpServerTest, TraversalAndOddPathsAreNotFound) {
   fs::remove(outside);
 }
 
+TEST_F(HttpServerTest, LinksInThePageFolderAreFollowedOnlyWhileTheyStayInside) {
+  fs::path outside = root.parent_path() / (root.filename().string() + "-outside");
+  fs::create_directory(outside);
+  std::ofstream(outside / "secret.html") << "secret";
+  fs::create_directory_symlink(root / "hoshu", root / "alias");
+  fs::create_symlink(root / "hoshu" / "01hosyu_01m.html", root / "hoshu" / "page-link.html");
+  fs::create_directory_symlink(outside, root / "hoshu" / "out");
+  Reply direct = Exchange(port, Get("/hoshu/01hosyu_01m.html"));
+  ASSERT_EQ(direct.status, 200);
+  for (const char* target : {"/alias/01hosyu_01m.html", "/hoshu/page-link.html"}) {
+    Reply reply = Exchange(port, Get(target));
+    EXPECT_EQ(reply.status, 200) << target;
+    EXPECT_EQ(reply.body, direct.body) << target;
+  }
+  for (const char* target : {"/hoshu/out/secret.html", "/alias/out/secret.html", "/hoshu/out/",
+                             "/hoshu", "/hoshu/no-such-page.html", "/hoshu/01hosyu_01m.html/x"}) {
+    Reply reply = Exchange(port, Get(target));
+    EXPECT_EQ(reply.status, 404) << target;
+    EXPECT_EQ(reply.body.find("secret"), std::string::npos) << target;
+  }
+  fs::remove_all(outside);
+}
+
 TEST_F(HttpServerTest, MalformedRequestsGetAClearAnswer) {
   struct Case {
     const char* name;
@@ -492,6 +515,43 @@ TEST_F(ServerTest, ConnectionsBeyondTheWorkerCapAreToldToComeBack) {
     if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(served);
+}
+
+TEST_F(ServerTest, OneWorkerAnswersOneClientAfterAnotherWithoutRefusingAny) {
+  // The gatekeeper refuses only while the one worker answers: once that worker is idle (which
+  // it is again before its client sees the close), the next connection is the worker's.
+  config.worker_limit = 1;
+  StartServer();
+  for (int i = 0; i < 50; ++i) {
+    Reply reply = Exchange(port, Get(i % 2 == 0 ? "/hoshu/01hosyu_01m.js" : "/hoshu/"));
+    ASSERT_EQ(reply.status, 200) << "request " << i << ": " << reply.body;
+  }
+}
+
+TEST_F(ServerTest, ClientsBeyondTheCapAreEachAnsweredOrToldToComeBack) {
+  // More clients at once than workers: every connection gets an answer, a page or the busy
+  // page, none is dropped or left waiting, and the workers serve on afterwards.
+  config.worker_limit = 2;
+  StartServer();
+  constexpr int kClients = 6;
+  constexpr int kRequests = 10;
+  std::atomic<int> served{0};
+  std::atomic<int> refused{0};
+  std::atomic<int> other{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&] {
+      for (int request = 0; request < kRequests; ++request) {
+        int status = Exchange(port, Get("/hoshu/01hosyu_01m.js")).status;
+        (status == 200 ? served : status == 503 ? refused : other).fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(served.load() + refused.load(), kClients * kRequests);
+  EXPECT_GT(served.load(), 0);
+  EXPECT_EQ(Exchange(port, Get("/hoshu/")).status, 200);
 }
 
 TEST_F(ServerTest, RequestThatCannotGetTheLockIsAnsweredBusyAndChangesNothing) {
