@@ -1,5 +1,6 @@
-// Button settings beside an anchor in the same run: the .z7d2 save and load, and the two button
-// files written and read back, against `xmllint --noout` of the same .z7d2.
+// Button settings beside an anchor in the same run: the .z7d2 save (and its check that every
+// line brings its button back) and load, and the two button files written and read back,
+// against `xmllint --noout` of the same .z7d2.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,6 +46,21 @@ void BM_SaveOfAZ7d2(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_SaveOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of a save that checks each line brings its button back (both sections exported and
+// every line previewed through the button writer), to read beside the whole save above.
+void BM_LinesCheckedOfAZ7d2(benchmark::State& bench) {
+  ButtonFolder files;
+  size_t lost = 0;
+  for (auto _ : bench) {
+    for (int section : {kOneTouchSection, kNandemoSection}) {
+      ExportButtons(files.state->data(), section);
+      lost += ButtonsNotKept(files.state->data(), section).size();
+    }
+  }
+  if (lost != 0) bench.SkipWithError("a factory button is not kept");
+}
+BENCHMARK(BM_LinesCheckedOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadOfAZ7d2(benchmark::State& bench) {
   ButtonFolder files;

@@ -1,20 +1,26 @@
 // The file work beside its anchors, in one run so that the ratios hold on any machine: making the
-// thirteen data-set files and saving a .z7d1 (and making its text alone, without the disk),
-// against a memcpy of the whole SystemData image and `xmllint --noout` of the same .z7d1.
+// thirteen data-set files (and saving the same bytes again alone, the floor under it) and saving a
+// .z7d1 (and making its text alone, without the disk), against a memcpy of the whole SystemData
+// image and `xmllint --noout` of the same .z7d1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/data_settings_file.h"
 #include "app/tool_state.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/user_information.h"
 #include "engine/system_initialise.h"
+#include "platform/file_write.h"
 
 namespace z7 {
 namespace {
@@ -58,6 +64,30 @@ void BM_MakeDataSetFiles(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_MakeDataSetFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under BM_MakeDataSetFiles: the thirteen files' bytes, made once, saved again the same
+// way (a temporary file each, written, synced and renamed over the last one).
+void BM_SaveTheThirteenDataSetFilesMadeOnce(benchmark::State& bench) {
+  auto state = FactoryState();
+  ScratchFolder made, scratch;
+  if (!MakeDataSetFiles(*state, made.path.string()).empty()) {
+    bench.SkipWithError("a file was not written");
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(made.path)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    files.emplace_back((scratch.path / entry.path().filename()).string(),
+                       std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+  std::string error;
+  for (auto _ : bench) {
+    for (const auto& [path, bytes] : files) {
+      if (!SaveFileReplacing(path, bytes, error)) bench.SkipWithError(error.c_str());
+    }
+  }
+}
+BENCHMARK(BM_SaveTheThirteenDataSetFilesMadeOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MakeDataSettingsText(benchmark::State& bench) {
   auto state = FactoryState();

@@ -9,8 +9,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/tool_state.h"
+#include "datafiles/button_files.h"
 
 namespace z7 {
 
@@ -18,12 +20,18 @@ namespace z7 {
 inline constexpr uint64_t kButtonSettingsFreeBytes = 50'000;
 
 // The file's bytes for the state, dated `now`; nothing, with `error` set, when the export yields
-// no row.
+// no row. Each button whose line would not bring it back is named in `not_kept`, when given.
 std::optional<std::string> MakeButtonSettingsText(ToolState& state, const std::tm& now,
-                                                  std::string& error);
+                                                  std::string& error,
+                                                  std::vector<std::string>* not_kept = nullptr);
+
+// The note for a button the file cannot keep: which button, its label and bytes, what loading
+// its line would do, and that no other project file keeps it either (CP932).
+std::string DescribeButtonNotKept(const ButtonNotKept& lost);
 
 // Saves the state's button settings as `path` (through a temporary file renamed into place).
-// False with `error` holding the message to show (CP932).
+// False with `error` holding the message to show (CP932). A save that succeeds names, in
+// state.save_notes(), every button the file cannot keep.
 bool SaveButtonSettingsFile(ToolState& state, const std::string& path, std::string& error);
 
 // Loads `path`: the USER record replaces the user information and the button lines are stored.

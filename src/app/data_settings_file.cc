@@ -16,6 +16,7 @@ namespace z7 {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr size_t kTextReserve = 256 * 1024;
 // The synthesized h0082 block keeps the bare LF line ends its lines are made with.
 constexpr std::string_view kSynthesizedLineEnd = "\n";
 
@@ -24,13 +25,31 @@ void AppendTagLine(std::string& text, std::string_view tag) {
   text += kLineEnd;
 }
 
+// Appends `line` escaped as EscapeXmlText escapes it, without a string of its own. Record lines
+// seldom hold any of the three bytes: the runs between them are appended whole.
+void AppendEscaped(std::string& text, std::string_view line) {
+  size_t run = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c != '&' && c != '<' && c != '>') continue;
+    text.append(line.substr(run, i - run));
+    text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+    run = i + 1;
+  }
+  text.append(line.substr(run));
+}
+
 void AppendSection(std::string& text, const Section& section) {
-  AppendTagLine(text, "<h" + section.command + ">");
+  text += "<h";
+  text += section.command;
+  AppendTagLine(text, ">");
   for (const std::string& line : section.lines) {
-    text += EscapeXmlText(line);
+    AppendEscaped(text, line);
     text += section.synthesized ? kSynthesizedLineEnd : kLineEnd;
   }
-  AppendTagLine(text, "</h" + section.command + ">");
+  text += "</h";
+  text += section.command;
+  AppendTagLine(text, ">");
 }
 
 }  // namespace
@@ -40,6 +59,8 @@ std::optional<std::string> MakeDataSettingsText(ToolState& state, const std::tm&
   std::string text = ProjectFileHead(MakeCheckDate(now),
                                      MakeUserRecord(state.data().defaults.user_information, now));
 
+  // A factory image's file is about 200 KiB: its text grows without being moved.
+  text.reserve(kTextReserve);
   // The 0084 and 0085 blocks repeated after 9452 are this file's own.
   DataSetState remembered;
   SectionWalkHooks hooks;

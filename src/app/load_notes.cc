@@ -44,16 +44,32 @@ std::vector<std::string> TakeLoadNotes(ToolState& state) {
   return lines;
 }
 
+namespace {
+
+// One box: the heading, at most the first kShownNotes lines and a count of the rest.
+void ShowNotes(Ui& ui, const std::vector<std::string>& notes, std::string heading) {
+  if (notes.empty()) return;
+  for (size_t i = 0; i < notes.size() && i < kShownNotes; ++i) heading += "\n" + notes[i];
+  if (notes.size() > kShownNotes) {
+    heading += "\n... and " + std::to_string(notes.size() - kShownNotes) + " more";
+  }
+  ui.ShowMessage(heading, texts::kErrorCaption, MessageIcon::kWarning);
+}
+
+}  // namespace
+
 void ShowLoadNotes(Ui& ui, ToolState& state, std::string_view what) {
   std::vector<std::string> notes = TakeLoadNotes(state);
-  if (notes.empty()) return;
-  std::string text =
-      std::string(what) + ": " + std::to_string(notes.size()) + " item(s) were not loaded:";
-  for (size_t i = 0; i < notes.size() && i < kShownNotes; ++i) text += "\n" + notes[i];
-  if (notes.size() > kShownNotes) {
-    text += "\n... and " + std::to_string(notes.size() - kShownNotes) + " more";
-  }
-  ui.ShowMessage(text, texts::kErrorCaption, MessageIcon::kWarning);
+  ShowNotes(ui, notes,
+            std::string(what) + ": " + std::to_string(notes.size()) + " item(s) were not loaded:");
+}
+
+void ShowSaveNotes(Ui& ui, ToolState& state, std::string_view what) {
+  std::vector<std::string> notes = std::move(state.save_notes());
+  state.save_notes().clear();
+  ShowNotes(ui, notes,
+            std::string(what) + ": saved, but " + std::to_string(notes.size()) +
+                " setting(s) are not kept in it:");
 }
 
 }  // namespace z7

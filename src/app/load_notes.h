@@ -1,7 +1,8 @@
 // What a load or a reading did not take, as lines for the user: the notes of a data-set or
 // project-file reading (items not run or not applied) and the phone-book lines refused or
-// skipped. The reading goes on past them, so these lines are the user's only sign of what was
-// left out. Lines are CP932 (the items are quoted as the file holds them).
+// skipped; and what a save could not keep in its file. The reading goes on past them, so these
+// lines are the user's only sign of what was left out. Lines are CP932 (the items are quoted as the
+// file holds them).
 #pragma once
 
 #include <string>
@@ -21,5 +22,9 @@ std::vector<std::string> TakeLoadNotes(ToolState& state);
 // Shows what the last load left out, if anything, in one box headed by `what` (the file or the
 // transfer), at most the first twenty lines and a count of the rest; and clears the notes.
 void ShowLoadNotes(Ui& ui, ToolState& state, std::string_view what);
+
+// Shows, the same way, the settings that the last save could not keep in its file
+// (state.save_notes()), if any, headed by `what` (the file); and clears them.
+void ShowSaveNotes(Ui& ui, ToolState& state, std::string_view what);
 
 }  // namespace z7

@@ -96,6 +96,7 @@ FileOutcome SaveProjectWorkflow(Ui& ui, ToolState& state, FileKind kind,
     error = std::string(texts::kSaveFailed) + path.string() +
             ": this kind of file cannot be saved as .csv; nothing was saved";
   } else if (Locked(state, [&] { return save(state, path.string(), error); })) {
+    ShowSaveNotes(ui, state, Utf8ToCp932(path.filename().string()).value_or("the file"));
     return FileOutcome::kDone;
   }
   ui.ShowMessage(error, texts::kErrorCaption, MessageIcon::kWarning);

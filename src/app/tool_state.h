@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "bridge/bridge_state.h"
 #include "datafiles/dataset_state.h"
@@ -37,6 +39,7 @@ struct ToolParts {
   PhoneBookState phone_book_;
   BridgeState bridge_;
   std::mutex app_lock_;
+  std::vector<std::string> save_notes_;
 };
 
 class ToolState : private ToolParts, public EditingContext {
@@ -44,6 +47,11 @@ class ToolState : private ToolParts, public EditingContext {
   ToolState();
   ToolState(const ToolState&) = delete;
   ToolState& operator=(const ToolState&) = delete;
+
+  // What the last save could not keep in its file, one line each (CP932): a save that succeeds
+  // may still leave settings out, and these lines are the user's only sign of them. Each save
+  // starts them afresh; whoever shows them clears them.
+  std::vector<std::string>& save_notes() { return save_notes_; }
 };
 
 }  // namespace z7

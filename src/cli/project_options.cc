@@ -83,10 +83,16 @@ bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& er
     return false;
   }
   std::string error;
+  state.save_notes().clear();
   if (!kind->save(state, path, error)) {
     err << "z7: " << path << " not saved: " << MessageLine(error) << "\n";
     return false;
   }
+  // Saved, but what the file cannot keep is named: the user learns it now, not at the next load.
+  for (const std::string& note : state.save_notes()) {
+    err << "z7: " << path << ": " << Cp932ToTerminal(note) << "\n";
+  }
+  state.save_notes().clear();
   // A file saved after a reading says where it came from, so that a write can use it as a base.
   return SaveNotedOrigin(path, err);
 }

@@ -57,21 +57,37 @@ std::optional<ButtonBytes> ExtensionButtonBytes(const SystemData& data, int posi
   return ButtonBytes{bytes[0], bytes[1]};
 }
 
-void ExportRow(SystemData& data, int section_code, int entry, uint8_t* row) {
+// The button an entry of the section's table names, read from its key text.
+struct EntryButton {
+  int position;
+  int layer;  // 0 for the extension's own buttons
+  int button;
+};
+EntryButton ButtonOfKey(int section_code, std::string_view key) {
+  const int position = PositionOfExtension(NumberAt(key, kExtensionDigitsAt, 3));
+  if (section_code == kOneTouchSection) return {position, 0, NumberAt(key, kButtonDigitsAt, 2)};
+  const bool two_digits = key[kLabelAfterDash] != '-';
+  return {position, NumberAt(key, kLayerDigitAt, 1),
+          NumberAt(key, kLayerDigitAt + 1, two_digits ? 2 : 1)};
+}
+
+void ExportRow(SystemData& data, int section_code, int entry, uint8_t* row,
+               ButtonExportFor reader) {
   const std::string key = KeyText(section_code, entry);
   Put(row + kExportKeyAt, key, kKeyTextBytes);
   uint8_t* display = row + kExportDisplayAt;
   Put(display, key, kExportDisplayBytes);
 
-  const int position = PositionOfExtension(NumberAt(key, kExtensionDigitsAt, 3));
-  const bool two_digits = key[kLabelAfterDash] != '-';
-  ButtonView view;
-  if (section_code == kOneTouchSection) {
-    view = ViewOfButton(data, position, 0, NumberAt(key, kButtonDigitsAt, 2));
-  } else {
-    view = ViewOfButton(data, position, NumberAt(key, kLayerDigitAt, 1),
-                        NumberAt(key, kLayerDigitAt + 1, two_digits ? 2 : 1));
+  const EntryButton target = ButtonOfKey(section_code, key);
+  ButtonView view = ViewOfButton(data, target.position, target.layer, target.button);
+  if (reader == ButtonExportFor::kProjectFile && target.layer != 0 && !view.fixed && !view.code) {
+    const uint8_t* stored =
+        data.layer_buttons[target.position - 1][target.layer - 1][target.button - 1];
+    if (stored[0] >= kFirstPhoneBookType) {
+      view.code = ButtonCodeOf({stored[0], stored[1]}, ButtonSection::kExtension);
+    }
   }
+  const bool two_digits = key[kLabelAfterDash] != '-';
   const int label_at = two_digits ? kLabelAfterDash + 2 : kLabelAfterDash + 1;
   Put(display + label_at, view.label, kButtonLabelBytes);
   display[label_at + (view.fixed ? kFixedMarkerAfterLabel : kMarkerAfterLabel)] = 'c';
@@ -104,21 +120,46 @@ std::string LineLabel(const uint8_t* display, size_t label_at) {
 }
 
 // A layer line written with Z markers ("101_01_1@Z@") clears the mark and keeps the bytes, as
-// the writer does with any letter it does not know: that is what the line asks, so no note.
+// the writer does with any letter it does not know: that is what the line asks of a button
+// marked not changeable.
 bool IsLayerLineWithoutLetter(std::string_view string) {
   return string.size() == std::string_view("i14_EEE_BB_Ln_Z").size() && string.ends_with("n_Z");
 }
 
+// The label of a piece: what follows its last field ("@"), trailing blanks removed.
+std::string_view PieceLabel(std::string_view piece, int fields) {
+  size_t at = 0;
+  for (int field = 0; field < fields; ++field) {
+    at = piece.find('@', at);
+    if (at == std::string_view::npos) return {};
+    ++at;
+  }
+  return TrimRight(piece.substr(at));
+}
+
 std::vector<ButtonNote> ReadButtons(SystemData& data, const std::vector<XmlElement>& elements,
-                                    std::string (*button_string)(std::string_view)) {
+                                    bool one_touch) {
   std::vector<ButtonNote> notes;
   if (elements.empty()) return notes;
   const std::string text = elements.front().Text();
   for (std::string_view piece : CommaPieces(text)) {
-    std::string string = button_string(piece);
+    std::string string = one_touch ? OneTouchButtonString(piece) : NandemoButtonString(piece);
     ButtonWriteResult result = WriteButtonString(data, string, ButtonWriteMode::kFile);
-    if (ButtonWriteRefused(result) && !IsLayerLineWithoutLetter(string))
-      notes.push_back({std::string(piece), string, result});
+    const bool without_letter =
+        one_touch ? result == ButtonWriteResult::kMarkedFixed : IsLayerLineWithoutLetter(string);
+    if (without_letter) {
+      // Z markers under the label "変更不可" carry a button marked not changeable. Under any
+      // other label they stand for a setting the line had no letter for: it is not restored.
+      const std::string_view label = PieceLabel(piece, one_touch ? 3 : 2);
+      if (label.empty() || label == NotChangeableText()) continue;
+      std::string detail = "the line carries no function letter the buttons take for \"" +
+                           std::string(label) + "\": its setting is not restored, ";
+      detail += one_touch ? "the button is marked not changeable" : "the button keeps what it had";
+      notes.push_back({std::string(piece), string, result, std::move(detail)});
+    } else if (ButtonWriteRefused(result)) {
+      notes.push_back(
+          {std::string(piece), string, result, std::string(DescribeButtonWrite(result))});
+    }
   }
   return notes;
 }
@@ -175,7 +216,7 @@ ButtonView ViewOfButton(const SystemData& data, int position, int layer, int but
   return view;
 }
 
-int ExportButtons(SystemData& data, int section_code) {
+int ExportButtons(SystemData& data, int section_code, ButtonExportFor reader) {
   std::memset(data.button_export_table, ' ', sizeof data.button_export_table);
   int rows;
   if (section_code == kOneTouchSection) {
@@ -185,7 +226,9 @@ int ExportButtons(SystemData& data, int section_code) {
   } else {
     return kExportUnknownSection;
   }
-  for (int entry = 0; entry < rows; ++entry) ExportRow(data, section_code, entry, Row(data, entry));
+  for (int entry = 0; entry < rows; ++entry) {
+    ExportRow(data, section_code, entry, Row(data, entry), reader);
+  }
   return kExportDone;
 }
 
@@ -237,6 +280,43 @@ std::string ButtonSettingLine(const uint8_t* row) {
     line += ",";
   }
   return line;
+}
+
+std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_code) {
+  std::vector<ButtonNotKept> lost;
+  const bool one_touch = section_code == kOneTouchSection;
+  for (int index = 0; index < kButtonExportRows; ++index) {
+    const uint8_t* row = data.button_export_table[index];
+    if (IsExportEnd(row)) break;
+    const std::string_view key(reinterpret_cast<const char*>(row + kExportKeyAt), kKeyTextBytes);
+    const EntryButton target = ButtonOfKey(section_code, key);
+    if (target.position < 1 || target.position > kPositions) continue;
+    const uint8_t* stored;
+    bool fixed;
+    if (one_touch) {
+      stored = data.extension_table[target.position - 1].buttons[target.button - 1];
+      fixed = data.button_fixed_marks[target.position - 1][target.button - 1] != 0;
+    } else {
+      stored = data.layer_buttons[target.position - 1][target.layer - 1][target.button - 1];
+      fixed = data.layer_fixed_marks[target.position - 1]
+                                    [(target.layer - 1) * kLayerButtons + target.button - 1] != 0;
+    }
+    // A marked button's bytes are not the installer's to keep: its line carries the mark alone
+    // (which the layer reader clears, as it does for the main unit's own files).
+    if (fixed) continue;
+    const std::string line = ButtonSettingLine(row);
+    const std::string string = one_touch ? OneTouchButtonString(line) : NandemoButtonString(line);
+    const ButtonWritePreview loaded = PreviewButtonString(data, string, ButtonWriteMode::kFile);
+    if (loaded.result == ButtonWriteResult::kFixedKey) continue;  // the key layout's, not ours
+    const ButtonBytes bytes{stored[0], stored[1]};
+    if (loaded.result == ButtonWriteResult::kStored && loaded.bytes.type == bytes.type &&
+        loaded.bytes.argument == bytes.argument) {
+      continue;
+    }
+    lost.push_back({one_touch ? "i92" : "i14", line.substr(0, line.find('@')), bytes,
+                    std::string(TrimRight(ButtonLabel(bytes), " ")), loaded});
+  }
+  return lost;
 }
 
 std::string FixedWidthLine(std::string_view line) {
@@ -333,11 +413,11 @@ std::string NandemoButtonString(std::string_view piece) {
 }
 
 std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92) {
-  return ReadButtons(data, i92, OneTouchButtonString);
+  return ReadButtons(data, i92, true);
 }
 
 std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14) {
-  return ReadButtons(data, i14, NandemoButtonString);
+  return ReadButtons(data, i14, false);
 }
 
 void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
@@ -350,7 +430,7 @@ void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
       entry.item = button.piece;
       entry.command = button.button_string;
       entry.reason = NoteReason::kButtonNotApplied;
-      entry.detail = std::string(DescribeButtonWrite(button.result));
+      entry.detail = button.detail;
       reading.notes.push_back(std::move(entry));
     }
   };

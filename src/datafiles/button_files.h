@@ -51,9 +51,15 @@ struct ButtonView {
 };
 ButtonView ViewOfButton(const SystemData& data, int position, int layer, int button);
 
+// Who reads the rows. The files for the main unit, the data sheet and the comparisons give a
+// layer button that holds a speed-dial entry no letter; the project file gives it the letter 1
+// with the entry's four digits, which its reader takes back, so that the file keeps it.
+enum class ButtonExportFor { kMainUnit, kProjectFile };
+
 // Fills ButtonExportTable (first cleared to spaces) with one row per entry of the section's table;
 // kExportUnknownSection, with the table cleared, for a code other than the two above.
-int ExportButtons(SystemData& data, int section_code);
+int ExportButtons(SystemData& data, int section_code,
+                  ButtonExportFor reader = ButtonExportFor::kMainUnit);
 // True for the row after the last one of an export (its first byte is a space).
 bool IsExportEnd(const uint8_t* row);
 
@@ -61,6 +67,22 @@ bool IsExportEnd(const uint8_t* row);
 // (the id; the letter and argument, Z where there is none; the label with "<", ">" and "&" as
 // character references, ending after a ">"; a comma except after the last button of each table).
 std::string ButtonSettingLine(const uint8_t* row);
+
+// A button whose line cannot bring it back: read into this state, the line would store other
+// bytes, mark the button not changeable, leave it as it was, or be refused. What a line carries
+// is bounded by the letters (button_writer.h): dial digits, F and H past extension 108, a key
+// code past 20, I-L past 99 have none.
+struct ButtonNotKept {
+  std::string section;        // "i92" or "i14"
+  std::string id;             // as the line names the button: "101_05", "101_05_1"
+  ButtonBytes bytes;          // the setting
+  std::string label;          // its label, trailing blanks removed (CP932)
+  ButtonWritePreview loaded;  // what reading the line would do
+};
+// The buttons of the section, as ExportButtons(section_code) has just laid them out in
+// ButtonExportTable, whose lines would not bring them back. Buttons marked not changeable (their
+// lines carry the mark alone) and those the key layout fixes are not among them.
+std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_code);
 // The line as the project file's one-touch section writes it: cut or padded with spaces to 27
 // bytes, its own comma left out; the cut never splits a character reference or a double-byte
 // character (the line is padded instead).
@@ -91,11 +113,14 @@ struct ButtonNote {
   std::string piece;
   std::string button_string;
   ButtonWriteResult result;
+  std::string detail;  // why, for the user (CP932: it may quote the label)
 };
 
 // The readers: the pieces between the commas of the first element of the list (trimmed; empty
 // ones skipped) are made into button strings and stored by the button writer in its file mode.
-// They return the pieces not applied (no button, no position, or a request the writer refused).
+// They return the pieces not applied (no button, no position, or a request the writer refused),
+// and the lines without a letter whose label is not "変更不可": a setting the line could not
+// carry, which is not restored.
 std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92);
 std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14);
 

@@ -57,6 +57,11 @@ int SpeedDialNumber(ButtonBytes bytes) {
 
 bool IsSpeedDial(int type) { return type == kTypeSpeedDial || type >= kFirstPhoneBookType; }
 
+// The letter C: the type's high hexadecimal digit, then the argument as two.
+ButtonCode FunctionCode(ButtonBytes bytes) {
+  return ButtonCode{'C', kHexDigits[bytes.type >> 4] + Hex2(bytes.argument)};
+}
+
 bool IsDialDigits(int type) {
   return (type & kLowNibble) == kDialDigitsLowNibble && type >= kFirstDialDigitsType &&
          type <= kLastDialDigitsType;
@@ -173,8 +178,9 @@ std::optional<ButtonCode> ButtonCodeOf(ButtonBytes bytes, ButtonSection section)
       return ButtonCode{'E', std::string(1, *key)};
     }
     case kTypeVoiceMail:
-      // Functions 920-926 as the letter G takes them back: "92" and the argument minus 1.
-      if (argument < 1 || argument > 10) return std::nullopt;
+      // Functions 920-926 as the letter G takes them back: "92" and the argument minus 1. Any
+      // other argument of the type (the function codes 1NN) goes as C, which stores the same type.
+      if (argument < 1 || argument > 10) return FunctionCode(bytes);
       return ButtonCode{'G', "92" + Digits(argument - 1, 1)};
     case kTypeDirectIn:
     case kTypePark:
@@ -187,11 +193,9 @@ std::optional<ButtonCode> ButtonCodeOf(ButtonBytes bytes, ButtonSection section)
                                                    : 'L';
       return ButtonCode{letter, Digits(argument, 2)};
     }
-    case kTypeMessage:
-    case kTypeReception:
-    case kTypeNight:
-      return ButtonCode{'C', kHexDigits[type >> 4] + Hex2(argument)};
     default:
+      // Every other function-code type (high digit 1-B): C gives back exactly these two bytes.
+      if ((type & kLowNibble) == kTypeLine) return FunctionCode(bytes);
       return std::nullopt;
   }
 }

@@ -216,17 +216,32 @@ std::optional<Target> ParseTarget(std::string_view text) {
   return target;
 }
 
-}  // namespace
+// What the string asks and what the writer makes of it; `bytes` and the mark only count when
+// `target` is set.
+struct Plan {
+  ButtonWritePreview preview;
+  std::optional<Target> target;
+};
 
-ButtonWriteResult WriteButtonString(SystemData& data, std::string_view text, ButtonWriteMode mode) {
+Plan PlanButtonString(const SystemData& data, std::string_view text, ButtonWriteMode mode) {
+  Plan plan;
+  ButtonWritePreview& preview = plan.preview;
   std::optional<Target> target = ParseTarget(text);
-  if (!target) return ButtonWriteResult::kMalformed;
+  if (!target) {
+    preview.result = ButtonWriteResult::kMalformed;
+    return plan;
+  }
   target->position = PositionOfExtension(target->extension);
-  if (target->position == 0) return ButtonWriteResult::kNoPosition;
+  if (target->position == 0) {
+    preview.result = ButtonWriteResult::kNoPosition;
+    return plan;
+  }
   const bool extension_button = target->section == ButtonSection::kExtension;
   if (extension_button && FixedKeyOf(data, target->position, target->button, false)) {
-    return ButtonWriteResult::kFixedKey;
+    preview.result = ButtonWriteResult::kFixedKey;
+    return plan;
   }
+  plan.target = target;
 
   const size_t letter_at = extension_button ? kExtensionLetterAt : kLayerLetterAt;
   const char letter = letter_at < text.size() ? text[letter_at] : '\0';
@@ -236,20 +251,34 @@ ButtonWriteResult WriteButtonString(SystemData& data, std::string_view text, But
         !KnownLetter(letter) &&
         (extension_button ? text.size() < kExtensionFixedBelow : text.size() <= kLayerFixedUpTo);
     if (no_letter || short_unknown) {
-      SetMark(data, *target, true);
-      return ButtonWriteResult::kMarkedFixed;
+      preview.result = ButtonWriteResult::kMarkedFixed;
+      return plan;
     }
   }
+  preview.result =
+      BytesOfLetter(data, *target, letter, text, letter_at + kArgumentAfterLetter, preview.bytes);
+  return plan;
+}
 
-  SetMark(data, *target, false);
-  ButtonBytes bytes{};
-  ButtonWriteResult result =
-      BytesOfLetter(data, *target, letter, text, letter_at + kArgumentAfterLetter, bytes);
-  if (result != ButtonWriteResult::kStored) return result;
-  uint8_t* stored = BytesOf(data, *target);
-  stored[0] = bytes.type;
-  stored[1] = bytes.argument;
-  return ButtonWriteResult::kStored;
+}  // namespace
+
+ButtonWritePreview PreviewButtonString(const SystemData& data, std::string_view text,
+                                       ButtonWriteMode mode) {
+  return PlanButtonString(data, text, mode).preview;
+}
+
+ButtonWriteResult WriteButtonString(SystemData& data, std::string_view text, ButtonWriteMode mode) {
+  const Plan plan = PlanButtonString(data, text, mode);
+  const ButtonWriteResult result = plan.preview.result;
+  if (!plan.target) return result;
+  // Every string that reaches a button sets its mark or clears it, stored or not.
+  SetMark(data, *plan.target, result == ButtonWriteResult::kMarkedFixed);
+  if (result == ButtonWriteResult::kStored) {
+    uint8_t* stored = BytesOf(data, *plan.target);
+    stored[0] = plan.preview.bytes.type;
+    stored[1] = plan.preview.bytes.argument;
+  }
+  return result;
 }
 
 std::string_view DescribeButtonWrite(ButtonWriteResult result) {

@@ -52,6 +52,16 @@ enum class ButtonWriteResult {
 // Hex digits are 0-9 and A-F; the writer takes the characters it needs and ignores any after them.
 ButtonWriteResult WriteButtonString(SystemData& data, std::string_view text, ButtonWriteMode mode);
 
+// What WriteButtonString would do with the string, without doing it: its result and, for
+// kStored, the two bytes it would store. Lets a writer of lines check that a line brings its
+// button back.
+struct ButtonWritePreview {
+  ButtonWriteResult result = ButtonWriteResult::kMalformed;
+  ButtonBytes bytes{};
+};
+ButtonWritePreview PreviewButtonString(const SystemData& data, std::string_view text,
+                                       ButtonWriteMode mode);
+
 // What a result means, for notes and messages ("stored", "the extension has no position", ...).
 std::string_view DescribeButtonWrite(ButtonWriteResult result);
 

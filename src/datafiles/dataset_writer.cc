@@ -20,24 +20,46 @@ constexpr int kClosingPumps = 10;  // the bar stays at 100 for ten short pauses 
 constexpr std::chrono::milliseconds kClosingPumpPause{100};
 constexpr std::chrono::milliseconds kClosingPause{1000};
 
+// Appends `text` with every "\n" in it (the line ends inside prefix lines) written CR LF.
+void AppendCrLf(std::string& out, std::string_view text) {
+  for (size_t start = 0;;) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      out.append(text.substr(start));
+      return;
+    }
+    out.append(text.substr(start, end - start));
+    out += "\r\n";
+    start = end + 1;
+  }
+}
+
 // Text of a data-set file as it stands on disk: sections between <root> and </root>, each line
 // ending CR LF (the line ends inside prefix lines too).
 std::string FileText(const std::vector<Section>& sections, size_t first, size_t last) {
-  std::string text = "<root>\n";
+  size_t size = 16;
+  for (size_t s = first; s < last; ++s) {
+    size += 2 * sections[s].command.size() + 12;
+    for (const std::string& line : sections[s].lines) size += line.size() + 2;
+  }
+  std::string text;
+  text.reserve(size + size / 8);  // with room for the CRs inside prefix lines
+  text += "<root>\r\n";
   for (size_t s = first; s < last; ++s) {
     const Section& section = sections[s];
-    text += "<h" + section.command + ">\n";
-    for (const std::string& line : section.lines) text += line + "\n";
-    text += "</h" + section.command + ">\n";
+    text += "<h";
+    AppendCrLf(text, section.command);
+    text += ">\r\n";
+    for (const std::string& line : section.lines) {
+      AppendCrLf(text, line);
+      text += "\r\n";
+    }
+    text += "</h";
+    AppendCrLf(text, section.command);
+    text += ">\r\n";
   }
-  text += "</root>\n";
-  std::string on_disk;
-  on_disk.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') on_disk += '\r';
-    on_disk += c;
-  }
-  return on_disk;
+  text += "</root>\r\n";
+  return text;
 }
 
 std::string Joined(const std::string& folder, std::string_view name) {

@@ -31,39 +31,34 @@ bool Listed(std::span<const std::string_view> commands, std::string_view command
   return std::find(commands.begin(), commands.end(), command) != commands.end();
 }
 
-void ApplyEmptyValueDefault(Display& display, std::string_view command) {
-  for (const EmptyValueDefault& rule : kEmptyValueDefaults) {
-    if (rule.command != command) continue;
-    bool holds = std::all_of(std::begin(rule.conditions), std::end(rule.conditions),
-                             [&](const DisplayCondition& condition) {
-                               return condition.position < 0 ||
-                                      display.at(condition.position) == condition.character;
-                             });
-    if (holds) std::memcpy(display.text + rule.position, rule.text.data(), rule.text.size());
-    return;
-  }
+void ApplyEmptyValueDefault(Display& display, const EmptyValueDefault* rule) {
+  if (rule == nullptr) return;
+  bool holds = std::all_of(std::begin(rule->conditions), std::end(rule->conditions),
+                           [&](const DisplayCondition& condition) {
+                             return condition.position < 0 ||
+                                    display.at(condition.position) == condition.character;
+                           });
+  if (holds) std::memcpy(display.text + rule->position, rule->text.data(), rule->text.size());
 }
 
-std::string Formatted(const char* format, int value) {
+void AppendFormatted(std::string& text, const char* format, int value) {
   char line[32];
-  std::snprintf(line, sizeof line, format, value);
-  return line;
+  int length = std::snprintf(line, sizeof line, format, value);
+  text.append(line, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof line) - 1)));
 }
 
 // Lines that stand before the record of the first address of 0081 and of 9183.
-std::string PrefixLines(const Display& d, std::string_view command) {
-  std::string prefix;
-  if (command == kSpecialNumberCommand && d.at(5) == '0' && d.at(6) == '0') {
+void AppendPrefixLines(std::string& text, const Display& d, const RecordLineRules& rules) {
+  if (rules.special_number && d.at(5) == '0' && d.at(6) == '0') {
     constexpr int kOneDigitCodes = 10, kTwoDigitCodes = 100;
-    for (int i = 0; i < kOneDigitCodes; ++i) prefix += Formatted("99@%d,\n", i);
-    for (int i = 0; i < kTwoDigitCodes; ++i) prefix += Formatted("99@%02d,\n", i);
+    for (int i = 0; i < kOneDigitCodes; ++i) AppendFormatted(text, "99@%d,\n", i);
+    for (int i = 0; i < kTwoDigitCodes; ++i) AppendFormatted(text, "99@%02d,\n", i);
   }
-  if (command == kDialPrefixCommand && d.at(5) == '0' && d.at(6) == '1' && d.at(8) == '0' &&
-      d.at(9) == '0' && d.at(10) == '1') {
+  if (rules.dial_prefix && d.at(5) == '0' && d.at(6) == '1' && d.at(8) == '0' && d.at(9) == '0' &&
+      d.at(10) == '1') {
     constexpr int kClasses = 15;
-    for (int i = 1; i <= kClasses; ++i) prefix += Formatted("%02d_000@000@,\n", i);
+    for (int i = 1; i <= kClasses; ++i) AppendFormatted(text, "%02d_000@000@,\n", i);
   }
-  return prefix;
 }
 
 // The "most digits" nibble of the byte `2 + field` of the command's 13-byte record, as the file
@@ -78,97 +73,130 @@ int FieldWidth(const CommandAttributes& attributes, int field) {
 
 }  // namespace
 
+RecordLineRules RecordLineRulesOf(std::string_view command) {
+  RecordLineRules rules{};
+  rules.attributes = &kCommandAttributeTable[LookupCommandNumber(command)];
+  for (const EmptyValueDefault& rule : kEmptyValueDefaults) {
+    if (rule.command == command) {
+      rules.empty_value_default = &rule;
+      break;
+    }
+  }
+  rules.zero_fill = command == kZeroFillCommand;
+  rules.special_number = command == kSpecialNumberCommand;
+  rules.dial_prefix = command == kDialPrefixCommand;
+  rules.status_digit = command == kStatusDigitCommand;
+  rules.dash_pair = command == kStatusDigitCommand || command == kGroupClassCommand ||
+                    command == kGroupMemberCommand;
+  rules.hex = command == kHexCommand;
+  rules.name = command == kNameCommand;
+  rules.address_width = command == kAddressWidthCommand;
+  rules.comma_at = Listed(kCommaAtCommands, command);
+  rules.comma_after_bare = Listed(kCommaAfterBareCommands, command);
+  return rules;
+}
+
 std::string MakeRecordLine(const StagingRow& row, std::string_view command, DataSetState& state) {
+  std::string line;
+  AppendRecordLine(line, row, RecordLineRulesOf(command), state);
+  return line;
+}
+
+void AppendRecordLine(std::string& text, const StagingRow& row, const RecordLineRules& rules,
+                      DataSetState& state) {
   Display d;
   std::memcpy(d.text, row + kStagingDisplayOffset, kDisplayPart);
   const char* equals = static_cast<const char*>(std::memchr(d.text, '=', kEqualsSearch));
-  if (equals == nullptr) return std::string(kRefusedLine);
+  if (equals == nullptr) {
+    text += kRefusedLine;
+    return;
+  }
 
-  ApplyEmptyValueDefault(d, command);
-  if (command == kZeroFillCommand && d.at(5) == '0') state.zero_fill_width = d.at(7) - '0';
-  std::string line = PrefixLines(d, command);
+  ApplyEmptyValueDefault(d, rules.empty_value_default);
+  if (rules.zero_fill && d.at(5) == '0') state.zero_fill_width = d.at(7) - '0';
+  // The line, its prefix lines first, begins here: what stands before it in `text` is not its own.
+  const size_t start = text.size();
+  AppendPrefixLines(text, d, rules);
 
-  const CommandAttributes& attributes = kCommandAttributeTable[LookupCommandNumber(command)];
+  const CommandAttributes& attributes = *rules.attributes;
   const int data_fields = attributes.DataFields();
-  const bool dash_pair = command == kStatusDigitCommand || command == kGroupClassCommand ||
-                         command == kGroupMemberCommand;
+  const bool dash_pair = rules.dash_pair;
   int field = 0;
   bool dash_seen = false, bare_comma = false, second_dash = false;
 
   for (int i = static_cast<int>(equals - d.text) + 1; i < kDisplayPart; ++i) {
     const char x = d.at(i), y = d.at(i + 1);
     if (IsDigit(x)) {
-      line += x;
-    } else if (command == kHexCommand && IsHexLetter(x)) {
+      text += x;
+    } else if (rules.hex && IsHexLetter(x)) {
       if (x == kValueEndMark && y == ' ') {
-        line += ',';
+        text += ',';
         break;
       }
-      line += x;
-    } else if (command == kNameCommand &&
+      text += x;
+    } else if (rules.name &&
                (IsLetter(x) || IsDoubleByteOrKana(x) || static_cast<unsigned char>(x) <= '-')) {
       // A name may hold "c" and blanks; only the "c" with nothing but blanks behind it ends it.
       if (x == kValueEndMark &&
           std::all_of(d.text + i + 1, d.text + kDisplayPart, [](char c) { return c == ' '; })) {
-        line += ',';
+        text += ',';
         break;
       }
       if (IsCp932LeadByte(x) && i + 1 < kDisplayPart) {
-        line += x;  // a double-byte character goes whole, whatever its second byte
-        line += d.at(++i);
-      } else if (IsLetter(x) || IsDoubleByteOrKana(x) || line.find('@') != std::string::npos) {
-        line += x;
+        text += x;  // a double-byte character goes whole, whatever its second byte
+        text += d.at(++i);
+      } else if (IsLetter(x) || IsDoubleByteOrKana(x) ||
+                 text.find('@', start) != std::string::npos) {
+        text += x;
       } else {
-        line += '@';
+        text += '@';
       }
     } else if (x == 's' || x == '_') {
       // ignored
     } else if (x == '-') {
       if (y == ' ') {
-        int width =
-            command == kAddressWidthCommand ? kAddressWidthAsWide : FieldWidth(attributes, field);
+        int width = rules.address_width ? kAddressWidthAsWide : FieldWidth(attributes, field);
         if (width > 0) {
-          line += '@';
-          if (data_fields > 0) line.append(width, ' ');
+          text += '@';
+          if (data_fields > 0) text.append(width, ' ');
         }
-        if (command != kStatusDigitCommand) {
-          line += ',';
+        if (!rules.status_digit) {
+          text += ',';
           break;
         }
         if (d.at(i + 2) == ' ') {
-          line.clear();
+          text.resize(start);
           break;
         }
-        line += "- ";
+        text += "- ";
       } else if (y == '-' && d.at(i + 2) == 'P') {
-        line += "@--P";
+        text += "@--P";
       } else if (dash_pair && second_dash) {
-        line += '-';
+        text += '-';
       } else {
-        line += '@';
+        text += '@';
         if (dash_pair) second_dash = true;
       }
       dash_seen = true;
     } else if (x == ',') {
       if (dash_seen) {
-        line += '@';
+        text += '@';
         ++field;
       } else if (!IsDigit(y)) {
-        line += 's';
+        text += 's';
         bare_comma = true;
       } else if (!bare_comma) {
-        line += Listed(kCommaAtCommands, command) ? '@' : '_';
-      } else if (Listed(kCommaAfterBareCommands, command)) {
-        line += '_';
+        text += rules.comma_at ? '@' : '_';
+      } else if (rules.comma_after_bare) {
+        text += '_';
       }
     } else if (x == kValueEndMark) {
       int width = FieldWidth(attributes, field);
-      if (!IsDigit(d.at(i - 1)) && width > 0) line.append(width, ' ');
-      line += ',';
+      if (!IsDigit(d.at(i - 1)) && width > 0) text.append(width, ' ');
+      text += ',';
       break;
     }
   }
-  return line;
 }
 
 std::string MakeSpecialNumberBlock(int zero_fill_width) {

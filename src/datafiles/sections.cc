@@ -71,6 +71,7 @@ PlacedSections PlaceSections(FileContext& state, const CommandKeyTable& table,
     if (section.command == kSpecialNumberCommand) {
       placed.sections.push_back(SpecialNumberSection(state.dataset().zero_fill_width));
     }
+    const RecordLineRules rules = RecordLineRulesOf(section.command);
     for (; i < kStagingRows && !IsEndOfStaging(staging[i]) &&
            CommandOf(staging[i], table.width) == section.command;
          ++i) {
@@ -81,7 +82,7 @@ PlacedSections PlaceSections(FileContext& state, const CommandKeyTable& table,
       if (section.command == kButtonCommand && !ButtonRecordCarries(state.data(), staging[i])) {
         continue;
       }
-      section.lines.push_back(MakeRecordLine(staging[i], section.command, state.dataset()));
+      AppendRecordLine(section.lines.emplace_back(), staging[i], rules, state.dataset());
     }
     if (section.lines.size() == 1 && section.lines[0].ends_with(',')) section.lines[0].pop_back();
 

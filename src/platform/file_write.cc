@@ -20,11 +20,15 @@ namespace {
 // applies), or with the mode of the file it is to replace, so a private file stays private.
 int OpenTemporary(const std::string& path, const std::string& stem, std::string& temporary) {
   static std::atomic<unsigned> made{0};
+  // Seeded from the system once a thread: setting up the random device for every name took a
+  // twentieth of the time of writing the thirteen data-set files. A forked child shares the
+  // sequence but not the process number that comes first in the name.
+  thread_local std::minstd_rand random{std::random_device{}()};
   struct stat existing {};
   bool replaces = stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = stem + std::to_string(getpid()) + "-" + std::to_string(made.fetch_add(1)) + "-" +
-                std::to_string(std::random_device{}() % 1000000);
+                std::to_string(random() % 1000000);
     int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno == EEXIST) continue;
     if (descriptor >= 0 && replaces && fchmod(descriptor, existing.st_mode & 07777) != 0) {

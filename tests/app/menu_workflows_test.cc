@@ -531,6 +531,30 @@ TEST_F(MenuWorkflowTest, APhoneBookSavedAsCsvLoadsBackWithItsUserInformation) {
   }
 }
 
+// The file is saved, and the user is told at once which buttons it cannot keep.
+TEST_F(MenuWorkflowTest, AButtonSaveShowsTheSettingsTheFileCannotKeep) {
+  uint8_t* button = state->data().extension_table[PositionOfExtension(101) - 1].buttons[4];
+  button[0] = 0x1B;  // dial digits: the lines have no letter for them
+  button[1] = 0x32;
+  ui.files = {folder / "buttons.z7d2"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kButtonSettings, folder), FileOutcome::kDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "buttons.z7d2"));
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[1].caption, texts::kErrorCaption);
+  EXPECT_EQ(ui.shown[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(Cp932ToUtf8(ui.shown[1].text),
+            "buttons.z7d2: saved, but 1 setting(s) are not kept in it:\n"
+            "i92 101_05 \"短縮 :123\" (1B 32): not kept in a .z7d2, it would load as 変更不可, "
+            "the button keeping the setting it had; no other project file keeps it");
+  EXPECT_TRUE(state->save_notes().empty());
+
+  button[0] = 0x1C;  // a function code 1NN: kept, so nothing to tell
+  ui.shown.clear();
+  ui.files = {folder / "buttons.z7d2"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kButtonSettings, folder), FileOutcome::kDone);
+  EXPECT_EQ(ui.shown.size(), 1u);  // only the chooser
+}
+
 TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
   EnsurePhoneBookCopies(state->data());  // a page edit: the pages have made the copies
   state->data().phone_book_edit_copy[4] = '9';

@@ -108,4 +108,25 @@ TEST_F(ButtonsCliTest, PhoneBooksLoadBeforeButtonFilesAndRefusedButtonsAreNamed)
       "book has no such entry (or its use is 0)\n");
 }
 
+// A --save that succeeds names, on stderr, each button its file cannot keep: here a speed-dial
+// button whose entry the phone book no longer lets the extension have.
+TEST_F(ButtonsCliTest, ASaveNamesTheButtonsItsFileCannotKeep) {
+  Write("book.csv",
+        "\x92\x5A\x8F\x6B\x94\xD4\x8D\x86,\x93\x64\x98\x62\x94\xD4\x8D\x86,\x96\xBC\x91\x4F,"
+        "\x83\x88\x83\x7E\x83\x4B\x83\x69,\x97\x70\x93\x72,\x92\x5A\x8F\x6B\x47,"
+        "\x8A\x4F\x90\xFC\x47\n0007,0312345678,A,A,8,16,0\n");
+  Write("b.z7d2", "<root><i92>101_05@1@0007@x,101_06@C@123@x</i92></root>");
+  Result r =
+      Run("submit 'm070_0007n1=0312345678&m070_0007n2=A&m070_0007n3=A&m070_0007n4=102"
+          "&m070_0007n5=16&m070_0007n6=0' --path /hoshu/16tansyuku_01m.html "
+          "--load book.csv --load b.z7d2 --save out.z7d2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Exists("out.z7d2"));
+  EXPECT_EQ(r.err,
+            "z7: out.z7d2: i92 101_05 \"\xE7\x9F\xAD\xE7\xB8\xAE :0007\" (C0 07): not kept in a "
+            ".z7d2, loading would refuse it: the phone-book entry's use does not allow this "
+            "extension; no other project file keeps it\n");  // 短縮 :0007
+  EXPECT_NE(Read("out.z7d2").find("\r\n101_06@C@123@"), std::string::npos);
+}
+
 }  // namespace

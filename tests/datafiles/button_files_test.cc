@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/button_project.h"
@@ -13,6 +14,7 @@
 #include "common/factory_state.h"
 #include "common/temporary_folder.h"
 #include "datafiles/phone_book_entry.h"
+#include "engine/group_buttons.h"
 #include "engine/system_initialise.h"
 #include "platform/text.h"
 
@@ -48,8 +50,9 @@ uint8_t& LayerMark(SystemData& data, int extension, int layer, int button) {
 }
 
 // The lines of the export of a section, in order.
-std::vector<std::string> ExportedLines(SystemData& data, int section) {
-  EXPECT_EQ(ExportButtons(data, section), kExportDone);
+std::vector<std::string> ExportedLines(SystemData& data, int section,
+                                       ButtonExportFor reader = ButtonExportFor::kMainUnit) {
+  EXPECT_EQ(ExportButtons(data, section, reader), kExportDone);
   std::vector<std::string> lines;
   for (int i = 0; i < kButtonExportRows && !IsExportEnd(data.button_export_table[i]); ++i) {
     lines.push_back(ButtonSettingLine(data.button_export_table[i]));
@@ -93,7 +96,8 @@ class ButtonFilesTest : public ::testing::Test {
     SetButton(data, 106, 14, {0xC4, 0xD2});      // speed-dial entry 1234
     SetButton(data, 106, 30, {0xC0, 7});         // entry 7 (buttons 31-36 are fixed keys)
     Mark(data, 104, 1) = 1;                      // fixed
-    SetButton(data, 105, 1, {0x5C, 0x00});       // a type without a letter
+    SetButton(data, 105, 1, {0x5C, 0x00});       // C500: a code the label table has no row for
+    SetButton(data, 105, 2, {0x1C, 0x23});       // C123: the type of G, another argument
     SetLayerButton(data, 101, 1, 1, {0x00, 0});  // A on a layer is 0, 0
     SetLayerButton(data, 101, 2, 16, {0x0C, 0x01});
     SetLayerButton(data, 102, 3, 5, {0x1E, 2});   // refers to button 2 of 102
@@ -139,13 +143,15 @@ TEST_F(ButtonFilesTest, LinesCarryIdCodeAndLabel) {
   Mark(data, 101, 6) = 1;
   SetButton(data, 106, 36, {0x0C, 0x00});
   SetLayerButton(data, 101, 2, 5, {0x1E, 3});  // refers to button 3: its label, its own code
-  SetLayerButton(data, 101, 2, 6, {0xC0, 7});  // no speed-dial letter on a layer button
+  SetLayerButton(data, 101, 2, 6, {0xC0, 7});  // no speed-dial letter, but in a project file
   SetLayerButton(data, 101, 2, 12, {0x0C, 0x02});
   LayerMark(data, 101, 2, 13) = 1;
   SetLayerButton(data, 106, 8, 16, {0x0C, 0x01});
 
   std::vector<std::string> one_touch = ExportedLines(data, kOneTouchSection);
   std::vector<std::string> nandemo = ExportedLines(data, kNandemoSection);
+  std::vector<std::string> project =
+      ExportedLines(data, kNandemoSection, ButtonExportFor::kProjectFile);
   struct Case {
     const std::vector<std::string>* lines;
     int index;
@@ -163,6 +169,8 @@ TEST_F(ButtonFilesTest, LinesCarryIdCodeAndLabel) {
       {&nandemo, 16 + 11, "101_12_2@B_02@外線02,"},
       {&nandemo, 16 + 12, "101_13_2@Z@変更不可,"},
       {&nandemo, 767, "106_16_8@B_01@外線01"},
+      {&project, 16 + 5, "101_06_2@1_0007@短縮 :0007,"},
+      {&project, 16 + 4, "101_05_2@I_03@&#60;  i  &#62;,"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Cp932ToUtf8((*c.lines)[c.index]), c.line);
@@ -307,10 +315,89 @@ TEST_F(ButtonFilesTest, TheLinkServesAndAppliesTheButtonFiles) {
             ExportedLines(state.data(), kNandemoSection));
 }
 
+// Every assignment of every button, through its project-file line and back: it either comes
+// back as it was (bytes, and no not-changeable mark), or the save's check names it. Nothing is
+// lost unnamed.
+TEST_F(ButtonFilesTest, EveryAssignmentComesBackOrIsNamed) {
+  ToolState other;
+  Initialise(other);
+  struct Place {
+    int position, layer, button;
+  };
+  for (int section : {kOneTouchSection, kNandemoSection}) {
+    const bool one_touch = section == kOneTouchSection;
+    std::vector<Place> places;
+    for (int extension = 101; extension <= 106; ++extension) {
+      const int position = PositionOfExtension(extension);
+      if (one_touch) {
+        for (int button = 1; button <= kButtons; ++button) {
+          if (!FixedKeyOf(state.data(), position, button, false))
+            places.push_back({position, 0, button});
+        }
+      } else {
+        for (int layer = 1; layer <= kLayers; ++layer) {
+          for (int button = 1; button <= kLayerButtons; ++button)
+            places.push_back({position, layer, button});
+        }
+      }
+    }
+    auto bytes_at = [](SystemData& data, const Place& place) {
+      return place.layer == 0
+                 ? data.extension_table[place.position - 1].buttons[place.button - 1]
+                 : data.layer_buttons[place.position - 1][place.layer - 1][place.button - 1];
+    };
+    auto mark_of = [](SystemData& data, const Place& place) {
+      return place.layer == 0
+                 ? data.button_fixed_marks[place.position - 1][place.button - 1] != 0
+                 : data.layer_fixed_marks[place.position - 1][(place.layer - 1) * kLayerButtons +
+                                                              place.button - 1] != 0;
+    };
+    for (int value = 0; value < 0x10000; value += static_cast<int>(places.size())) {
+      std::vector<ButtonBytes> set;
+      for (size_t n = 0; n < places.size() && value + static_cast<int>(n) < 0x10000; ++n) {
+        const int assignment = value + static_cast<int>(n);
+        set.push_back({static_cast<uint8_t>(assignment >> 8), static_cast<uint8_t>(assignment)});
+        uint8_t* bytes = bytes_at(state.data(), places[n]);
+        bytes[0] = set.back().type;
+        bytes[1] = set.back().argument;
+        // The button read into starts from something else, so that a line left unapplied shows.
+        uint8_t* before = bytes_at(other.data(), places[n]);
+        before[0] = kTypeLine;
+        before[1] = set.back().type == kTypeLine && set.back().argument == 0x47 ? 0x46 : 0x47;
+      }
+      std::string element = one_touch ? "<root><i92>" : "<root><i14>";
+      for (const std::string& line :
+           ExportedLines(state.data(), section, ButtonExportFor::kProjectFile)) {
+        element += line;
+      }
+      element += one_touch ? "</i92></root>" : "</i14></root>";
+      std::set<std::string> named;
+      for (const ButtonNotKept& lost : ButtonsNotKept(state.data(), section)) named.insert(lost.id);
+      CXMLAccess document;
+      ASSERT_TRUE(document.LoadBytes(element, "lines").ok()) << document.error();
+      one_touch ? ReadOneTouchButtons(other.data(), document.ElementsByTagName("i92"))
+                : ReadNandemoButtons(other.data(), document.ElementsByTagName("i14"));
+      for (size_t n = 0; n < set.size(); ++n) {
+        const Place& place = places[n];
+        const uint8_t* read = bytes_at(other.data(), place);
+        const bool back =
+            read[0] == set[n].type && read[1] == set[n].argument && !mark_of(other.data(), place);
+        char id[16];
+        std::snprintf(id, sizeof id, place.layer == 0 ? "%03d_%02d" : "%03d_%02d_%d",
+                      ExtensionOfPosition(place.position), place.button, place.layer);
+        EXPECT_NE(back, named.count(id) == 1)
+            << (one_touch ? "i92 " : "i14 ") << id << std::hex << " type " << int(set[n].type)
+            << " argument " << int(set[n].argument)
+            << (back ? ": came back, but named" : ": lost unnamed");
+      }
+    }
+  }
+}
+
 TEST_F(ButtonFilesTest, FixedMarksThroughTheLines) {
   SystemData& data = state.data();
   Mark(data, 101, 7) = 1;
-  SetButton(data, 101, 8, {0x5C, 0x01});  // no letter: carried as Z, read back as fixed
+  SetButton(data, 101, 8, {0x05, 0x01});  // no letter: carried as Z, read back as fixed
   SetLayerButton(data, 101, 1, 3, {0x0C, 0x02});
   LayerMark(data, 101, 1, 3) = 1;
 
