@@ -63,8 +63,8 @@ void BM_FeedKeyDigitAndBackspace(benchmark::State& bench) {
 }
 BENCHMARK(BM_FeedKeyDigitAndBackspace);
 
-// The keys of every data-set file's capture, in its order: what the replay behind the data-set
-// files and the .z7d1 save feeds, one show after another.
+// The keys of every data-set file's capture, in its order, one show after another: what a capture
+// that types every key feeds.
 void BM_FeedKeyCaptureReplay(benchmark::State& bench) {
   ToolState state;
   SystemInitialise(state.data());
