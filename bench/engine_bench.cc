@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/tool_state.h"
+#include "datafiles/key_tables.h"
 #include "engine/command_table.h"
 #include "engine/system_initialise.h"
 
@@ -34,6 +35,54 @@ void BM_FeedKey(benchmark::State& bench) {
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FeedKey);
+
+// What one key costs at the least: the step through the dispatch table and the copy of the line,
+// for a key refused in its state (no action, nothing written) and for a digit and a backspace
+// that each write one character of a data field.
+void FeedRepeatedly(benchmark::State& bench, const std::string& before, const std::string& keys) {
+  ToolState state;
+  SystemInitialise(state.data());
+  for (char k : before) state.engine().FeedKey(static_cast<uint8_t>(k));
+  int64_t count = 0;
+  for (auto _ : bench) {
+    for (char k : keys) benchmark::DoNotOptimize(state.engine().FeedKey(static_cast<uint8_t>(k)));
+    count += static_cast<int64_t>(keys.size());
+  }
+  bench.SetItemsProcessed(count);
+  bench.counters["keys/s"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+}
+void BM_FeedKeyRefused(benchmark::State& bench) {
+  FeedRepeatedly(bench, "*008901", std::string(100, 'Z'));
+}
+BENCHMARK(BM_FeedKeyRefused);
+void BM_FeedKeyDigitAndBackspace(benchmark::State& bench) {
+  std::string keys;
+  for (int i = 0; i < 50; ++i) keys += "1\b";
+  FeedRepeatedly(bench, "*008901", keys);
+}
+BENCHMARK(BM_FeedKeyDigitAndBackspace);
+
+// The keys of every data-set file's capture, in its order, one show after another: what a capture
+// that types every key feeds.
+void BM_FeedKeyCaptureReplay(benchmark::State& bench) {
+  ToolState state;
+  SystemInitialise(state.data());
+  std::string keys;
+  for (const CommandKeyTable& table : kCommandKeyTables) {
+    for (int i = 0; i < table.count; ++i) keys += table.entries[i].keys;
+  }
+  int64_t count = 0;
+  for (auto _ : bench) {
+    for (char k : keys) benchmark::DoNotOptimize(state.engine().FeedKey(static_cast<uint8_t>(k)));
+    count += static_cast<int64_t>(keys.size());
+  }
+  bench.SetItemsProcessed(count);
+  bench.counters["keys/s"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+  bench.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_FeedKeyCaptureReplay)->Unit(benchmark::kMicrosecond);
 
 void BM_RunCommandString(benchmark::State& bench) {
   ToolState state;

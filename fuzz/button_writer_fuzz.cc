@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto before = std::make_unique<Buttons>();
   static auto after = std::make_unique<Buttons>();
   SystemData& image = fuzz::InitialisedState().data();
-  const ButtonWriteMode mode = data[0] & 1 ? ButtonWriteMode::kFile : ButtonWriteMode::kPage;
+  constexpr ButtonWriteMode kModes[] = {ButtonWriteMode::kPage, ButtonWriteMode::kFile,
+                                        ButtonWriteMode::kUnitReading};
+  const ButtonWriteMode mode = kModes[data[0] % 3];
   // The string in a buffer of its own size, so that a read past it is caught.
   auto text = std::make_unique<char[]>(size - 1);
   std::memcpy(text.get(), data + 1, size - 1);

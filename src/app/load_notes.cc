@@ -35,6 +35,14 @@ std::string DescribeReadingNote(const ReadingNote& note) {
   return line;
 }
 
+std::vector<std::string> ButtonsNotTaken(const DataSetReading& reading) {
+  std::vector<std::string> lines;
+  for (const ReadingNote& note : reading.notes) {
+    if (note.reason == NoteReason::kButtonNotApplied) lines.push_back(DescribeReadingNote(note));
+  }
+  return lines;
+}
+
 std::vector<std::string> TakeLoadNotes(ToolState& state) {
   std::vector<std::string> lines;
   for (const ReadingNote& note : state.reading().notes) lines.push_back(DescribeReadingNote(note));

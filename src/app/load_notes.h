@@ -16,6 +16,11 @@ namespace z7 {
 // One note: "[FILE ]hSECTION: ["ITEM" ]what happened".
 std::string DescribeReadingNote(const ReadingNote& note);
 
+// The button lines of a main unit's reading that the tool could not take, one line each as
+// above: the tool holds a value of its own for each of those buttons, which a write would send
+// over the unit's, so a write after such a reading names them before it goes on.
+std::vector<std::string> ButtonsNotTaken(const DataSetReading& reading);
+
 // Every note of the last load (reading notes, then phone-book notes), and clears them.
 std::vector<std::string> TakeLoadNotes(ToolState& state);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/load_notes.h"
 #include "app/safe_write.h"
 #include "app/unit_workflows.h"
 #include "texts.h"
@@ -20,9 +21,10 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // Reads the unit (its configuration for a unit writing, then its phone books) into `unit` under
-// the frame's windows; the link's reports are shown after a failure. True when read.
+// the frame's windows; the link's reports are shown after a failure. True when read, with the
+// unit's buttons that the tool could not take in `not_taken`.
 bool ReadUnitFirst(Ui& ui, ToolState& unit, const AppSession& session, TransferKind kind,
-                   TransferFrame& frame) {
+                   TransferFrame& frame, std::vector<std::string>& not_taken) {
   std::string folder = (fs::temp_directory_path() / "z7-before-write-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) {
     ui.ShowMessage(std::string(texts::kSafeWriteNotKept) + "\n" + folder, texts::kErrorCaption,
@@ -43,6 +45,7 @@ bool ReadUnitFirst(Ui& ui, ToolState& unit, const AppSession& session, TransferK
   if (result.ok()) result = run(TransferKind::kReadPhoneBook, RunPhoneBookRead);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
+  not_taken = ButtonsNotTaken(unit.reading());
   unit.reading().notes.clear();
   unit.phone_book().notes.clear();
   if (result.ok()) return true;
@@ -68,7 +71,13 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
   auto unit = std::make_unique<ToolState>();
   StartMenuRun(*unit);
   unit->pacing() = state.pacing();
-  if (!ReadUnitFirst(ui, *unit, session, kind, frame)) return TransferOutcome::kFailed;
+  std::vector<std::string> not_taken;
+  if (!ReadUnitFirst(ui, *unit, session, kind, frame, not_taken)) return TransferOutcome::kFailed;
+  if (!not_taken.empty() &&
+      !ui.AskOkCancel(std::string(texts::kSafeWriteButtonsNotTaken) + Lines(not_taken),
+                      texts::kSafeWriteCaption, MessageIcon::kWarning)) {
+    return TransferOutcome::kCancelled;
+  }
   if (kind == TransferKind::kWriteUnit && session.last_reading) {
     const SafeWriteParts parts{.settings = true, .buttons = true};
     ConflictChoice choice = ConflictChoice::kRefuse;

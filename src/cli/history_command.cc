@@ -18,6 +18,8 @@
 #include "app/unit_workflows.h"
 #include "bridge/configuration_check.h"
 #include "cli/link_options.h"
+#include "cli/project_options.h"
+#include "cli/reading_notes.h"
 #include "cli/subcommands.h"
 #include "cli/unit_writes.h"
 #include "cli/write_history.h"
@@ -98,9 +100,11 @@ int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out, 
   }
   const HistoryEntry& entry = found.front();
   std::istringstream names(entry.kept);
+  std::vector<std::string> kept_files;
+  for (std::string file; names >> file;) kept_files.push_back((fs::path(site) / file).string());
   bool configuration = false;
-  for (std::string file; names >> file;) {
-    std::string path = (fs::path(site) / file).string();
+  // The kept buttons after the kept phone books: a button that dials an entry needs it.
+  for (const std::string& path : LoadOrder(kept_files)) {
     const ProjectFileKind* kind = ProjectFileKindOf(path);
     std::string error;
     if (kind == nullptr || kind->load == nullptr || !kind->load(state, path, error)) {
@@ -109,6 +113,7 @@ int Restore(ToolState& state, const RestoreOptions& options, std::ostream& out, 
       return kExitNoResult;
     }
     state.phone_book().notes.clear();
+    PrintReadingNotes(state.reading(), kName, err);
     state.reading().notes.clear();
     configuration = configuration || kind->extension == ".z7d1";
   }

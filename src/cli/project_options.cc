@@ -47,14 +47,19 @@ std::string MessageLine(const std::string& message) {
   return VisibleControls(line);
 }
 
+// The kind's extension, empty for a file of no kind (which its load names).
+std::string_view ExtensionOf(const std::string& path) {
+  const ProjectFileKind* kind = ProjectFileKindOf(path);
+  return kind == nullptr ? std::string_view() : kind->extension;
+}
+
 bool IsPhoneBookFile(const std::string& path) {
-  std::string_view extension = ProjectFileKindOf(path)->extension;
+  std::string_view extension = ExtensionOf(path);
   return extension == ".qxd3" || extension == ".qxd4" || extension == ".csv";
 }
 
-// The order the --load files are applied in: as given, except that a button-settings file given
-// before a phone-book file waits until the last phone-book file is in, since its phone-book buttons
-// need their entries.
+}  // namespace
+
 std::vector<std::string> LoadOrder(const std::vector<std::string>& loads) {
   size_t last_book = loads.size();
   for (size_t i = 0; i < loads.size(); ++i) {
@@ -62,7 +67,7 @@ std::vector<std::string> LoadOrder(const std::vector<std::string>& loads) {
   }
   std::vector<std::string> order, held;
   for (size_t i = 0; i < loads.size(); ++i) {
-    const bool buttons = ProjectFileKindOf(loads[i])->extension == ".z7d2";
+    const bool buttons = ExtensionOf(loads[i]) == ".z7d2";
     if (buttons && last_book != loads.size() && i < last_book) {
       held.push_back(loads[i]);
       continue;
@@ -72,8 +77,6 @@ std::vector<std::string> LoadOrder(const std::vector<std::string>& loads) {
   }
   return order;
 }
-
-}  // namespace
 
 bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& err) {
   const ProjectFileKind* kind = ProjectFileKindOf(path);

@@ -26,6 +26,11 @@ struct SharedOptions {
 
 void AddSharedOptions(CLI::App* subcommand, SharedOptions& options);
 
+// The order project files are applied in: as given, except that a button-settings file given
+// before a phone-book file waits until the last phone-book file is in, since its phone-book
+// buttons need their entries.
+std::vector<std::string> LoadOrder(const std::vector<std::string>& loads);
+
 // Saves the state as the project file at path, its kind from the extension; false with the
 // reason on err (an unknown extension, a kind without a saver, a failed write).
 bool SaveProjectFile(ToolState& state, const std::string& path, std::ostream& err);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/book_differences.h"
+#include "app/load_notes.h"
 #include "app/menu_session.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
@@ -79,6 +80,22 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
   auto unit = std::make_unique<ToolState>();
   int read = ReadUnitAside(state, *unit, options.link, kName, out, err);
   if (read != kExitSuccess) return read;
+  // The tool holds a value of its own for each button of the unit it could not take: the write
+  // would send that over the unit's, so they are named and need --force.
+  std::vector<std::string> not_taken = ButtonsNotTaken(unit->reading());
+  for (const std::string& line : not_taken) {
+    err << kName << ": the main unit's button was not read: " << Cp932ToTerminal(line) << "\n";
+  }
+  if (!not_taken.empty() && !options.dry_run) {
+    if (!options.force) {
+      err << kName << ": nothing written: " << not_taken.size()
+          << " button(s) of the main unit were not read, and the write would replace them with "
+             "the tool's; --force writes anyway\n";
+      return kExitNoResult;
+    }
+    err << kName << ": " << not_taken.size()
+        << " button(s) of the main unit were not read; writing anyway: the tool's replace them\n";
+  }
   if (!options.bases.empty()) {
     ConflictChoice choice = options.take_unit                    ? ConflictChoice::kTakeUnit
                             : options.take_edit || options.force ? ConflictChoice::kTakeEdit
@@ -105,6 +122,10 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
     std::vector<std::string> buttons = ButtonDifferences(*unit, state);
     for (const auto* lines : {&settings, &book, &extensions, &buttons}) {
       for (const std::string& line : *lines) out << Cp932ToUtf8(WithSettingName(line)) << "\n";
+    }
+    if (!not_taken.empty()) {
+      err << kName << ": dry run: the write would replace the " << not_taken.size()
+          << " button(s) of the main unit that were not read with the tool's\n";
     }
     err << kName << ": dry run: " << settings.size() << " data setting(s), "
         << book.size() + extensions.size() << " phone-book field(s) and " << buttons.size()

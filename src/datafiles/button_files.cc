@@ -137,14 +137,31 @@ std::string_view PieceLabel(std::string_view piece, int fields) {
   return TrimRight(piece.substr(at));
 }
 
+// A layer button that dials a phone-book entry has no letter in the layer lines of the main
+// unit's files: its label ("短縮 :0042") is all they carry of it. In a unit's reading that label
+// stands for the button, so the tool holds what the unit holds (and writes it back as the same
+// line without a letter, which leaves it in place at the unit) instead of keeping a button of
+// its own there that a later write would send over the unit's.
+std::string UnitLayerPhoneBookString(std::string_view piece, std::string string) {
+  if (!IsLayerLineWithoutLetter(string)) return string;
+  std::optional<int> entry = PhoneBookEntryOfLabel(PieceLabel(piece, 2));
+  if (!entry) return string;
+  char argument[8];
+  std::snprintf(argument, sizeof argument, "1_%04d", *entry);
+  return string.substr(0, string.size() - std::string_view("_Z").size()) + argument;
+}
+
 std::vector<ButtonNote> ReadButtons(SystemData& data, const std::vector<XmlElement>& elements,
-                                    bool one_touch) {
+                                    bool one_touch, ButtonWriteMode mode) {
   std::vector<ButtonNote> notes;
   if (elements.empty()) return notes;
   const std::string text = elements.front().Text();
   for (std::string_view piece : CommaPieces(text)) {
     std::string string = one_touch ? OneTouchButtonString(piece) : NandemoButtonString(piece);
-    ButtonWriteResult result = WriteButtonString(data, string, ButtonWriteMode::kFile);
+    if (!one_touch && mode == ButtonWriteMode::kUnitReading) {
+      string = UnitLayerPhoneBookString(piece, string);
+    }
+    ButtonWriteResult result = WriteButtonString(data, string, mode);
     const bool without_letter =
         one_touch ? result == ButtonWriteResult::kMarkedFixed : IsLayerLineWithoutLetter(string);
     if (without_letter) {
@@ -412,15 +429,17 @@ std::string NandemoButtonString(std::string_view piece) {
   return string;
 }
 
-std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92) {
-  return ReadButtons(data, i92, true);
+std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92,
+                                            ButtonWriteMode mode) {
+  return ReadButtons(data, i92, true, mode);
 }
 
-std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14) {
-  return ReadButtons(data, i14, false);
+std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14,
+                                           ButtonWriteMode mode) {
+  return ReadButtons(data, i14, false, mode);
 }
 
-void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
+void ApplyButtonDocument(FileContext& state, const CXMLAccess& document, ButtonWriteMode mode) {
   DataSetReading& reading = state.reading();
   auto note = [&](std::string_view section, const std::vector<ButtonNote>& notes) {
     for (const ButtonNote& button : notes) {
@@ -434,8 +453,8 @@ void ApplyButtonDocument(FileContext& state, const CXMLAccess& document) {
       reading.notes.push_back(std::move(entry));
     }
   };
-  note("i92", ReadOneTouchButtons(state.data(), document.ElementsByTagName("i92")));
-  note("i14", ReadNandemoButtons(state.data(), document.ElementsByTagName("i14")));
+  note("i92", ReadOneTouchButtons(state.data(), document.ElementsByTagName("i92"), mode));
+  note("i14", ReadNandemoButtons(state.data(), document.ElementsByTagName("i14"), mode));
 }
 
 }  // namespace z7

@@ -117,12 +117,14 @@ struct ButtonNote {
 };
 
 // The readers: the pieces between the commas of the first element of the list (trimmed; empty
-// ones skipped) are made into button strings and stored by the button writer in its file mode.
-// They return the pieces not applied (no button, no position, or a request the writer refused),
-// and the lines without a letter whose label is not "変更不可": a setting the line could not
-// carry, which is not restored.
-std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92);
-std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14);
+// ones skipped) are made into button strings and stored by the button writer in `mode` (kFile,
+// or kUnitReading for the files of a main unit's reading). They return the pieces not applied
+// (no button, no position, or a request the writer refused), and the lines without a letter
+// whose label is not "変更不可": a setting the line could not carry, which is not restored.
+std::vector<ButtonNote> ReadOneTouchButtons(SystemData& data, const std::vector<XmlElement>& i92,
+                                            ButtonWriteMode mode = ButtonWriteMode::kFile);
+std::vector<ButtonNote> ReadNandemoButtons(SystemData& data, const std::vector<XmlElement>& i14,
+                                           ButtonWriteMode mode = ButtonWriteMode::kFile);
 
 // The button strings the readers make of one piece (exposed for tests and fuzzing).
 std::string OneTouchButtonString(std::string_view piece);
@@ -130,6 +132,7 @@ std::string NandemoButtonString(std::string_view piece);
 
 // Both readers on a parsed document (elements i92, then i14); the pieces not applied become notes
 // of state.reading(), under its current file name.
-void ApplyButtonDocument(FileContext& state, const CXMLAccess& document);
+void ApplyButtonDocument(FileContext& state, const CXMLAccess& document,
+                         ButtonWriteMode mode = ButtonWriteMode::kFile);
 
 }  // namespace z7

@@ -148,6 +148,21 @@ std::string NotChangeableButtonLabel() { return Padded(std::string(NotChangeable
 
 std::string_view NotChangeableText() { return button_labels::kNotChangeable; }
 
+std::optional<int> PhoneBookEntryOfLabel(std::string_view label) {
+  constexpr std::string_view kPrefix = button_labels::kSpeedDial;
+  constexpr size_t kDigits = 4;
+  if (!label.starts_with(kPrefix)) return std::nullopt;
+  label.remove_prefix(kPrefix.size());
+  while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+  if (label.size() != kDigits) return std::nullopt;
+  int entry = 0;
+  for (char c : label) {
+    if (c < '0' || c > '9') return std::nullopt;
+    entry = entry * 10 + (c - '0');
+  }
+  return entry;
+}
+
 std::optional<ButtonCode> ButtonCodeOf(ButtonBytes bytes, ButtonSection section) {
   const int type = bytes.type;
   const int argument = bytes.argument;

@@ -53,6 +53,11 @@ std::string_view NotChangeableText();
 // and the 8 x 16 layer buttons ("i14").
 enum class ButtonSection { kExtension, kLayer };
 
+// The phone-book entry that a label names ("短縮 :0042" gives 42, trailing blanks allowed): the
+// label of a button that dials an entry, which on a layer button is all the button files carry of
+// it (such a button has no letter there). Nothing for any other label.
+std::optional<int> PhoneBookEntryOfLabel(std::string_view label);
+
 // The code field of an assignment: its function letter and argument characters.
 struct ButtonCode {
   char letter;

@@ -122,7 +122,8 @@ ButtonWriteResult CheckPhoneBookEntry(const SystemData& data, const Target& targ
 
 // The bytes the letter gives, or why it gives none.
 ButtonWriteResult BytesOfLetter(const SystemData& data, const Target& target, char letter,
-                                std::string_view text, size_t argument_at, ButtonBytes& bytes) {
+                                std::string_view text, size_t argument_at, ButtonWriteMode mode,
+                                ButtonBytes& bytes) {
   const bool extension_button = target.section == ButtonSection::kExtension;
   switch (letter) {
     case 'A':
@@ -181,8 +182,10 @@ ButtonWriteResult BytesOfLetter(const SystemData& data, const Target& target, ch
     case '1': {
       std::optional<int> entry = DigitsAt(text, argument_at, 4);
       if (!entry) return ButtonWriteResult::kBadArgument;
-      ButtonWriteResult allowed = CheckPhoneBookEntry(data, target, *entry);
-      if (allowed != ButtonWriteResult::kStored) return allowed;
+      if (mode != ButtonWriteMode::kUnitReading) {
+        ButtonWriteResult allowed = CheckPhoneBookEntry(data, target, *entry);
+        if (allowed != ButtonWriteResult::kStored) return allowed;
+      }
       const int value = kPhoneBookTypeBase + *entry;
       bytes = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
       return ButtonWriteResult::kStored;
@@ -245,7 +248,7 @@ Plan PlanButtonString(const SystemData& data, std::string_view text, ButtonWrite
 
   const size_t letter_at = extension_button ? kExtensionLetterAt : kLayerLetterAt;
   const char letter = letter_at < text.size() ? text[letter_at] : '\0';
-  if (mode == ButtonWriteMode::kFile) {
+  if (mode != ButtonWriteMode::kPage) {
     const bool no_letter = text.size() <= letter_at;
     const bool short_unknown =
         !KnownLetter(letter) &&
@@ -255,8 +258,8 @@ Plan PlanButtonString(const SystemData& data, std::string_view text, ButtonWrite
       return plan;
     }
   }
-  preview.result =
-      BytesOfLetter(data, *target, letter, text, letter_at + kArgumentAfterLetter, preview.bytes);
+  preview.result = BytesOfLetter(data, *target, letter, text, letter_at + kArgumentAfterLetter,
+                                 mode, preview.bytes);
   return plan;
 }
 

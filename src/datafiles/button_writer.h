@@ -19,6 +19,10 @@ namespace z7 {
 enum class ButtonWriteMode {
   kPage,  // a submitted page: a string the writer cannot apply clears the mark, keeps the bytes
   kFile,  // a project or received file: a string without a letter marks the button fixed
+  // The files of a main unit's reading: as kFile, but a phone-book letter is stored as the unit
+  // holds it. The unit's own book decides what such a button dials, and the tool's book need
+  // not be the unit's (a reading of the configuration brings no phone book), so it is not asked.
+  kUnitReading,
 };
 
 enum class ButtonWriteResult {
@@ -49,6 +53,7 @@ enum class ButtonWriteResult {
 //   0, 1         entry 0000-9999     (0xC000 + entry) >> 8, low byte of entry; the entry must be
 //                                    in PhoneBookTable with a use that allows the extension: 8,
 //                                    the extension's own number, or the extension's group
+//                                    (except in kUnitReading)
 // Hex digits are 0-9 and A-F; the writer takes the characters it needs and ignores any after them.
 ButtonWriteResult WriteButtonString(SystemData& data, std::string_view text, ButtonWriteMode mode);
 

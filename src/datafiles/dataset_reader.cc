@@ -29,6 +29,7 @@ std::string Formatted(int number, int digits) {
 struct Document {
   int index;
   std::string path;
+  std::string name;  // in the notes
   std::unique_ptr<CXMLAccess> xml;
   std::unique_ptr<XmlElementIndex> elements;
 };
@@ -56,7 +57,7 @@ void ApplyDocuments(FileContext& state, const ReadingListRow& row,
     for (const Document* document : documents) {
       for (const XmlElement& element : SectionElements(*document->elements, name)) {
         if (!element.HasChildNodes()) continue;
-        state.reading().file = FileName(document->path);
+        state.reading().file = document->name;
         ReadRecordSection(state, command, element.Text());
         ++sections;
       }
@@ -72,7 +73,7 @@ std::string_view ReadingListName(int index) {
 }
 
 ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFile>& files,
-                                 const ReadingProgress* progress) {
+                                 const ReadingProgress* progress, ButtonWriteMode buttons) {
   ReadingOutcome outcome;
   state.reading().Begin();
 
@@ -94,7 +95,8 @@ ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFi
       return outcome;
     }
     auto elements = std::make_unique<XmlElementIndex>(*xml);
-    documents.push_back({file.index, file.path, std::move(xml), std::move(elements)});
+    documents.push_back({file.index, file.path, file.name.empty() ? FileName(file.path) : file.name,
+                         std::move(xml), std::move(elements)});
   }
   std::stable_sort(documents.begin(), documents.end(),
                    [](const Document& a, const Document& b) { return a.index < b.index; });
@@ -113,13 +115,13 @@ ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFi
     } else {
       // The button-setting files hold lines for the button readers, not command sections.
       for (const Document* document : same_index) {
-        state.reading().file = FileName(document->path);
+        state.reading().file = document->name;
         for (std::string_view section : {"i92", "i14"}) {
           for (const XmlElement& element : document->xml->ElementsByTagName(std::string(section))) {
             outcome.sections += element.HasChildNodes() ? 1 : 0;
           }
         }
-        ApplyButtonDocument(state, *document->xml);
+        ApplyButtonDocument(state, *document->xml, buttons);
       }
     }
     if (progress != nullptr) {
@@ -138,9 +140,12 @@ ReadingOutcome ApplyReceivedFiles(FileContext& state, const std::vector<std::str
                                   const ReadingProgress& progress) {
   std::vector<ReadingFile> files;
   for (size_t j = 0; j < received.size(); ++j) {
-    if (!received[j].empty()) files.push_back({static_cast<int>(j), received[j]});
+    if (!received[j].empty()) {
+      files.push_back(
+          {static_cast<int>(j), received[j], std::string(ReadingListName(static_cast<int>(j)))});
+    }
   }
-  return ApplyDataSetFiles(state, files, &progress);
+  return ApplyDataSetFiles(state, files, &progress, ButtonWriteMode::kUnitReading);
 }
 
 std::vector<ReadingFile> DataSetFilesIn(const std::string& folder) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/button_writer.h"
 #include "datafiles/file_context.h"
 
 namespace z7 {
@@ -17,6 +18,7 @@ namespace z7 {
 struct ReadingFile {
   int index;
   std::string path;
+  std::string name = "";  // how the notes name it; empty: the file name of `path`
 };
 
 struct ReadingOutcome {
@@ -34,13 +36,18 @@ struct ReadingProgress {
 };
 
 // Starts a new reading (FileContext::reading().Begin()) and applies the files. Files of one index
-// are searched together, in the order given, as one document. The notes of the reading (items
-// refused or not accepted) are left in FileContext::reading().
+// are searched together, in the order given, as one document; the button-setting files go to the
+// button readers in `buttons`. The notes of the reading (items refused or not accepted) are left
+// in FileContext::reading().
 ReadingOutcome ApplyDataSetFiles(FileContext& state, const std::vector<ReadingFile>& files,
-                                 const ReadingProgress* progress = nullptr);
+                                 const ReadingProgress* progress = nullptr,
+                                 ButtonWriteMode buttons = ButtonWriteMode::kFile);
 
 // The pass after a main unit's reading: received[j] is the path of the file of index j, empty
-// when that file did not arrive (the others keep their index).
+// when that file did not arrive (the others keep their index). The notes name each file by its
+// name in the reading list (the received files have temporary names). The buttons are taken as the
+// unit holds them (ButtonWriteMode::kUnitReading): a reading of the configuration brings no phone
+// book, so the tool's own book cannot judge the buttons that dial one.
 ReadingOutcome ApplyReceivedFiles(FileContext& state, const std::vector<std::string>& received,
                                   const ReadingProgress& progress);
 

@@ -7,37 +7,27 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The CommandIndex of every command number, four-digit numbers first and three-digit ones after
-// them, made from the block map when compiled: a lookup is one load instead of a walk over the
-// blocks (the capture of a data-set file looks up every key it replays).
-constexpr int kFourDigitNumbers = 10000;
-constexpr int kNumberSlots = kFourDigitNumbers + 1000;
-
-struct NumberIndex {
-  uint16_t of[kNumberSlots];
-};
-
-constexpr NumberIndex MakeNumberIndex() {
-  NumberIndex index{};
+// The first block whose numbers hold a number decides it, as a walk in block order would.
+constexpr std::array<uint16_t, kNumberSlots> MakeNumberIndex() {
+  std::array<uint16_t, kNumberSlots> index{};
   bool decided[kNumberSlots] = {};
-  for (uint16_t& slot : index.of) slot = kSentinelIndex;
-  // The first block whose numbers hold a number decides it, as a walk in block order would.
+  for (uint16_t& slot : index) slot = kSentinelIndex;
   for (const CommandBlock& block : kCommandBlockMap) {
     int base = block.digits == kLongNumberDigits ? 0 : kFourDigitNumbers;
     for (int offset = 0; offset < block.width; ++offset) {
       int slot = base + block.first_number + offset;
       if (slot >= kNumberSlots || decided[slot]) continue;
       decided[slot] = true;
-      index.of[slot] =
+      index[slot] =
           offset < block.records ? static_cast<uint16_t>(block.start + offset) : kSentinelIndex;
     }
   }
   return index;
 }
 
-constexpr NumberIndex kNumberIndex = MakeNumberIndex();
-
 }  // namespace
+
+constexpr std::array<uint16_t, kNumberSlots> kCommandIndexOfNumber = MakeNumberIndex();
 
 uint16_t LookupCommandNumber(std::string_view digits) {
   if (digits.empty()) return kSentinelIndex;
@@ -49,17 +39,7 @@ uint16_t LookupCommandNumber(std::string_view digits) {
   if (length != NumberDigits(digits[0])) return kSentinelIndex;
   const int number = static_cast<int>(DecimalValue(digits));
   int slot = length == kLongNumberDigits ? number : kFourDigitNumbers + number;
-  return kNumberIndex.of[slot];
-}
-
-uint16_t LookupCommand(const char* display) {
-  // Each position is checked before the next is read, so a line shorter than the number is never
-  // overrun.
-  const size_t length = NumberDigits(display[0]);
-  for (size_t i = 0; i < length; ++i) {
-    if (!IsDigit(display[i])) return kSentinelIndex;
-  }
-  return LookupCommandNumber(std::string_view(display, length));
+  return kCommandIndexOfNumber[slot];
 }
 
 }  // namespace z7

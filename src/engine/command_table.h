@@ -3,6 +3,7 @@
 // The table is read-only data compiled from data/commands.txt; lookups are pure functions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -62,7 +63,27 @@ inline constexpr uint16_t kSentinelIndex = kCommandRecords;
 // table has no record for, and text that is not a command number, give kSentinelIndex.
 uint16_t LookupCommandNumber(std::string_view digits);
 
-// The CommandIndex of the number at the start of a display line (positions 0-3).
-uint16_t LookupCommand(const char* display);
+// The CommandIndex of every command number, made from the block map when compiled: four-digit
+// numbers 0000-9999 at their value, three-digit numbers after them (kCommandIndexOfNumber[
+// kFourDigitNumbers + number]); a number without a record holds kSentinelIndex.
+inline constexpr int kFourDigitNumbers = 10000;
+inline constexpr int kNumberSlots = kFourDigitNumbers + 1000;
+extern const std::array<uint16_t, kNumberSlots> kCommandIndexOfNumber;
+
+// The CommandIndex of the number at the start of a display line (positions 0-3). Each position
+// is checked before the next is read, so a line shorter than the number is never overrun. Every
+// key of a command looks its number up again, so this is inline: the digits are summed as they
+// are checked, with no second pass over them.
+inline uint16_t LookupCommand(const char* display) {
+  auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) - '0'); };
+  unsigned number = 0;
+  for (int i = 0; i < kShortNumberDigits; ++i) {
+    if (digit(display[i]) > 9) return kSentinelIndex;
+    number = number * 10 + digit(display[i]);
+  }
+  if (!IsLongNumber(display[0])) return kCommandIndexOfNumber[kFourDigitNumbers + number];
+  if (digit(display[kShortNumberDigits]) > 9) return kSentinelIndex;
+  return kCommandIndexOfNumber[number * 10 + digit(display[kShortNumberDigits])];
+}
 
 }  // namespace z7

@@ -4,11 +4,6 @@
 
 namespace z7 {
 
-void PutChar(TerminalRecord& terminal, char c) {
-  if (terminal.cursor >= kDisplayWidth) return;
-  terminal.display[terminal.cursor++] = c;
-}
-
 void PutText(TerminalRecord& terminal, std::string_view text) {
   for (char c : text) PutChar(terminal, c);
 }

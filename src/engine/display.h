@@ -22,7 +22,11 @@ inline constexpr uint16_t kRead16Failure = 0xFFFF;
 inline constexpr uint32_t kRead32Failure = 0xFFFFFFFF;
 
 // Writes one character at the cursor and advances it; on a full line (cursor 30) nothing changes.
-void PutChar(TerminalRecord& terminal, char c);
+// Inline: most keys write one character.
+inline void PutChar(TerminalRecord& terminal, char c) {
+  if (terminal.cursor >= kDisplayWidth) return;
+  terminal.display[terminal.cursor++] = c;
+}
 void PutText(TerminalRecord& terminal, std::string_view text);
 // Blanks positions from..29.
 void BlankFrom(TerminalRecord& terminal, int from);

@@ -5,13 +5,6 @@
 
 namespace z7::entry {
 
-const CommandAttributes& CurrentCommand(Entry& e) {
-  uint16_t index = LookupCommand(e.terminal.display);
-  e.data.command_index = index;
-  e.data.field_offset = IsLongNumber(e.terminal.display[0]) ? 1 : 0;
-  return kCommandAttributeTable[index];
-}
-
 GroupHandler HandlerOf(const std::array<GroupHandler, kGroupCount>& table,
                        const CommandAttributes& command) {
   return command.group < kGroupCount ? table[command.group] : AlwaysRefuse;

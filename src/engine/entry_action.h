@@ -28,8 +28,14 @@ inline constexpr uint8_t kPending = 0xFF;
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The command whose number stands at display positions 0-3; also sets the engine globals that
-// handlers read (SystemData::command_index and field_offset).
-const CommandAttributes& CurrentCommand(Entry& e);
+// handlers read (SystemData::command_index and field_offset). Inline: every digit of a field
+// looks its command up again.
+inline const CommandAttributes& CurrentCommand(Entry& e) {
+  uint16_t index = LookupCommand(e.terminal.display);
+  e.data.command_index = index;
+  e.data.field_offset = IsLongNumber(e.terminal.display[0]) ? 1 : 0;
+  return kCommandAttributeTable[index];
+}
 
 // Clears the key-accepted flag: the key changes nothing.
 void Refuse(Entry& e);

@@ -9,12 +9,19 @@ bool IsFieldCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c 
 
 constexpr char kNibbleCharacters[17] = " 1234567890#c,-=";
 
-int NibbleOf(char c) {
-  for (int i = 0; i < 16; ++i) {
-    if (kNibbleCharacters[i] == c) return i;
-  }
-  return -1;
+// The code of every character, -1 for one without a code: a store packs each digit it keeps.
+struct NibbleCodes {
+  int8_t of[256];
+};
+constexpr NibbleCodes MakeNibbleCodes() {
+  NibbleCodes codes{};
+  for (int8_t& code : codes.of) code = -1;
+  for (int i = 0; i < 16; ++i) codes.of[static_cast<unsigned char>(kNibbleCharacters[i])] = i;
+  return codes;
 }
+constexpr NibbleCodes kNibbleCodes = MakeNibbleCodes();
+
+int NibbleOf(char c) { return kNibbleCodes.of[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -102,6 +109,23 @@ std::string UnpackDigitsTrimmed(const uint8_t* bytes, size_t size) {
   std::string text = UnpackDigits(bytes, size);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+size_t UnpackDigitsTrimmedInto(const uint8_t* bytes, size_t size, char* text, size_t capacity) {
+  // Only the zero nibble unpacks to a space, so the text ends at the last nonzero nibble.
+  size_t length = 0;
+  for (size_t i = size; i > 0 && length == 0; --i) {
+    if (bytes[i - 1] & 0x0F) {
+      length = 2 * i;
+    } else if (bytes[i - 1] >> 4) {
+      length = 2 * i - 1;
+    }
+  }
+  for (size_t k = 0; k < length && k < capacity; ++k) {
+    uint8_t byte = bytes[k / 2];
+    text[k] = kNibbleCharacters[k % 2 == 0 ? byte >> 4 : byte & 0x0F];
+  }
+  return length;
 }
 
 }  // namespace z7

@@ -66,5 +66,8 @@ bool PackDigits(std::string_view text, uint8_t* bytes, size_t size);
 std::string UnpackDigits(const uint8_t* bytes, size_t size);
 // The unpacked text without its trailing spaces: the digits as they were typed.
 std::string UnpackDigitsTrimmed(const uint8_t* bytes, size_t size);
+// As UnpackDigitsTrimmed without a string: the length of that text, of which the first
+// min(length, capacity) characters are written to text.
+size_t UnpackDigitsTrimmedInto(const uint8_t* bytes, size_t size, char* text, size_t capacity);
 
 }  // namespace z7

@@ -197,7 +197,10 @@ uint8_t StoreTableSetting(SystemData& data, const SettingLayout& layout, Termina
       uint8_t* bytes = cell + field.offset_in_cell;
       if (field.storage == kStoreDigits) {
         std::memcpy(bytes, values[f].packed.data(), field.bytes);
-        if (UnpackDigitsTrimmed(bytes, field.bytes) != values[f].text) result = 2;
+        // The layout fits, so the digits read back whole into the buffer, without a string.
+        char back[2 * kMaxDigitBytes];
+        size_t length = UnpackDigitsTrimmedInto(bytes, field.bytes, back, sizeof back);
+        if (length > sizeof back || std::string_view(back, length) != values[f].text) result = 2;
       } else {
         WriteNumber(bytes, field.bytes, values[f].number);
         if (ReadNumber(bytes, field.bytes) != values[f].number) result = 2;
@@ -217,29 +220,40 @@ uint8_t TableShow(SystemData& data, TerminalRecord& terminal, const CommandAttri
   if (!cells || cells->count != 1) return 1;  // a range has no single value to show
   const uint8_t* cell = Cell(data, *layout, cells->first);
 
-  std::array<std::string, kMaxFields> texts;
+  // Each field's text is kept only up to the line's width, past which no character of it could be
+  // written; its whole length (zero or not) decides which fields are shown. No string is made: a
+  // data-set capture shows every setting.
+  struct ShownText {
+    char text[kDisplayWidth];
+    size_t length = 0;
+  };
+  std::array<ShownText, kMaxFields> texts;
+  TerminalRecord scratch{};
   int first_data = command.AddressFields();
   int last_shown = first_data - 1;
   for (int f = first_data; f < command.Fields(); ++f) {
     const SettingField& field = layout->field[f];
     const uint8_t* bytes = cell + field.offset_in_cell;
-    TerminalRecord scratch{};
+    ShownText& shown = texts[f];
     switch (field.storage) {
       case kStoreDigits:
-        texts[f] = UnpackDigitsTrimmed(bytes, field.bytes);
+        shown.length = UnpackDigitsTrimmedInto(bytes, field.bytes, shown.text, kDisplayWidth);
         break;
       case kStoreNumber:
       case kStoreHex:
+        scratch.cursor = 0;
         WriteNumber32(scratch, ReadNumber(bytes, field.bytes), command.MostDigits(f + 1),
                       field.storage == kStoreHex ? 16 : 10);
-        texts[f].assign(scratch.display, scratch.cursor);
+        shown.length = scratch.cursor;
+        std::memcpy(shown.text, scratch.display, shown.length);
         break;
     }
-    if (!texts[f].empty()) last_shown = f;
+    if (shown.length != 0) last_shown = f;
   }
   for (int f = first_data; f <= last_shown; ++f) {
     if (f > first_data) PutChar(terminal, ',');
-    PutText(terminal, texts[f]);
+    PutText(terminal,
+            std::string_view(texts[f].text, std::min<size_t>(texts[f].length, kDisplayWidth)));
   }
   return 0;
 }

@@ -4,8 +4,41 @@
 
 #include "engine/display.h"
 #include "engine/key_dispatch.h"
+#include "engine/key_step.h"
 
 namespace z7 {
+namespace {
+
+uint64_t Word(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the 30 characters of the line hold a zero byte: four word loads checked together. A
+// scan that stops at the first zero (strnlen) and a copy of the length it found were a quarter
+// of a key; a line practically never holds a zero, so the fixed copy is the one that runs.
+bool HoldsZero(const char* line) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  uint64_t zero = 0;
+  for (int at : {0, 8, 16, kDisplayWidth - 8}) {
+    uint64_t word = Word(line + at);
+    zero |= (word - kOnes) & ~word & kHighs;
+  }
+  return zero != 0;
+}
+
+// The line up to its first zero byte (all 30 characters when it has none), then spaces.
+void CopyFeedLine(const char* line, char* output) {
+  std::memcpy(output, line, kDisplayWidth);
+  std::memset(output + kDisplayWidth, ' ', kFeedOutputWidth - kDisplayWidth);
+  if (HoldsZero(line)) {
+    size_t length = strnlen(line, kDisplayWidth);
+    std::memset(output + length, ' ', kDisplayWidth - length);
+  }
+}
+
+}  // namespace
 
 ProgramEngine::ProgramEngine(SystemData& data, HandlerTables handlers)
     : data_(data), handlers_(handlers) {}
@@ -18,12 +51,9 @@ FeedOutcome ProgramEngine::FeedKey(uint16_t key) {
   input.follow_up_first = input.follow_up_last = input.follow_up_button = 0;
   input.follow_up_value = 0;
   std::memset(input.changed_terminals, 0, sizeof input.changed_terminals);
-  ProcessKey(data_, handlers_);
+  dispatch::StepKey(data_, handlers_, Terminal(data_, 1), key);
 
-  const char* line = Terminal(data_, 1).display;
-  size_t length = strnlen(line, kDisplayWidth);
-  std::memset(data_.feed_output, ' ', sizeof data_.feed_output);
-  std::memcpy(data_.feed_output, line, length);
+  CopyFeedLine(Terminal(data_, 1).display, data_.feed_output);
 
   if (input.key_accepted == 0) return kFeedRefused;
   switch (input.follow_up_code) {

@@ -386,6 +386,39 @@ TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfir
   EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
 }
 
+// A button the unit holds that the tool cannot take (H to the shared box 800: the button lines
+// take 101-108 only) is named before the writing, which would replace it: cancelling writes
+// nothing, OK writes.
+TEST_F(TransferWorkflowTest, AMenuWriteNamesTheUnitsButtonsTheToolCouldNotRead) {
+  ExtensionRowOf(unit->data(), PositionOfExtension(101)).buttons[4][0] = 0x0D;
+  ExtensionRowOf(unit->data(), PositionOfExtension(101)).buttons[4][1] = 253;
+  StartUnit();
+  DirectTransferFrame frame;
+  ui.answers = {true, false};  // the confirmation, then the buttons not read
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kCancelled);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[1].kind, "ok-cancel");
+  EXPECT_EQ(ui.shown[1].caption, texts::kSafeWriteCaption);
+  EXPECT_TRUE(ui.shown[1].text.starts_with(texts::kSafeWriteButtonsNotTaken)) << ui.shown[1].text;
+  EXPECT_NE(ui.shown[1].text.find("one-touch.txt i92: \"101_05@H@800@"), std::string::npos)
+      << ui.shown[1].text;
+  EXPECT_NE(ui.shown[1].text.find("not applied (i92_101_05-H,800): F and H take extensions "
+                                  "101-108 only"),
+            std::string::npos)
+      << ui.shown[1].text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(simulator->writings(), 0);
+  std::string error;
+  EXPECT_EQ(HistoryLines(session, error), std::vector<std::string>());
+
+  ui.shown.clear();
+  ui.answers = {true, true};
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kDone);
+  EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
+}
+
 // The menu's writing after a reading of the same run: a change made at the unit since is carried
 // into the write and named; a conflicting one is asked about, and cancelling writes nothing.
 TEST_F(TransferWorkflowTest, AMenuWriteKeepsTheUnitsChangesAndAsksAboutConflicts) {

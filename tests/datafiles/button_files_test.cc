@@ -459,6 +459,45 @@ TEST_F(ButtonFilesTest, ReadersTakeTheFirstElementsTrimmedPieces) {
   EXPECT_TRUE(ReadOneTouchButtons(data, {}).empty());
 }
 
+// The layer lines carry a button that dials a phone-book entry by its label alone: a unit's
+// reading takes the entry from that label, any other reading keeps the tool's button and names
+// the line; a line without a letter and any other label is left as every reading leaves it.
+TEST_F(ButtonFilesTest, AUnitsReadingTakesALayerButtonsEntryFromItsLabel) {
+  const std::string file = Sjis(
+      "<root><i14>101_01_1@Z@短縮 :0042,101_02_1@Z@短縮 :9999  ,101_03_1@Z@短縮 :12#,"
+      "101_04_1@Z@短縮 :00421,101_05_1@Z@変更不可,101_06_1@Z@</i14></root>");
+  CXMLAccess document;
+  ASSERT_TRUE(document.LoadBytes(file, "file").ok());
+  struct Case {
+    int button;
+    int unit_type, unit_argument;  // after a unit's reading; -1: the bytes before
+  };
+  constexpr ButtonBytes kBefore = {0x0C, 0x09};
+  constexpr Case kCases[] = {
+      {1, 0xC0, 42}, {2, 0xE7, 0x0F}, {3, -1, 0}, {4, -1, 0}, {5, -1, 0}, {6, -1, 0},
+  };
+  for (ButtonWriteMode mode : {ButtonWriteMode::kFile, ButtonWriteMode::kUnitReading}) {
+    SystemData& data = state.data();
+    for (const Case& c : kCases) SetLayerButton(data, 101, 1, c.button, kBefore);
+    std::vector<int> noted;
+    for (const ButtonNote& note :
+         ReadNandemoButtons(data, document.ElementsByTagName("i14"), mode)) {
+      noted.push_back(note.piece[5] - '0');
+    }
+    // A line whose setting is not restored is named; "変更不可" and no label are not.
+    const std::vector<int> expected =
+        mode == ButtonWriteMode::kFile ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{3, 4};
+    EXPECT_EQ(noted, expected);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.button);
+      const bool taken = mode == ButtonWriteMode::kUnitReading && c.unit_type >= 0;
+      EXPECT_EQ(LayerButton(data, 101, 1, c.button).type, taken ? c.unit_type : kBefore.type);
+      EXPECT_EQ(LayerButton(data, 101, 1, c.button).argument,
+                taken ? c.unit_argument : kBefore.argument);
+    }
+  }
+}
+
 TEST(ButtonStringsTest, PiecesBecomeButtonStrings) {
   struct Case {
     bool layer;

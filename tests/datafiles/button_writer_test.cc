@@ -230,6 +230,50 @@ TEST_F(ButtonWriterTest, PhoneBookLettersFollowTheEntrysUse) {
   EXPECT_EQ(ExtensionButton().argument, 9999 & 0xFF);
 }
 
+// A unit's reading stores a phone-book letter as the unit holds it: the tool's book, which such a
+// reading does not bring, decides nothing; the checks of the other modes and every other rule
+// stay.
+TEST_F(ButtonWriterTest, AUnitsReadingTakesPhoneBookLettersWhateverTheToolsBookHolds) {
+  StoreEntry(14, "102");  // another extension's own
+  struct ModeCase {
+    const char* text;
+    R page;  // kPage and kFile
+    R unit_reading;
+    int type, argument;  // what a unit's reading stores; -1: the bytes before
+  };
+  constexpr ModeCase kCases[] = {
+      {"i92_101_05n1,0014", R::kUseNotAllowed, R::kStored, 0xC0, 14},
+      {"i92_101_05n1,0017", R::kNoPhoneBookEntry, R::kStored, 0xC0, 17},  // no such entry
+      {"i92_101_05n0,9999", R::kNoPhoneBookEntry, R::kStored, 0xE7, 0x0F},
+      {"i14_101_05_3n1_0017", R::kNoPhoneBookEntry, R::kStored, 0xC0, 17},
+      {"i92_101_05n1,001", R::kBadArgument, R::kBadArgument, -1, 0},
+      {"i92_101_05n1,00x7", R::kBadArgument, R::kBadArgument, -1, 0},
+      {"i92_101_05nF,109", R::kOutOfRange, R::kOutOfRange, -1, 0},
+  };
+  for (const ModeCase& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const bool layer = c.text[1] == '1';
+    for (ButtonWriteMode mode : {ButtonWriteMode::kPage, ButtonWriteMode::kFile}) {
+      SetExtensionButton(kBefore, true);
+      SetLayerButton(kBefore, true);
+      EXPECT_EQ(WriteButtonString(data(), c.text, mode), c.page);
+      Expect(layer ? LayerButton() : ExtensionButton(), {c.text, c.page, -1, 0, false});
+    }
+    SetExtensionButton(kBefore, true);
+    SetLayerButton(kBefore, true);
+    EXPECT_EQ(WriteButtonString(data(), c.text, ButtonWriteMode::kUnitReading), c.unit_reading);
+    Expect(layer ? LayerButton() : ExtensionButton(),
+           {c.text, c.unit_reading, c.type, c.argument, false});
+    EXPECT_EQ(layer ? LayerMark() : ExtensionMark(), 0u);
+  }
+  // A line without a letter still marks the button fixed, as in any file.
+  SetExtensionButton(kBefore, false);
+  EXPECT_EQ(WriteButtonString(data(), "i92_101_05", ButtonWriteMode::kUnitReading),
+            R::kMarkedFixed);
+  EXPECT_EQ(ExtensionMark(), 1u);
+  Expect(ExtensionButton(), {"", R::kMarkedFixed, -1, 0, false});
+}
+
 TEST_F(ButtonWriterTest, AButtonTheKeyLayoutFixesIsLeftAlone) {
   int position = 0, button = 0;
   for (int p = 1; p <= kPositions && position == 0; ++p) {

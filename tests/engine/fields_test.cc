@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -86,6 +89,44 @@ TEST(FieldsTest, DigitPackingRoundTrips) {
   EXPECT_FALSE(PackDigits("12345", untouched, 2));  // too long
   EXPECT_FALSE(PackDigits("1A", untouched, 2));     // no code for a letter
   EXPECT_EQ(untouched[0], 0x55);
+}
+
+TEST(FieldsTest, UnpackingIntoABufferGivesTheTrimmedText) {
+  // Spaces inside the digits stay, trailing ones go; a short buffer takes the text's start and
+  // still learns its whole length.
+  struct Case {
+    std::vector<uint8_t> bytes;
+    size_t capacity;
+  };
+  const Case cases[] = {
+      {{0x12, 0x3A, 0xBC, 0xDE, 0xF0, 0x00}, 30},
+      {{0x00, 0x00}, 30},
+      {{}, 30},
+      {{0x01, 0x00}, 30},  // a space before the digit is kept
+      {{0x10, 0x00}, 30},
+      {{0x01, 0x20}, 30},
+      {{0x12, 0x34, 0x56, 0x78}, 3},
+      {{0x12, 0x30}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string whole = UnpackDigitsTrimmed(c.bytes.data(), c.bytes.size());
+    std::string text(c.capacity, '?');
+    size_t length =
+        UnpackDigitsTrimmedInto(c.bytes.data(), c.bytes.size(), text.data(), c.capacity);
+    EXPECT_EQ(length, whole.size()) << whole;
+    EXPECT_EQ(text.substr(0, std::min(length, c.capacity)), whole.substr(0, c.capacity)) << whole;
+    EXPECT_EQ(text.substr(std::min(length, c.capacity)),
+              std::string(c.capacity - std::min(length, c.capacity), '?'))
+        << whole;
+  }
+  // Every packing character survives the buffer, and letters without a code are still refused.
+  uint8_t bytes[8];
+  ASSERT_TRUE(PackDigits(" 1234567890#c,-=", bytes, sizeof bytes));
+  char text[16];
+  ASSERT_EQ(UnpackDigitsTrimmedInto(bytes, sizeof bytes, text, sizeof text), 16u);
+  EXPECT_EQ(std::string(text, 16), " 1234567890#c,-=");
+  EXPECT_FALSE(PackDigits("12a", bytes, sizeof bytes));
+  EXPECT_FALSE(PackDigits(std::string_view("1\0", 2), bytes, sizeof bytes));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/display.h"
 #include "engine_fixture.h"
 
@@ -67,6 +70,26 @@ TEST_F(ProgramEngineTest, FeedKeyCopiesTheLineOfTerminal1) {
   engine().PressKey(5, '*');
   engine().FeedKey('*');
   EXPECT_EQ(std::string(data().feed_output, 4), "   =");
+}
+
+TEST_F(ProgramEngineTest, FeedKeyOutputEndsAtAZeroByteOfTheLine) {
+  // A zero byte written into the line ends the output there, wherever it stands; the key after
+  // it ("Z", refused) leaves the line as it was.
+  for (int zero : {0, 1, 7, 8, 15, 16, 21, 22, 23, 29}) {
+    for (char k : std::string("*0001112")) engine().FeedKey(static_cast<uint8_t>(k));
+    char* line = Terminal(data(), 1).display;
+    std::memset(line + 9, 'x', kDisplayWidth - 9);
+    line[zero] = 0;
+    std::string expected = std::string(line, zero) + std::string(kFeedOutputWidth - zero, ' ');
+    EXPECT_EQ(engine().FeedKey('Z'), kFeedRefused);
+    EXPECT_EQ(std::string(data().feed_output, kFeedOutputWidth), expected) << zero;
+  }
+  // Without one, all 30 characters are copied.
+  for (char k : std::string("*0001112")) engine().FeedKey(static_cast<uint8_t>(k));
+  std::memset(Terminal(data(), 1).display + 9, 'x', kDisplayWidth - 9);
+  engine().FeedKey('Z');
+  EXPECT_EQ(std::string(data().feed_output, kFeedOutputWidth),
+            "0001=1-12" + std::string(21, 'x') + std::string(18, ' '));
 }
 
 TEST_F(ProgramEngineTest, RunCommandStringFailureRules) {

@@ -399,6 +399,94 @@ TEST_F(LinkCliTest, ADryRunWithABackupShowsTheChangesAndWritesNothing) {
   EXPECT_EQ(Z7("", "diff site.z7d1 unit.z7d1").status, 0);
 }
 
+// Buttons that dial phone-book entries, with a number and without (0007), as the unit holds
+// them: read-unit saves them, and the read before a write keeps them, so a write of the very
+// configuration the unit holds changes none of them and the copy kept of the unit holds them.
+TEST_F(LinkCliTest, ButtonsThatDialPhoneBookEntriesSurviveEveryReading) {
+  std::ofstream(folder / "book.csv", std::ios::binary)
+      << "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,,,,,,\r\n0001,0312345678,A,A,8,16,0\r\n"
+         "0007,,A,A,8,16,0\r\n";
+  std::ofstream(folder / "unit.z7d2", std::ios::binary)
+      << "<root><i92>101_05@1@0001@x,101_06@1@0007@x</i92></root>";
+  const std::string held[] = {"\r\n101_05@1@0001@", "\r\n101_06@1@0007@"};
+  StartUnit({"--load", "book.csv", "--load", "unit.z7d2"});
+  Result read = Z7("Z7_PASSWORD=abcd", "read-unit " + Link() + " --save got.z7d2");
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err.find("not applied"), std::string::npos) << read.err;
+  for (const std::string& line : held) {
+    EXPECT_NE(ReadFile(folder / "got.z7d2").find(line), std::string::npos) << line;
+  }
+
+  const std::string edit = " --load book.csv --load unit.z7d2";
+  Result dry = Z7("Z7_PASSWORD=abcd", "write-unit --dry-run " + Link() + edit);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "");
+  EXPECT_NE(dry.err.find("0 phone-book field(s) and 0 button(s) would change"), std::string::npos)
+      << dry.err;
+  // --force: the configuration check finds the entry without a number.
+  Result write = Z7("Z7_PASSWORD=abcd", "write-unit --force " + Link() + edit);
+  EXPECT_EQ(write.status, 0) << write.err;
+  Result history = Z7("", "history 127.0.0.2");
+  EXPECT_NE(history.out.find("  ok  0 change(s)"), std::string::npos) << history.out;
+  int kept = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder / "data")) {
+    if (entry.path().extension() != ".z7d2") continue;
+    ++kept;
+    for (const std::string& line : held) {
+      EXPECT_NE(ReadFile(entry.path()).find(line), std::string::npos) << entry.path() << line;
+    }
+  }
+  EXPECT_EQ(kept, 1);
+  // Taking the write back puts back what the unit held: the same buttons.
+  const std::string when = history.out.substr(0, history.out.find("  "));
+  Result restore = Z7("Z7_PASSWORD=abcd", "restore 127.0.0.2 " + when + " --dry-run " +
+                                              Link().substr(Link().find(" --port")));
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(restore.out, "");
+  EXPECT_NE(restore.err.find("0 phone-book field(s) and 0 button(s) would change"),
+            std::string::npos)
+      << restore.err;
+}
+
+// A button the unit holds that the tool cannot take (H to the shared box 800: the button lines
+// take 101-108 only): the read before a write names it, and since the write would replace it
+// with the tool's own value it writes only with --force; the dry run says so too.
+TEST_F(LinkCliTest, AWriteNamesTheUnitsButtonsTheToolCouldNotReadAndNeedsForce) {
+  fs::copy(fs::path(Z7_LINK_DATA) / "reading", folder / "served");
+  std::ofstream(folder / "served" / "one-touch.txt", std::ios::binary)
+      << "<root>\n\n<i92>\n\n101_02@B@0F@,\n\n101_05@H@800@BOX\n\n</i92>\n\n</root>\n";
+  StartUnit({"--serve-folder", "served", "--verbose"});
+  const std::string named =
+      "z7 write-unit: the main unit's button was not read: one-touch.txt i92: \"101_05@H@800@BOX\" "
+      "not applied (i92_101_05-H,800): F and H take extensions "
+      "101-108 only\n";
+  struct Case {
+    std::string options;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"", 1,
+       "z7 write-unit: nothing written: 1 button(s) of the main unit were not read, and the "
+       "write would replace them with the tool's; --force writes anyway\n"},
+      {"--dry-run", 0,
+       "z7 write-unit: dry run: the write would replace the 1 button(s) of the main unit that "
+       "were not read with the tool's\n"},
+      {"--force", 0,
+       "z7 write-unit: 1 button(s) of the main unit were not read; writing anyway: the tool's "
+       "replace them\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Result result = Z7("Z7_PASSWORD=abcd", "write-unit " + c.options + " " + Link());
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    const bool written = ReadFile(folder / "sim.log").find("fetched") != std::string::npos;
+    EXPECT_EQ(written, c.options == "--force") << ReadFile(folder / "sim.log");
+  }
+}
+
 TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   // Entry 0007 has a name and a use but no telephone number; button 5 of 101 dials it.
   std::ofstream(folder / "book.csv", std::ios::binary)

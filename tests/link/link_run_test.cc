@@ -9,12 +9,14 @@
 #include <map>
 #include <sstream>
 
+#include "app/book_differences.h"
 #include "app/tool_state.h"
 #include "app/unit_workflows.h"
 #include "datafiles/button_files.h"
 #include "datafiles/dataset_writer.h"
 #include "datafiles/phone_book_file.h"
 #include "engine/group_buttons.h"
+#include "engine/numbering.h"
 #include "link_fixture.h"
 #include "texts.h"
 
@@ -92,6 +94,69 @@ TEST_F(LinkTest, ButtonSettingsTravelBothWays) {
   ButtonFileTexts written = MakeButtonFileTexts(*tool);
   EXPECT_EQ(written.one_touch, MakeButtonFileTexts(*unit).one_touch);
   EXPECT_EQ(written.nandemo, MakeButtonFileTexts(*unit).nandemo);
+}
+
+// Buttons that dial phone-book entries, as the unit holds them: a reading keeps every one,
+// whatever its entry is in the unit's book and whatever the tool's own book holds (here nothing:
+// a reading of the configuration brings no phone book). So does the read before a write
+// (configuration, then phone books, into a state of its own), whose copy is what the write is
+// compared with and what is kept of the unit.
+TEST_F(LinkTest, AReadingKeepsEveryButtonThatDialsAPhoneBookEntry) {
+  StorePhoneBook(*unit,
+                 "0001,0312345678,ABC,A,8,16,1\r\n"      // any extension, with a number
+                 "0007,,NONUMBER,A,8,16,0\r\n"           // any extension, no number
+                 "0010,0311112222,OWN,A,101,01,0\r\n");  // extension 101's own
+  struct Case {
+    const char* what;
+    int extension;
+    int layer;  // 0: the extension's own button
+    int button;
+    int entry;
+  };
+  const Case cases[] = {
+      {"an entry with a number", 101, 0, 5, 1},
+      {"an entry without a number", 101, 0, 6, 7},
+      {"the extension's own entry", 101, 0, 7, 10},
+      {"another extension's own entry", 102, 0, 5, 10},
+      {"an entry the unit's book holds empty", 101, 0, 8, 20},
+      {"the last entry", 106, 0, 10, 9999},
+      // The layer lines carry such a button by its label alone.
+      {"a layer button", 101, 1, 1, 1},
+      {"a layer button with an entry without a number", 103, 8, 16, 7},
+  };
+  auto bytes_of = [](ToolState& state, const Case& c) {
+    const int position = PositionOfExtension(c.extension);
+    return c.layer == 0 ? state.data().extension_table[position - 1].buttons[c.button - 1]
+                        : state.data().layer_buttons[position - 1][c.layer - 1][c.button - 1];
+  };
+  for (const Case& c : cases) {
+    uint8_t* bytes = bytes_of(*unit, c);
+    bytes[0] = static_cast<uint8_t>((0xC000 + c.entry) >> 8);
+    bytes[1] = static_cast<uint8_t>(c.entry & 0xFF);
+  }
+  StartUnit();
+  auto before_write = std::make_unique<ToolState>();
+  z7test::ResetToFactory(*before_write);
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*tool, *Transfer(), folder.string()))) << Messages();
+  for (const ReadingNote& note : tool->reading().notes) {
+    ADD_FAILURE() << "not applied: " << note.item << " (" << note.detail << ")";
+  }
+  ASSERT_TRUE(Succeeded(RunMainUnitRead(*before_write, *Transfer(), folder.string())))
+      << Messages();
+  ASSERT_TRUE(Succeeded(RunPhoneBookRead(*before_write, *Transfer(), folder.string())))
+      << Messages();
+  EXPECT_EQ(ButtonDifferences(*tool, *unit), std::vector<std::string>());
+  EXPECT_EQ(ButtonDifferences(*before_write, *unit), std::vector<std::string>());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (ToolState* state : {tool.get(), before_write.get()}) {
+      const uint8_t* bytes = bytes_of(*state, c);
+      EXPECT_EQ(bytes[0] * 256 + bytes[1], 0xC000 + c.entry);
+    }
+  }
+  // What the tool holds goes back as the unit holds it.
+  EXPECT_EQ(MakeButtonFileTexts(*before_write).one_touch, MakeButtonFileTexts(*unit).one_touch);
+  EXPECT_EQ(MakeButtonFileTexts(*before_write).nandemo, MakeButtonFileTexts(*unit).nandemo);
 }
 
 // The positions a reading sets on its progress window: 5 once the unit has answered, then 5 more
