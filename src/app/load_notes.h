@@ -10,11 +10,17 @@
 
 #include "app/tool_state.h"
 #include "platform/ui.h"
+#include "texts.h"
 
 namespace z7 {
 
 // One note: "[FILE ]hSECTION: ["ITEM" ]what happened".
 std::string DescribeReadingNote(const ReadingNote& note);
+
+// One warning box captioned `caption`: `heading`, then at most the first twenty notes, each on a
+// line of its own, and a count of the rest. Nothing for no notes.
+void ShowNotes(Ui& ui, const std::vector<std::string>& notes, std::string heading,
+               std::string_view caption = texts::kErrorCaption);
 
 // Every note of the last load (reading notes, then phone-book notes), and clears them.
 std::vector<std::string> TakeLoadNotes(ToolState& state);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/load_notes.h"
 #include "app/safe_write.h"
 #include "app/unit_workflows.h"
 #include "texts.h"
@@ -108,6 +109,9 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
                    MessageIcon::kWarning);
     return TransferOutcome::kFailed;
   }
+  // The kept files are the way back: what they cannot hold is told before the writing.
+  ShowNotes(ui, record.kept.notes, std::string(texts::kSafeWriteKeptNotHeld),
+            texts::kSafeWriteCaption);
   record.changes = kind == TransferKind::kWriteUnit
                        ? ChangesOfWrite(*unit, state)
                        : ChangesOfPhoneBookWrite(*unit, state, selection);

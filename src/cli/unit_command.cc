@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/book_differences.h"
+#include "app/button_write_notes.h"
 #include "app/menu_session.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
@@ -87,6 +88,11 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
                           kName, err)) {
       return kExitNoResult;
     }
+  }
+  // What the button files cannot carry is named before anything is sent; the unit keeps a value
+  // of its own for each, so the write goes on.
+  for (const std::string& note : ButtonsNotWritten(state)) {
+    err << kName << ": " << Cp932ToTerminal(note) << "\n";
   }
   if (!options.backup.empty()) {
     std::string error;

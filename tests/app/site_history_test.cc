@@ -113,8 +113,8 @@ TEST(HistoryTest, EntriesAppendInOrderAndMomentsNeverRepeat) {
 // A write records itself before it starts and its result when it ends: one line, in place.
 TEST(HistoryTest, AWritesResultReplacesItsUnfinishedLine) {
   z7test::TemporaryFolder folder("z7-history-");
-  KeptBefore first{folder.string(), "2026-01-01T00:00:00.000Z", "before-a.z7d1"};
-  KeptBefore second{folder.string(), "2026-01-01T00:00:01.000Z", "before-b.z7d1"};
+  KeptBefore first{folder.string(), "2026-01-01T00:00:00.000Z", "before-a.z7d1", {}};
+  KeptBefore second{folder.string(), "2026-01-01T00:00:01.000Z", "before-b.z7d1", {}};
   std::string error;
   ASSERT_TRUE(RecordWrite(first, "write-unit", {"0002: 0 -> 1"}, "ok", error)) << error;
   ASSERT_TRUE(RecordWrite(second, "write-unit", {}, std::string(kUnfinishedResult), error));
