@@ -24,19 +24,19 @@ std::string Place(const ButtonNotKept& lost) {
 // The unit reads the files as a reading reads them (button_files.h): a line it stores other bytes
 // of, a line it marks the button by and one it refuses.
 std::string HeldInstead(const ButtonNotKept& lost) {
-  constexpr std::string_view kOwn = "the unit keeps the value it holds there";
+  constexpr std::string_view kOwn = "keep the value it holds there";
   switch (lost.loaded.result) {
     case ButtonWriteResult::kStored:
       return "the unit will hold \"" + std::string(TrimRight(ButtonLabel(lost.loaded.bytes), " ")) +
              "\" (" + Bytes(lost.loaded.bytes) + ") instead";
     case ButtonWriteResult::kMarkedFixed:
       return "its line carries no function letter: the unit will mark the button " +
-             std::string(NotChangeableText()) + ", and " + std::string(kOwn);
+             std::string(NotChangeableText()) + " and " + std::string(kOwn);
     case ButtonWriteResult::kUnknownLetter:
-      return "its line carries no function letter: " + std::string(kOwn);
+      return "its line carries no function letter: the unit will " + std::string(kOwn);
     default:
-      return "the unit will refuse its line (" + std::string(DescribeButtonWrite(lost.loaded.result)) +
-             "): " + std::string(kOwn);
+      return "the unit will refuse its line (" +
+             std::string(DescribeButtonWrite(lost.loaded.result)) + ") and " + std::string(kOwn);
   }
 }
 
