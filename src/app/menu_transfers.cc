@@ -50,13 +50,13 @@ bool WriteCheckPasses(Ui& ui, ToolState& state) {
   if (report.errors() == 0) return true;
   std::string text(texts::kWriteCheckFound);
   size_t listed = std::min(report.findings.size(), kListedFindings);
-  for (size_t i = 0; i < listed; ++i) text += FindingLine(report.findings[i]) + "\n";
+  for (size_t i = 0; i < listed; ++i) text += DialogFindingLine(report.findings[i]) + "\n";
   if (listed < report.findings.size()) {
     std::string more(texts::kWriteCheckMore);
     more.replace(more.find("%d"), 2, std::to_string(report.findings.size() - listed));
     text += more;
   }
-  text += SummaryLine(report) + "\n";
+  text += DialogSummaryLine(report) + "\n";
   text += texts::kWriteCheckQuestion;
   return ui.AskProceed(text, texts::kWriteCheckCaption, MessageIcon::kWarning,
                        texts::kWriteAnywayButton, texts::kWriteCancelButton);

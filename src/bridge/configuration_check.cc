@@ -20,6 +20,7 @@
 #include "engine/group_table.h"
 #include "engine/numbering.h"
 #include "platform/text.h"
+#include "texts.h"
 
 namespace z7 {
 namespace {
@@ -152,8 +153,7 @@ class Checker {
     int extension = ExtensionOfPosition(target);
     if (extension == 0 || ExtensionNumberOf(data_, target) != kNoNumber) return;
     Add("button-extension-unnumbered", command, address,
-        "the button reaches extension " + std::to_string(extension) +
-            ", whose dial number was freed (0082)");
+        FillText(texts::kCheckExtensionUnnumbered, {std::to_string(extension)}));
   }
 
   void CheckBookButton(int position, const uint8_t* bytes, const std::string& command,
@@ -161,12 +161,11 @@ class Checker {
     CheckExtensionButton(bytes, command, address);
     if (bytes[0] < kFirstBookType) return;
     int entry = ((bytes[0] << 8) | bytes[1]) - kBookTypeBase;
-    std::string entry_text = "phone-book entry " + Digits(entry, 4);
+    const std::string entry_text = Digits(entry, 4);
     int capacity = SpeedDialCapacity(data_);
     if (entry >= capacity) {
       Add("book-button-empty", command, address,
-          entry_text + " does not exist (the phone book holds entries 0000-" +
-              Digits(capacity - 1, 4) + ")");
+          FillText(texts::kCheckEntryMissing, {entry_text, Digits(capacity - 1, 4)}));
       return;
     }
     const uint8_t* record = data_.phone_book + static_cast<size_t>(entry) * kPhoneBookEntrySize;
@@ -174,29 +173,30 @@ class Checker {
     if (text.number.empty()) {
       bool blank = text.name.empty() && text.reading.empty();
       Add("book-button-empty", command, address,
-          entry_text + (blank ? " is empty" : " holds no telephone number"));
+          FillText(blank ? texts::kCheckEntryEmpty : texts::kCheckEntryNoNumber, {entry_text}));
       return;
     }
     int use = std::atoi(text.use.c_str());
-    int extension = ExtensionOfPosition(position);
+    const std::string extension = std::to_string(ExtensionOfPosition(position));
     if (use == 0) {
-      Add("book-button-use", command, address, entry_text + " has no use (0)");
+      Add("book-button-use", command, address, FillText(texts::kCheckEntryNoUse, {entry_text}));
     } else if (use == kSharedUse) {
       return;
     } else if (use > kLastGroupUse) {
-      if (use != extension) {
+      if (use != ExtensionOfPosition(position)) {
         Add("book-button-use", command, address,
-            entry_text + " is extension " + std::to_string(use) + "'s own entry");
+            FillText(texts::kCheckEntryOtherExtension,
+                     {entry_text, std::to_string(use), text.use, extension}));
       }
     } else {
       int group = ExtensionGroupOf(data_, position);
       if (group != use) {
-        std::string in = group == kNoExtensionGroup
-                             ? "has no extension group"
-                             : "is in extension group " + std::to_string(group);
         Add("book-button-use", command, address,
-            entry_text + " is for extension group " + std::to_string(use) + ", and extension " +
-                std::to_string(extension) + " " + in);
+            group == kNoExtensionGroup
+                ? FillText(texts::kCheckEntryNoExtensionGroup,
+                           {entry_text, std::to_string(use), extension})
+                : FillText(texts::kCheckEntryOtherGroup,
+                           {entry_text, std::to_string(use), extension, std::to_string(group)}));
       }
     }
   }
@@ -252,8 +252,8 @@ class Checker {
          ListDuplicateNumbers(data_.phone_book, SpeedDialCapacity(data_))) {
       const uint8_t* record = data_.phone_book + static_cast<size_t>(second) * kPhoneBookEntrySize;
       Add("book-duplicate-number", "speed-dial", Digits(second, 4),
-          "phone-book entries " + Digits(first, 4) + " and " + Digits(second, 4) +
-              " hold the same telephone number " + UnpackNumber(record + kEntryNumberOffset));
+          FillText(texts::kCheckDuplicateNumber, {Digits(first, 4), Digits(second, 4),
+                                                  UnpackNumber(record + kEntryNumberOffset)}));
     }
     std::optional<std::array<bool, kExtensionGroups>> groups;
     std::optional<std::array<bool, kLastTrunkGroup + 1>> trunks;
@@ -263,27 +263,23 @@ class Checker {
       SpeedDialText text = ReadSpeedDialEntry(record);
       if (text.number.empty()) continue;
       const std::string address = Digits(entry, 4);
-      const std::string entry_text = "phone-book entry " + address;
       int use = std::atoi(text.use.c_str());
       int group = std::atoi(text.group.c_str());
       if (use == 0) {
         Add("book-use-missing", "speed-dial", address,
-            entry_text + " holds a telephone number but no use");
+            FillText(texts::kCheckUseMissing, {address}));
       } else if (use < kSharedUse && (group < kFirstGroup || group > kLastGeneralGroup)) {
         Add("book-group-range", "speed-dial", address,
-            entry_text + " has use " + std::to_string(use) + " and speed-dial group " + text.group +
-                " (use 1-7 take groups 01-15)");
+            FillText(texts::kCheckGeneralGroup, {address, text.use, text.group}));
       } else if (use == kSharedUse && (group <= kLastGeneralGroup || group > kLastGroup)) {
         Add("book-group-range", "speed-dial", address,
-            entry_text + " has use 8 and speed-dial group " + text.group +
-                " (use 8 takes groups 16-30)");
+            FillText(texts::kCheckSharedGroup, {address, text.group}));
       }
       if (use >= 1 && use < kSharedUse) {
         if (!groups) groups = GroupsInUse();
         if (!(*groups)[use]) {
           Add("book-use-empty-group", "speed-dial", address,
-              entry_text + " is for extension group " + std::to_string(use) +
-                  ", which no extension belongs to (120)");
+              FillText(texts::kCheckUseEmptyGroup, {address, std::to_string(use)}));
         }
       }
       int trunk = text.trunk - '0';
@@ -291,8 +287,7 @@ class Checker {
         if (!trunks) trunks = TrunksWithLines();
         if (!(*trunks)[trunk]) {
           Add("book-trunk-no-line", "speed-dial", address,
-              entry_text + " dials out on trunk group " + std::to_string(trunk) +
-                  ", which holds no outside line (110, 117)");
+              FillText(texts::kCheckTrunkNoLine, {address, std::to_string(trunk)}));
         }
       }
     }
@@ -318,8 +313,8 @@ class Checker {
       }
       if (!joined[*group - kFirstGroupNumber]) {
         Add("group-no-members", "9542", Digits(group_class, 2),
-            "class " + Digits(group_class, 2) + " names group " + std::to_string(*group) +
-                ", which no extension belongs to (707, 9158)");
+            FillText(texts::kCheckGroupNoMembers,
+                     {Digits(group_class, 2), std::to_string(*group)}));
       }
     }
   }
@@ -329,30 +324,42 @@ class Checker {
   void CheckNumberCollisions() {
     struct Numbered {
       std::string address;  // as "0082" addresses it, or the dial list's name and entry
+      std::string label;    // what the installer calls it: "内線 101", "特番 700", ...
       std::string number;
     };
     std::vector<Numbered> numbered;
-    auto add_entity = [&](int code) {
+    auto add_entity = [&](int code, std::string_view label) {
       std::string number = StoredNumberText(data_, code);
-      if (!number.empty()) numbered.push_back({Digits(code, 3), number});
+      if (!number.empty()) {
+        std::string address = Digits(code, 3);
+        numbered.push_back({address, FillText(label, {address}), number});
+      }
     };
     for (int index = 1; index <= kExtensionIndexes; ++index) {
-      add_entity(ExtensionOfPosition(PositionOfExtensionIndex(index)));
+      add_entity(ExtensionOfPosition(PositionOfExtensionIndex(index)), texts::kCheckExtensionLabel);
     }
-    for (int group = 0; group < kNumberGroups; ++group) add_entity(kFirstGroupNumber + group);
-    for (int code = kFirstSpecialCode; code <= kLastSpecialCode; ++code) add_entity(code);
-    add_entity(kFurtherSpecialNumber);
+    for (int group = 0; group < kNumberGroups; ++group) {
+      add_entity(kFirstGroupNumber + group, texts::kCheckGroupLabel);
+    }
+    for (int code = kFirstSpecialCode; code <= kLastSpecialCode; ++code) {
+      add_entity(code, texts::kCheckSpecialLabel);
+    }
+    add_entity(kFurtherSpecialNumber, texts::kCheckSpecialLabel);
     const NumberingStore& store = data_.numbering;
-    auto add_list = [&](const uint8_t(*list)[kNumberBytes], int entries, std::string_view name) {
+    auto add_list = [&](const uint8_t(*list)[kNumberBytes], int entries, int list_number) {
       for (int entry = 0; entry < entries; ++entry) {
         std::string number = UnpackDigitsTrimmed(list[entry], kNumberBytes);
         if (!number.empty()) {
-          numbered.push_back({std::string(name) + " " + std::to_string(entry + 1), number});
+          std::string list_text = std::to_string(list_number),
+                      entry_text = std::to_string(entry + 1);
+          numbered.push_back({"dial list " + list_text + " " + entry_text,
+                              FillText(texts::kCheckDialListLabel, {list_text, entry_text}),
+                              number});
         }
       }
     };
-    add_list(store.first_dial_list, kFirstDialListEntries, "dial list 1");
-    add_list(store.second_dial_list, kSecondDialListEntries, "dial list 2");
+    add_list(store.first_dial_list, kFirstDialListEntries, 1);
+    add_list(store.second_dial_list, kSecondDialListEntries, 2);
     for (size_t a = 0; a < numbered.size(); ++a) {
       for (size_t b = a + 1; b < numbered.size(); ++b) {
         const std::string& first = numbered[a].number;
@@ -360,9 +367,8 @@ class Checker {
         size_t shorter = std::min(first.size(), second.size());
         if (first.compare(0, shorter, second, 0, shorter) != 0) continue;
         Add("number-collision", "0082", numbered[a].address,
-            "number " + first + " of " + numbered[a].address + " and number " + second + " of " +
-                numbered[b].address +
-                (first == second ? " are the same" : " begin with the same digits"));
+            FillText(first == second ? texts::kCheckNumberSame : texts::kCheckNumberPrefix,
+                     {numbered[a].label, first, numbered[b].label, second}));
       }
     }
   }
@@ -388,27 +394,30 @@ class Checker {
     // A contiguous mask is ones then zeros: its complement plus one is a power of two.
     uint32_t hosts = ~mask;
     if (mask == 0 || (hosts & (hosts + 1)) != 0) {
-      Add("lan-mask", "9400", "1",
-          "subnet mask " + AddressText(mask) + " is not a run of ones followed by zeros");
+      Add("lan-mask", "9400", "1", FillText(texts::kCheckMask, {AddressText(mask)}));
       return;
     }
     const uint32_t net = address & mask;
     auto is_edge = [&](uint32_t host) { return (host & hosts) == 0 || (host & hosts) == hosts; };
+    // Which edge an edge address is: the network's own address or its broadcast address.
+    auto edge_kind = [&](uint32_t host) {
+      return (host & hosts) == 0 ? texts::kCheckNetworkAddress : texts::kCheckBroadcastAddress;
+    };
     std::string network_text = AddressText(net) + "/" + AddressText(mask);
     if (is_edge(address)) {
       Add("lan-address-host", "9400", "0",
-          "LAN address " + AddressText(address) + " is the " +
-              ((address & hosts) == 0 ? "network" : "broadcast") + " address of " + network_text);
+          FillText(texts::kCheckUnitAddressEdge,
+                   {AddressText(address), network_text, edge_kind(address)}));
     }
     if (gateway != 0) {
       if ((gateway & mask) != net) {
         Add("lan-gateway", "9400", "2",
-            "default gateway " + AddressText(gateway) + " lies outside the network " +
-                network_text + " of LAN address " + AddressText(address));
+            FillText(texts::kCheckGatewayOutside,
+                     {AddressText(gateway), AddressText(address), network_text}));
       } else if (is_edge(gateway)) {
         Add("lan-gateway", "9400", "2",
-            "default gateway " + AddressText(gateway) + " is the " +
-                ((gateway & hosts) == 0 ? "network" : "broadcast") + " address of " + network_text);
+            FillText(texts::kCheckGatewayEdge,
+                     {AddressText(gateway), network_text, edge_kind(gateway)}));
       }
     }
     for (int index = 1; index <= kExtensionIndexes; ++index) {
@@ -418,9 +427,11 @@ class Checker {
       if ((terminal & mask) != net || is_edge(terminal)) {
         std::string extension = std::to_string(ExtensionOfPosition(position));
         Add("lan-terminal-outside", "9600", extension,
-            "extension " + extension + "'s address " + AddressText(terminal) +
-                ((terminal & mask) != net ? " lies outside " : " is an edge address of ") +
-                network_text);
+            (terminal & mask) != net
+                ? FillText(texts::kCheckTerminalOutside,
+                           {extension, AddressText(terminal), network_text})
+                : FillText(texts::kCheckTerminalEdge,
+                           {extension, AddressText(terminal), network_text, edge_kind(terminal)}));
       }
     }
   }
@@ -474,17 +485,39 @@ std::string_view LevelName(CheckLevel level) {
   return level == CheckLevel::kError ? "error" : "warning";
 }
 
-std::string FindingLine(const CheckFinding& finding) {
+std::string_view LevelWord(CheckLevel level) {
+  return level == CheckLevel::kError ? texts::kCheckError : texts::kCheckWarning;
+}
+
+namespace {
+
+// "LEVEL COMMAND ADDRESS (NAME): MESSAGE", the part of a finding's line both forms share.
+std::string NamedFinding(std::string_view level, const CheckFinding& finding) {
   std::string_view name = CommandName(finding.command);
   std::string named = name.empty() ? "" : " (" + std::string(name) + ")";
-  return std::string(LevelName(finding.level)) + " " + finding.command + " " + finding.address +
-         named + ": " + finding.message + " [" + finding.rule + "]";
+  return std::string(level) + " " + finding.command + " " + finding.address + named + ": " +
+         finding.message;
+}
+
+}  // namespace
+
+std::string FindingLine(const CheckFinding& finding) {
+  return NamedFinding(LevelName(finding.level), finding) + " [" + finding.rule + "]";
+}
+
+std::string DialogFindingLine(const CheckFinding& finding) {
+  return NamedFinding(LevelWord(finding.level), finding);
 }
 
 std::string SummaryLine(const CheckReport& report) {
   int errors = report.errors(), warnings = report.warnings();
   return std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
          std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
+std::string DialogSummaryLine(const CheckReport& report) {
+  return FillText(texts::kCheckSummary,
+                  {std::to_string(report.errors()), std::to_string(report.warnings())});
 }
 
 std::string ReportJson(const CheckReport& report) {
@@ -503,7 +536,7 @@ std::string ReportJson(const CheckReport& report) {
     out += ", \"name\": ";  // the setting's name, in UTF-8 as all of JSON
     AppendJsonString(out, Cp932ToUtf8(CommandName(finding.command)));
     out += ", \"message\": ";
-    AppendJsonString(out, finding.message);
+    AppendJsonString(out, Cp932ToUtf8(finding.message));
     out += "}";
   }
   out += report.findings.empty() ? "]\n" : "\n]\n";
@@ -518,14 +551,15 @@ std::string CheckReportScript(const CheckReport& report) {
     for (std::string_view value :
          {LevelName(finding.level), std::string_view(finding.rule),
           std::string_view(finding.command), std::string_view(finding.address),
-          std::string_view(finding.message), CommandName(finding.command)}) {
+          std::string_view(finding.message), CommandName(finding.command),
+          LevelWord(finding.level)}) {
       if (out.back() != '[') out += ',';
       AppendQuotedScriptString(out, value);
     }
     out += ']';
   }
   out += "];\r\nvar z7CheckSummary = ";
-  AppendQuotedScriptString(out, SummaryLine(report));
+  AppendQuotedScriptString(out, DialogSummaryLine(report));
   out += ";\r\n";
   return out;
 }

@@ -15,21 +15,6 @@ namespace {
 
 constexpr std::string_view kCommandPageStem = "command";
 
-// The format with each "%s" replaced by the next text.
-std::string Fill(std::string_view format, std::initializer_list<std::string_view> texts) {
-  std::string out;
-  auto next = texts.begin();
-  size_t at = 0;
-  for (size_t field = format.find("%s"); field != std::string_view::npos && next != texts.end();
-       field = format.find("%s", at)) {
-    out.append(format, at, field - at);
-    out += *next++;
-    at = field + 2;
-  }
-  out.append(format.substr(at));
-  return out;
-}
-
 bool AllHex(std::string_view text) { return !text.empty() && AllUpperHexDigits(text); }
 
 // Callers bound the digits first (at most 9), so the value always fits.
@@ -58,7 +43,7 @@ std::string DigitsText(const CommandAttributes& layout, int field) {
   int most = layout.MostDigits(field);
   std::string count =
       fewest == most ? std::to_string(most) : std::to_string(fewest) + "-" + std::to_string(most);
-  return Fill(texts::kRefusedDigits, {count});
+  return FillText(texts::kRefusedDigits, {count});
 }
 
 std::string CheckText(const SettingField& setting, const CommandAttributes& layout, int field) {
@@ -114,11 +99,12 @@ bool SamePage(std::string_view script_stem, std::string_view page) {
 }  // namespace
 
 std::string RefusalText(const Refusal& refusal) {
-  if (refusal.name == "cmd") return Fill(texts::kRefusedCommand, {refusal.value, refusal.reason});
+  if (refusal.name == "cmd")
+    return FillText(texts::kRefusedCommand, {refusal.value, refusal.reason});
   std::string address = refusal.address.empty() ? "-" : refusal.address;
   std::string item = refusal.item == 0 ? "-" : std::to_string(refusal.item);
-  return Fill(texts::kRefusedField,
-              {refusal.command, address, item, refusal.value, refusal.reason});
+  return FillText(texts::kRefusedField,
+                  {refusal.command, address, item, refusal.value, refusal.reason});
 }
 
 std::string AcceptedText(std::string_view command, int field) {
@@ -132,11 +118,11 @@ std::string AcceptedText(std::string_view command, int field) {
 }
 
 std::string TooLongReason(int most_digits) {
-  return Fill(texts::kRefusedTooLong, {std::to_string(most_digits)});
+  return FillText(texts::kRefusedTooLong, {std::to_string(most_digits)});
 }
 
 std::string TooShortReason(int fewest_digits) {
-  return Fill(texts::kRefusedTooShort, {std::to_string(fewest_digits)});
+  return FillText(texts::kRefusedTooShort, {std::to_string(fewest_digits)});
 }
 
 std::string CommandTextReason(CommandTextFault fault) {
@@ -148,7 +134,7 @@ std::string CommandTextReason(CommandTextFault fault) {
     case CommandTextFault::kAddressSeparator:
       return std::string(texts::kRefusedAddressSeparator);
     case CommandTextFault::kTooLong:
-      return Fill(texts::kRefusedCommandTooLong, {std::to_string(kCommandTextCharacters)});
+      return FillText(texts::kRefusedCommandTooLong, {std::to_string(kCommandTextCharacters)});
     case CommandTextFault::kUnfinished:
       return std::string(texts::kRefusedUnfinished);
   }
@@ -172,8 +158,8 @@ std::string FieldFault(std::string_view command, const std::vector<std::string>&
   if (setting == nullptr) return {};
   for (size_t a = 0; a < address.size() && static_cast<int>(a) < setting->fields; ++a) {
     if (!SettingAccepts(setting->field[a], address[a])) {
-      return Fill(texts::kRefusedAddress,
-                  {CheckText(setting->field[a], layout, static_cast<int>(a) + 1)});
+      return FillText(texts::kRefusedAddress,
+                      {CheckText(setting->field[a], layout, static_cast<int>(a) + 1)});
     }
   }
   for (size_t k = 0; k < data.size(); ++k) {
@@ -183,7 +169,7 @@ std::string FieldFault(std::string_view command, const std::vector<std::string>&
       continue;
     }
     *field = static_cast<int>(k) + 1;
-    return Fill(texts::kRefusedRange, {CheckText(setting->field[at - 1], layout, at)});
+    return FillText(texts::kRefusedRange, {CheckText(setting->field[at - 1], layout, at)});
   }
   return {};
 }
@@ -194,13 +180,13 @@ std::string EngineRefusalReason(std::string_view command, const std::vector<std:
   const CommandAttributes& layout = LayoutOf(command);
   std::string fault = FieldFault(command, address, data, field);
   if (!fault.empty()) return fault;
-  if (display) return Fill(texts::kRefusedNotStored, {*display});
+  if (display) return FillText(texts::kRefusedNotStored, {*display});
   std::string accepted;
   for (size_t k = 0; k < data.size(); ++k) {
     if (!accepted.empty()) accepted += ", ";
     accepted += AcceptedText(command, layout.AddressFields() + static_cast<int>(k) + 1);
   }
-  return Fill(texts::kRefusedByEngine, {accepted});
+  return FillText(texts::kRefusedByEngine, {accepted});
 }
 
 std::string TakeRefusalScript(SubmissionRefusals& kept, std::string_view script_name,

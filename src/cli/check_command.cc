@@ -21,7 +21,7 @@ constexpr std::string_view kJsonFormat = "json";
 bool PassesWriteCheck(ToolState& state, std::string_view name, bool force, std::ostream& err) {
   CheckReport report = CheckConfiguration(state.engine());
   for (const CheckFinding& finding : report.findings) {
-    err << name << ": " << Cp932ToUtf8(FindingLine(finding)) << "\n";
+    err << name << ": " << Cp932ToTerminal(FindingLine(finding)) << "\n";
   }
   if (report.errors() == 0) return true;
   if (force) {
@@ -43,7 +43,8 @@ void AddCheckCommand(CommandLine& command_line) {
       "their own but do not hold together: phone-book buttons whose entry is empty or not for "
       "that extension, groups without members, dial numbers that begin one another, trunk "
       "groups without a line, LAN addresses outside their network. One line a finding "
-      "('error 0030 101/03: ...') and a summary, or a JSON array with --format json. Exit status "
+      "('error 0030 101/03 (name): message [rule]', the message in Japanese as the check page "
+      "and the dialogs give it) and a summary, or a JSON array with --format json. Exit status "
       "0: no error (warnings only is clean), 1: an error was found",
       {"[--format text|json]", "--rules"},
       [format, rules](ToolState& state, std::ostream& out, std::ostream&) {
@@ -59,7 +60,7 @@ void AddCheckCommand(CommandLine& command_line) {
           out << ReportJson(report);
         } else {
           for (const CheckFinding& finding : report.findings) {
-            out << Cp932ToUtf8(FindingLine(finding)) << "\n";
+            out << Cp932ToTerminal(FindingLine(finding)) << "\n";
           }
           out << SummaryLine(report) << "\n";
         }

@@ -255,4 +255,18 @@ std::string CrBeforeBareLf(std::string_view text) {
   return out;
 }
 
+std::string FillText(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto next = values.begin();
+  size_t at = 0;
+  for (size_t field = format.find("%s"); field != std::string_view::npos && next != values.end();
+       field = format.find("%s", at)) {
+    out.append(format, at, field - at);
+    out += *next++;
+    at = field + 2;
+  }
+  out.append(format.substr(at));
+  return out;
+}
+
 }  // namespace z7

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,5 +84,9 @@ void AppendScriptString(std::string& out, std::string_view value);
 std::string CrLfLineEnds(std::string_view text);
 // `text` with a CR before every LF that has none; a lone CR stays as it is.
 std::string CrBeforeBareLf(std::string_view text);
+
+// `format` (one of the tool's texts) with each "%s" replaced by the next of `values`; a "%s" past
+// the last value stays as it is. CP932 needs no care: no trail byte is "%".
+std::string FillText(std::string_view format, std::initializer_list<std::string_view> values);
 
 }  // namespace z7

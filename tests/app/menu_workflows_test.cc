@@ -24,7 +24,6 @@
 #include "datafiles/configuration_records.h"
 #include "datafiles/phone_book_file.h"
 #include "datafiles/record_reader.h"
-#include "engine/command_names.h"
 #include "engine/numbering.h"
 #include "fake_editing.h"
 #include "platform/socket.h"
@@ -365,10 +364,10 @@ TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfir
   EXPECT_EQ(asked.kind, "proceed");
   EXPECT_EQ(asked.caption, texts::kWriteCheckCaption);
   EXPECT_EQ(asked.icon, MessageIcon::kWarning);
-  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) + "error 0030 101/03 (" +
-                            std::string(CommandName("0030")) +
-                            "): phone-book entry 0042 is empty [book-button-empty]\n1 error, 0 "
-                            "warnings\n" +
+  EXPECT_EQ(asked.text, std::string(texts::kWriteCheckFound) +
+                            Cp932("エラー 0030 101/03 (ボタン機能の割付): 短縮番号 0042 は登録され"
+                                  "ていません。電話帳に登録するか、ボタンの割付を変えてください。\n"
+                                  "エラー 1 件、警告 0 件\n") +
                             std::string(texts::kWriteCheckQuestion) + "\n[" +
                             std::string(texts::kWriteAnywayButton) + "]\n[" +
                             std::string(texts::kWriteCancelButton) + "]");

@@ -35,14 +35,14 @@ TEST_F(CheckCliTest, ErrorsAndWarningsAreListedOneALineAndAnErrorFailsTheRun) {
   Result r = Run("check --load book.csv --load b.z7d2");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out,
-            "error 0030 101/05 (ボタン機能の割付): phone-book entry 0007 holds no telephone number "
-            "[book-button-empty]\n"
-            "error layer 101/2/03: phone-book entry 0007 holds no telephone number "
-            "[book-button-empty]\n"
-            "error speed-dial 0008: phone-book entry 0008 has use 8 and speed-dial group 03 (use "
-            "8 takes groups 16-30) [book-group-range]\n"
-            "warning speed-dial 0008: phone-book entry 0008 dials out on trunk group 4, which "
-            "holds no outside line (110, 117) [book-trunk-no-line]\n"
+            "error 0030 101/05 (ボタン機能の割付): 短縮番号 0007 に電話番号がありません。電話番号を"
+            "登録するか、ボタンの割付を変えてください。 [book-button-empty]\n"
+            "error layer 101/2/03: 短縮番号 0007 に電話番号がありません。電話番号を登録するか、"
+            "ボタンの割付を変えてください。 [book-button-empty]\n"
+            "error speed-dial 0008: 短縮番号 0008 は用途「8」で短縮G「03」です。用途「8」の短縮Gは"
+            "「16～30」を設定してください。 [book-group-range]\n"
+            "warning speed-dial 0008: 短縮番号 0008 の外線G 4 には外線が入っていません (110, 117)。"
+            "外線を入れるか、外線Gを変えてください。 [book-trunk-no-line]\n"
             "3 errors, 1 warning\n");
   EXPECT_EQ(r.err, "");
 
@@ -50,10 +50,8 @@ TEST_F(CheckCliTest, ErrorsAndWarningsAreListedOneALineAndAnErrorFailsTheRun) {
   EXPECT_EQ(json.status, 1);
   const std::string first =
       "[\n  {\"level\": \"error\", \"rule\": \"book-button-empty\", \"command\": \"0030\", "
-      "\"address\": \"101/05\", \"name\": \"ボタン機能の割付\", \"message\": \"phone-book entry "
-      "0007 "
-      "holds no telephone "
-      "number\"},\n";
+      "\"address\": \"101/05\", \"name\": \"ボタン機能の割付\", \"message\": \"短縮番号 0007 に"
+      "電話番号がありません。電話番号を登録するか、ボタンの割付を変えてください。\"},\n";
   EXPECT_EQ(json.out.substr(0, first.size()), first);
   EXPECT_EQ(json.out.substr(json.out.size() - 5), "\"}\n]\n");
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 6);  // [, four findings, ]
@@ -64,8 +62,8 @@ TEST_F(CheckCliTest, WarningsAloneAreClean) {
   Result r = Run("check --load book.csv");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "warning speed-dial 0008: phone-book entry 0008 dials out on trunk group 4, which "
-            "holds no outside line (110, 117) [book-trunk-no-line]\n"
+            "warning speed-dial 0008: 短縮番号 0008 の外線G 4 には外線が入っていません (110, 117)。"
+            "外線を入れるか、外線Gを変えてください。 [book-trunk-no-line]\n"
             "0 errors, 1 warning\n");
 }
 

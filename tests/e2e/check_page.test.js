@@ -63,17 +63,17 @@ test("a phone-book button whose entry is emptied is named on the check page", as
   await submitForm(page);
 
   assert.deepEqual(await findings(), []);
-  assert.equal(await page.textContent("#z7checksummary"), "0 errors, 0 warnings");
+  assert.equal(await page.textContent("#z7checksummary"), "エラー 0 件、警告 0 件");
 
   await setEntry42("", "0");
   const found = await findings();
   await screenshot(page, artefacts, "check-page", true);
   assert.deepEqual(found, [{
-    cells: ["error", "book-button-empty", "0030 ボタン機能の割付", "101/03",
-            "phone-book entry 0042 is empty"],
+    cells: ["エラー", "book-button-empty", "0030 ボタン機能の割付", "101/03",
+            "短縮番号 0042 は登録されていません。電話帳に登録するか、ボタンの割付を変えてください。"],
     link: "19button_01m.html?101",
   }]);
-  assert.equal(await page.textContent("#z7checksummary"), "1 error, 0 warnings");
+  assert.equal(await page.textContent("#z7checksummary"), "エラー 1 件、警告 0 件");
   const row = await page.getAttribute("#z7findings tr:nth-child(2)", "class");
   assert.equal(row, "z7error");
 

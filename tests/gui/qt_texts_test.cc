@@ -94,7 +94,7 @@ TEST_F(GuiTest, TheWriteCheckBoxNamesItsTwoChoicesAndStopsOnEnter) {
         if (button->text() == FromCp932(go_on ? proceed : cancel)) button->click();
       }
     });
-    EXPECT_EQ(ui.AskProceed(Cp932("error 0030 101/03: ..."), Cp932("確認"), MessageIcon::kWarning,
+    EXPECT_EQ(ui.AskProceed(Cp932("エラー 0030 101/03: ..."), Cp932("確認"), MessageIcon::kWarning,
                             proceed, cancel),
               go_on);
     EXPECT_EQ(texts.size(), 2) << texts.join(", ").toStdString();

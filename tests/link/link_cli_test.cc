@@ -409,9 +409,8 @@ TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   StartUnit({"--load", "site.z7d1", "--verbose"});
   const std::string loads = " --load book.csv --load buttons.z7d2";
   const std::string finding =
-      "z7 write-unit: error 0030 101/05 (ボタン機能の割付): phone-book entry 0007 holds no "
-      "telephone number "
-      "[book-button-empty]\n";
+      "z7 write-unit: error 0030 101/05 (ボタン機能の割付): 短縮番号 0007 に電話番号がありません。"
+      "電話番号を登録するか、ボタンの割付を変えてください。 [book-button-empty]\n";
 
   Result refused = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + loads);
   EXPECT_EQ(refused.status, 1);
@@ -493,8 +492,8 @@ TEST_F(LinkCliTest, ARestoreNamesTheChecksFindingsAndIsNotStoppedByThem) {
   const std::string when = history.out.substr(0, history.out.find(' '));
   const std::string link = Link().substr(Link().find(" --port"));
   const std::string finding =
-      "z7 restore: error 9400 1 (IPアドレス): subnet mask 255.0.255.0 is not a run of ones "
-      "followed by zeros [lan-mask]\n"
+      "z7 restore: error 9400 1 (IPアドレス): サブネットマスク 255.0.255.0 が正しくありません。"
+      "先頭から 1 のビットが続き、その後は 0 だけのマスクを設定してください。 [lan-mask]\n"
       "z7 restore: the configuration check found 1 error, 0 warnings in the configuration to be "
       "restored (z7 check lists them); a restore puts back what the unit held and is not stopped "
       "by it\n";

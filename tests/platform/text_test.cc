@@ -214,5 +214,16 @@ TEST(TextHelpers, LineEndsAsCrLf) {
   }
 }
 
+// The tool's texts take their values in order; a value is put in as it stands, so a "%s" in it
+// is no field, and a field past the last value is left for the reader to see.
+TEST(TextHelpers, FilledTextsTakeTheirValuesInOrder) {
+  EXPECT_EQ(FillText("a %s b %s c", {"1", "2"}), "a 1 b 2 c");
+  EXPECT_EQ(FillText("%s%s", {"%s", "x"}), "%sx");
+  EXPECT_EQ(FillText("a %s b %s", {"1"}), "a 1 b %s");
+  EXPECT_EQ(FillText("a", {"1"}), "a");
+  EXPECT_EQ(FillText(texts::kCheckSummary, {"2", "1"}),
+            Utf8ToCp932("エラー 2 件、警告 1 件").value());
+}
+
 }  // namespace
 }  // namespace z7

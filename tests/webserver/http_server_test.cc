@@ -111,14 +111,16 @@ TEST_F(HttpServerTest, CheckScriptIsTheCheckOfTheCurrentConfiguration) {
   Reply clean = Exchange(port, Get("/hoshu/check.js"));
   ASSERT_EQ(clean.status, 200);
   EXPECT_EQ(clean.Header("Content-Type"), "text/javascript");
-  EXPECT_EQ(clean.body,
-            "var z7Findings = [];\r\nvar z7CheckSummary = \"0 errors, 0 warnings\";\r\n");
+  EXPECT_EQ(
+      clean.body,
+      *Utf8ToCp932("var z7Findings = [];\r\nvar z7CheckSummary = \"エラー 0 件、警告 0 件\";\r\n"));
   // A subnet mask with a hole, set through its page, is in the next answer.
   Exchange(port, Post("/hoshu/14hosyu_01m.html", "h9400_1=255000255000"));
   Reply broken = Exchange(port, Get("/hoshu/check.js"));
   EXPECT_NE(broken.body.find("[\"error\",\"lan-mask\",\"9400\",\"1\","), std::string::npos)
       << broken.body;
-  EXPECT_NE(broken.body.find("\"1 error, 0 warnings\""), std::string::npos) << broken.body;
+  EXPECT_NE(broken.body.find(*Utf8ToCp932("\"エラー 1 件、警告 0 件\"")), std::string::npos)
+      << broken.body;
   EXPECT_FALSE(fs::exists(root / "hoshu" / "check.js"));
 }
 

@@ -556,7 +556,7 @@ def check_page(groups):
         '<div class="z7nav"><a class="z7menu" href="hoshu.html">メニュー</a></div>',
         f"<h1>{CHECK_TITLE}</h1>",
         "<p>それぞれのコマンドでは受け付けられた設定のうち、互いに食い違うものを示します。"
-        "「error」のある設定は、主装置への書込の前に直してください。</p>",
+        "区分が「エラー」の設定は、主装置への書込の前に直してください。</p>",
         '<p id="z7checksummary"></p>',
         '<table id="z7findings" class="z7fields"></table>',
         '<script type="text/javascript">',

@@ -416,6 +416,7 @@ function z7ShowCheck() {
   for (var i = 0; i < z7Findings.length; i++) {
     var finding = z7Findings[i];
     var shown = finding.slice(0, 5);
+    if (finding[6]) shown[0] = finding[6];  // the level in the installer's word
     if (finding[5]) shown[2] += " " + finding[5];  // the setting's name after its number
     z7Row(table, shown, false);
     var row = table.rows[table.rows.length - 1];
