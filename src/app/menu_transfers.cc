@@ -70,7 +70,8 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
     return TransferOutcome::kCancelled;
   }
   // The buttons the button files cannot carry are named before the user confirms the writing;
-  // the unit keeps a value of its own there, so they do not stop it.
+  // the unit keeps its own value there (or takes the bytes the line gives), so they do not stop
+  // it.
   if (kind == TransferKind::kWriteUnit) {
     ShowNotes(ui, ButtonsNotWritten(state), std::string(texts::kSafeWriteButtonsNotSent),
               texts::kSafeWriteCaption);

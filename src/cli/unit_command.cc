@@ -89,8 +89,9 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
       return kExitNoResult;
     }
   }
-  // What the button files cannot carry is named before anything is sent; the unit keeps a value
-  // of its own for each, so the write goes on.
+  // What the button files cannot carry is named before anything is sent; the unit keeps its own
+  // value there (or takes the bytes the line gives), which is no fault of the configuration, so
+  // the write goes on.
   for (const std::string& note : ButtonsNotWritten(state)) {
     err << kName << ": " << Cp932ToTerminal(note) << "\n";
   }
