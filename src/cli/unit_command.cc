@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/book_differences.h"
-#include "app/load_notes.h"
 #include "app/button_write_notes.h"
+#include "app/load_notes.h"
 #include "app/menu_session.h"
 #include "app/project_file_kinds.h"
 #include "app/unit_workflows.h"
