@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/button_project.h"
+#include "app/button_write_notes.h"
 #include "app/tool_state.h"
 #include "datafiles/button_files.h"
 #include "engine/system_initialise.h"
@@ -61,6 +62,16 @@ void BM_LinesCheckedOfAZ7d2(benchmark::State& bench) {
   if (lost != 0) bench.SkipWithError("a factory button is not kept");
 }
 BENCHMARK(BM_LinesCheckedOfAZ7d2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a write to the main unit adds before it sends anything: both sections exported for the
+// unit's files and every line previewed, each button those files cannot carry described.
+void BM_ButtonsNotWrittenBeforeAWrite(benchmark::State& bench) {
+  ButtonFolder files;
+  size_t lost = 0;
+  for (auto _ : bench) lost += ButtonsNotWritten(*files.state).size();
+  if (lost != 0) bench.SkipWithError("a factory button is not carried");
+}
+BENCHMARK(BM_ButtonsNotWrittenBeforeAWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadOfAZ7d2(benchmark::State& bench) {
   ButtonFolder files;

@@ -52,19 +52,15 @@ std::vector<std::string> TakeLoadNotes(ToolState& state) {
   return lines;
 }
 
-namespace {
-
-// One box: the heading, at most the first kShownNotes lines and a count of the rest.
-void ShowNotes(Ui& ui, const std::vector<std::string>& notes, std::string heading) {
+void ShowNotes(Ui& ui, const std::vector<std::string>& notes, std::string heading,
+               std::string_view caption) {
   if (notes.empty()) return;
   for (size_t i = 0; i < notes.size() && i < kShownNotes; ++i) heading += "\n" + notes[i];
   if (notes.size() > kShownNotes) {
     heading += "\n... and " + std::to_string(notes.size() - kShownNotes) + " more";
   }
-  ui.ShowMessage(heading, texts::kErrorCaption, MessageIcon::kWarning);
+  ui.ShowMessage(heading, caption, MessageIcon::kWarning);
 }
-
-}  // namespace
 
 void ShowLoadNotes(Ui& ui, ToolState& state, std::string_view what) {
   std::vector<std::string> notes = TakeLoadNotes(state);

@@ -10,6 +10,7 @@
 
 #include "app/tool_state.h"
 #include "platform/ui.h"
+#include "texts.h"
 
 namespace z7 {
 
@@ -20,6 +21,10 @@ std::string DescribeReadingNote(const ReadingNote& note);
 // above: the tool holds a value of its own for each of those buttons, which a write would send
 // over the unit's, so a write after such a reading names them before it goes on.
 std::vector<std::string> ButtonsNotTaken(const DataSetReading& reading);
+// One warning box captioned `caption`: `heading`, then at most the first twenty notes, each on a
+// line of its own, and a count of the rest. Nothing for no notes.
+void ShowNotes(Ui& ui, const std::vector<std::string>& notes, std::string heading,
+               std::string_view caption = texts::kErrorCaption);
 
 // Every note of the last load (reading notes, then phone-book notes), and clears them.
 std::vector<std::string> TakeLoadNotes(ToolState& state);

@@ -117,6 +117,9 @@ TransferOutcome PrepareMenuWrite(Ui& ui, ToolState& state, AppSession& session, 
                    MessageIcon::kWarning);
     return TransferOutcome::kFailed;
   }
+  // The kept files are the way back: what they cannot hold is told before the writing.
+  ShowNotes(ui, record.kept.notes, std::string(texts::kSafeWriteKeptNotHeld),
+            texts::kSafeWriteCaption);
   record.changes = kind == TransferKind::kWriteUnit
                        ? ChangesOfWrite(*unit, state)
                        : ChangesOfPhoneBookWrite(*unit, state, selection);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/button_write_notes.h"
 #include "app/load_notes.h"
 #include "app/menu_safe_write.h"
 #include "app/progress_window.h"
@@ -67,6 +68,13 @@ TransferOutcome RunMenuTransfer(Ui& ui, ToolState& state, AppSession& session, T
   PhoneBookWriteSelection selection{};
   if (kind == TransferKind::kWriteUnit && !WriteCheckPasses(ui, state)) {
     return TransferOutcome::kCancelled;
+  }
+  // The buttons the button files cannot carry are named before the user confirms the writing;
+  // the unit keeps its own value there (or takes the bytes the line gives), so they do not stop
+  // it.
+  if (kind == TransferKind::kWriteUnit) {
+    ShowNotes(ui, ButtonsNotWritten(state), std::string(texts::kSafeWriteButtonsNotSent),
+              texts::kSafeWriteCaption);
   }
   if (kind == TransferKind::kWritePhoneBook) {
     std::optional<PhoneBookWriteSelection> chosen = frame.ChooseRanges();

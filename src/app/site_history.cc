@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/project_file_kinds.h"
+#include "app/tool_state.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 
@@ -245,15 +246,19 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& site, bool configuratio
   if (configuration) extensions.insert(extensions.end(), {".z7d1", ".z7d2"});
   if (books) extensions.insert(extensions.end(), {".qxd3", ".qxd4"});
   kept.kept.clear();
+  kept.notes.clear();
   for (std::string_view extension : extensions) {
     std::string file = KeptFileName(kept.when, extension);
     std::string path = (fs::path(site) / file).string();
     std::string message;
+    unit.save_notes().clear();
     if (!ProjectFileKindOf(path)->save(unit, path, message)) {
       error = path + ": " + message;
       return false;
     }
     kept.kept += (kept.kept.empty() ? "" : " ") + file;
+    for (const std::string& note : unit.save_notes()) kept.notes.push_back(file + ": " + note);
+    unit.save_notes().clear();
   }
   return true;
 }

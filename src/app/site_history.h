@@ -80,11 +80,15 @@ struct KeptBefore {
   std::string site;
   std::string when;
   std::string kept;  // the file names, separated by " "
+  // What the kept files could not hold of what the unit held, one line each (CP932): "FILE: "
+  // and the saver's note. A restore from them cannot bring these back.
+  std::vector<std::string> notes;
 };
 
 // Saves what `unit` holds (its data settings and buttons with `configuration`, its phone books
 // with `books`) into the site folder (made when missing) under a new moment. False with `error`
-// naming the file or folder that could not be made (CP932 messages of the savers kept).
+// naming the file or folder that could not be made (CP932 messages of the savers kept). The
+// savers' notes go into kept.notes.
 bool KeepBeforeWrite(ToolState& unit, const std::string& site, bool configuration, bool books,
                      KeptBefore& kept, std::string& error);
 

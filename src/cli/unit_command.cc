@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/book_differences.h"
+#include "app/button_write_notes.h"
 #include "app/load_notes.h"
 #include "app/menu_session.h"
 #include "app/project_file_kinds.h"
@@ -104,6 +105,12 @@ int WriteUnit(ToolState& state, const UnitWriteOptions& options, std::ostream& o
                           kName, err)) {
       return kExitNoResult;
     }
+  }
+  // What the button files cannot carry is named before anything is sent; the unit keeps its own
+  // value there (or takes the bytes the line gives), which is no fault of the configuration, so
+  // the write goes on.
+  for (const std::string& note : ButtonsNotWritten(state)) {
+    err << kName << ": " << Cp932ToTerminal(note) << "\n";
   }
   if (!options.backup.empty()) {
     std::string error;

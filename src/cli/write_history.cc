@@ -93,6 +93,10 @@ bool KeepBeforeWrite(ToolState& unit, const std::string& sites, const std::strin
     return false;
   }
   err << name << ": what the main unit held is kept in " << kept.site << " (" << kept.when << ")\n";
+  // The kept files are the way back: what they cannot hold, a restore cannot bring back.
+  for (const std::string& note : kept.notes) {
+    err << name << ": kept copy " << Cp932ToTerminal(note) << "; a restore cannot bring it back\n";
+  }
   return true;
 }
 

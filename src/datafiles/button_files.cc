@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
+#include "engine/numbering.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
 
@@ -331,7 +333,19 @@ std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_co
       continue;
     }
     lost.push_back({one_touch ? "i92" : "i14", line.substr(0, line.find('@')), bytes,
-                    std::string(TrimRight(ButtonLabel(bytes), " ")), loaded});
+                    std::string(TrimRight(ButtonLabel(bytes), " ")), loaded,
+                    ExtensionOfPosition(target.position), target.layer, target.button});
+  }
+  return lost;
+}
+
+std::vector<ButtonNotKept> ButtonsNotKept(SystemData& data, ButtonExportFor reader) {
+  std::vector<ButtonNotKept> lost;
+  for (int section_code : {kOneTouchSection, kNandemoSection}) {
+    ExportButtons(data, section_code, reader);
+    std::vector<ButtonNotKept> more = ButtonsNotKept(data, section_code);
+    lost.insert(lost.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
   }
   return lost;
 }

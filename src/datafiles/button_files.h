@@ -78,11 +78,17 @@ struct ButtonNotKept {
   ButtonBytes bytes;          // the setting
   std::string label;          // its label, trailing blanks removed (CP932)
   ButtonWritePreview loaded;  // what reading the line would do
+  int extension = 0;          // the button: 101-106,
+  int layer = 0;              // its layer 1-8 (0 for the extension's own buttons 1-36),
+  int button = 0;             // its number
 };
 // The buttons of the section, as ExportButtons(section_code) has just laid them out in
 // ButtonExportTable, whose lines would not bring them back. Buttons marked not changeable (their
 // lines carry the mark alone) and those the key layout fixes are not among them.
 std::vector<ButtonNotKept> ButtonsNotKept(const SystemData& data, int section_code);
+// Both sections exported for `reader` (ButtonExportTable is refilled) and listed as above, i92
+// first: for kMainUnit, the buttons that one-touch101.txt and nandemo101.txt cannot carry.
+std::vector<ButtonNotKept> ButtonsNotKept(SystemData& data, ButtonExportFor reader);
 // The line as the project file's one-touch section writes it: cut or padded with spaces to 27
 // bytes, its own comma left out; the cut never splits a character reference or a double-byte
 // character (the line is padded instead).

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/button_write_notes.h"
 #include "app/tool_state.h"
 #include "bridge/form_decoder.h"
 #include "common/factory_state.h"
@@ -321,6 +322,88 @@ TEST_F(ButtonProjectTest, ASaveNamesEverySettingTheFileCannotKeep) {
   // A save with nothing left out leaves no note from the one before.
   ASSERT_TRUE(SaveButtonSettingsFile(other, Path("again.z7d2"), error)) << error;
   EXPECT_TRUE(other.save_notes().empty());
+}
+
+// A write to the main unit names, before it sends anything, every button its two files cannot
+// carry: the buttons a .z7d2 cannot keep, and a layer button dialing a phone-book entry, which the
+// project file keeps but the unit's files give no letter. Each note says what the unit will hold.
+TEST_F(ButtonProjectTest, AWriteNamesEveryButtonTheUnitsFilesCannotCarry) {
+  SystemData& data = state.data();
+  struct Case {
+    int extension, layer, button;
+    ButtonBytes bytes;
+    const char* note;  // "" for a button the files carry
+  };
+  const std::string own = "keep the value it holds there";
+  const Case kCases[] = {
+      {101, 0, 5, {0x1B, 0x32}, "i92 101_05 (extension 101, button 5) \"短縮 :123\" (1B 32)"},
+      {101,
+       0,
+       6,
+       {kTypeExtensionOneTouch, static_cast<uint8_t>(PositionOfExtension(205))},
+       "i92 101_06 (extension 101, button 6) \"内線ﾜﾝﾀｯﾁ:205\" (0A 59)"},
+      {101, 0, 7, {0x00, 0x00}, "i92 101_07 (extension 101, button 7) \"登録なし\" (00 00)"},
+      {102, 0, 8, {0xC0, 43}, "i92 102_08 (extension 102, button 8) \"短縮 :0043\" (C0 2B)"},
+      {102, 0, 9, {0xC0, 42}, ""},     // extension 102's own entry, on its own button: carried
+      {102, 0, 10, {0x0C, 0x05}, ""},  // B05
+      {102,
+       1,
+       3,
+       {0xC0, 42},
+       "i14 102_03_1 (extension 102, layer 1, button 3) \"短縮 :0042\" (C0 2A)"},
+      {103,
+       1,
+       2,
+       {0x1B, 0x32},
+       "i14 103_02_1 (extension 103, layer 1, button 2) \"短縮 :123\" (1B 32)"},
+  };
+  const std::string what[] = {
+      ": not written, one-touch101.txt cannot carry it; its line carries no function letter: the "
+      "unit will mark the button 変更不可 and " +
+          own,
+      ": not written, one-touch101.txt cannot carry it; the unit will refuse its line (F and H "
+      "take extensions 101-108 only) and " +
+          own,
+      ": not written, one-touch101.txt cannot carry it; the unit will hold \"機能なし\" (0C 00) "
+      "instead",
+      ": not written, one-touch101.txt cannot carry it; the unit will refuse its line (the phone "
+      "book has no such entry (or its use is 0)) and " +
+          own,
+      "",
+      "",
+      ": not written, nandemo101.txt cannot carry it; its line carries no function letter: the "
+      "unit will " +
+          own,
+      ": not written, nandemo101.txt cannot carry it; its line carries no function letter: the "
+      "unit will " +
+          own,
+  };
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    uint8_t* b =
+        c.layer == 0
+            ? data.extension_table[PositionOfExtension(c.extension) - 1].buttons[c.button - 1]
+            : data.layer_buttons[PositionOfExtension(c.extension) - 1][c.layer - 1][c.button - 1];
+    b[0] = c.bytes.type;
+    b[1] = c.bytes.argument;
+    if (*c.note != '\0') expected.push_back(c.note + what[i]);
+  }
+  std::vector<std::string> notes;
+  for (const std::string& note : ButtonsNotWritten(state)) notes.push_back(Cp932ToUtf8(note));
+  EXPECT_EQ(notes, expected);
+
+  // The project file keeps the layer button the unit's files cannot carry.
+  std::vector<std::string> ids;
+  for (const ButtonNotKept& lost : ButtonsNotKept(data, ButtonExportFor::kProjectFile)) {
+    ids.push_back(lost.id);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"101_05", "101_06", "101_07", "102_08", "103_02_1"}));
+
+  // The factory state goes whole.
+  ToolState other;
+  Initialise(other);
+  EXPECT_EQ(ButtonsNotWritten(other), std::vector<std::string>());
 }
 
 TEST_F(ButtonProjectTest, ALoadNamesEveryButtonItCouldNotApply) {

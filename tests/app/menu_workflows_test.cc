@@ -379,9 +379,13 @@ TEST_F(TransferWorkflowTest, AWriteThatTheCheckFindsAnErrorInAsksBeforeItsConfir
   ui.answers = {true, true};
   EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
             TransferOutcome::kDone);
-  ASSERT_GE(ui.shown.size(), 2u);
+  ASSERT_GE(ui.shown.size(), 3u);
   EXPECT_EQ(ui.shown[0].kind, "proceed");
-  EXPECT_EQ(ui.shown[1].text, texts::kWriteUnitConfirm);
+  // The unit refuses the button's line: that is named before the writing's confirmation.
+  EXPECT_TRUE(ui.shown[1].text.starts_with(texts::kSafeWriteButtonsNotSent)) << ui.shown[1].text;
+  EXPECT_NE(ui.shown[1].text.find("\ni92 101_03 (extension 101, button 3) "), std::string::npos)
+      << ui.shown[1].text;
+  EXPECT_EQ(ui.shown[2].text, texts::kWriteUnitConfirm);
   EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
   EXPECT_TRUE(std::filesystem::exists(folder / "dset-000.txt"));
 }
@@ -417,6 +421,56 @@ TEST_F(TransferWorkflowTest, AMenuWriteNamesTheUnitsButtonsTheToolCouldNotRead) 
   EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
             TransferOutcome::kDone);
   EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
+}
+
+// A button the button files cannot carry (a layer button dialing a phone-book entry) is named,
+// with what the unit will hold, before the writing's confirmation; the writing goes on, and the
+// unit keeps the value it had there.
+TEST_F(TransferWorkflowTest, AMenuWriteNamesTheButtonsItsFilesCannotCarryBeforeItsConfirmation) {
+  StorePhoneBook(*state, "0042,0312345678,ABC,,8,16,0\r\n");
+  uint8_t* layer = state->data().layer_buttons[PositionOfExtension(101) - 1][0][4];
+  layer[0] = 0xC0;
+  layer[1] = 42;
+  uint8_t* held = unit->data().layer_buttons[PositionOfExtension(101) - 1][0][4];
+  held[0] = 0x0C;  // B05 at the unit
+  held[1] = 0x05;
+  uint8_t* own = state->data().extension_table[PositionOfExtension(101) - 1].buttons[7];
+  own[0] = 0x0C;  // B07, which the files carry
+  own[1] = 0x07;
+  StartUnit();
+  const std::string note = Cp932(
+      "i14 101_05_1 (extension 101, layer 1, button 5) \"短縮 :0042\" (C0 2A): not written, "
+      "nandemo101.txt cannot carry it; its line carries no function letter: the unit will keep "
+      "the value it holds there");
+  DirectTransferFrame frame;
+  ui.answers = {false};
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kCancelled);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].kind, "message");
+  EXPECT_EQ(ui.shown[0].caption, texts::kSafeWriteCaption);
+  EXPECT_EQ(ui.shown[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(ui.shown[0].text, std::string(texts::kSafeWriteButtonsNotSent) + "\n" + note);
+  EXPECT_EQ(ui.shown[1].text, texts::kWriteUnitConfirm);
+
+  ui.shown.clear();
+  EXPECT_EQ(RunMenuTransfer(ui, *state, session, TransferKind::kWriteUnit, frame),
+            TransferOutcome::kDone);
+  ASSERT_GE(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].text, std::string(texts::kSafeWriteButtonsNotSent) + "\n" + note);
+  EXPECT_EQ(ui.shown.back().text, texts::kWriteUnitDone);
+  for (const auto& shown : ui.shown) {  // the unit's own buttons are all in the kept copy
+    EXPECT_FALSE(shown.text.starts_with(texts::kSafeWriteKeptNotHeld)) << shown.text;
+  }
+  for (int tick = 0; tick < 1000 && simulator->writings() < 1; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(simulator->writings(), 1);
+  EXPECT_EQ(held[0], 0x0C);
+  EXPECT_EQ(held[1], 0x05);
+  const uint8_t* written = unit->data().extension_table[PositionOfExtension(101) - 1].buttons[7];
+  EXPECT_EQ(written[0], 0x0C);  // the buttons the files carry went in
+  EXPECT_EQ(written[1], 0x07);
 }
 
 // The menu's writing after a reading of the same run: a change made at the unit since is carried

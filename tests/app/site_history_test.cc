@@ -9,7 +9,10 @@
 #include <map>
 #include <optional>
 
+#include "app/tool_state.h"
+#include "common/factory_state.h"
 #include "common/temporary_folder.h"
+#include "engine/numbering.h"
 
 namespace z7 {
 namespace {
@@ -113,8 +116,8 @@ TEST(HistoryTest, EntriesAppendInOrderAndMomentsNeverRepeat) {
 // A write records itself before it starts and its result when it ends: one line, in place.
 TEST(HistoryTest, AWritesResultReplacesItsUnfinishedLine) {
   z7test::TemporaryFolder folder("z7-history-");
-  KeptBefore first{folder.string(), "2026-01-01T00:00:00.000Z", "before-a.z7d1"};
-  KeptBefore second{folder.string(), "2026-01-01T00:00:01.000Z", "before-b.z7d1"};
+  KeptBefore first{folder.string(), "2026-01-01T00:00:00.000Z", "before-a.z7d1", {}};
+  KeptBefore second{folder.string(), "2026-01-01T00:00:01.000Z", "before-b.z7d1", {}};
   std::string error;
   ASSERT_TRUE(RecordWrite(first, "write-unit", {"0002: 0 -> 1"}, "ok", error)) << error;
   ASSERT_TRUE(RecordWrite(second, "write-unit", {}, std::string(kUnfinishedResult), error));
@@ -135,6 +138,33 @@ TEST(HistoryTest, AMalformedHistoryIsNamed) {
   std::string error;
   EXPECT_FALSE(ReadHistory(folder.string(), entries, error));
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
+// The files kept before a write are the way back: what the .z7d2 cannot hold of the unit's
+// buttons comes out with them, named by the file, and the unit's own notes are left empty.
+TEST(KeepBeforeWriteTest, WhatTheKeptFilesCannotHoldIsNamed) {
+  z7test::TemporaryFolder folder("z7-kept-");
+  std::unique_ptr<ToolState> unit = z7test::FactoryState();
+  KeptBefore kept;
+  std::string error;
+  ASSERT_TRUE(KeepBeforeWrite(*unit, folder.string(), true, true, kept, error)) << error;
+  EXPECT_EQ(kept.notes, std::vector<std::string>());
+
+  // Dial digits on button 5 of extension 101: no line of the file brings them back.
+  uint8_t* button = unit->data().extension_table[PositionOfExtension(101) - 1].buttons[4];
+  button[0] = 0x1B;
+  button[1] = 0x32;
+  ASSERT_TRUE(KeepBeforeWrite(*unit, folder.string(), true, false, kept, error)) << error;
+  const std::string z7d2 = KeptFileName(kept.when, ".z7d2");
+  ASSERT_EQ(kept.notes.size(), 1u);
+  EXPECT_TRUE(kept.notes[0].starts_with(z7d2 + ": i92 101_05 ")) << kept.notes[0];
+  EXPECT_NE(kept.notes[0].find("(1B 32): not kept in a .z7d2"), std::string::npos) << kept.notes[0];
+  EXPECT_TRUE(unit->save_notes().empty());
+  EXPECT_EQ(kept.kept, KeptFileName(kept.when, ".z7d1") + " " + z7d2);
+
+  // A keeping of the phone books alone has no button to lose.
+  ASSERT_TRUE(KeepBeforeWrite(*unit, folder.string(), false, true, kept, error)) << error;
+  EXPECT_EQ(kept.notes, std::vector<std::string>());
 }
 
 TEST(ReadingOriginTest, SavedBesideTheReadingAndCheckedWhenRead) {

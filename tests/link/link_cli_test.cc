@@ -522,6 +522,49 @@ TEST_F(LinkCliTest, AWriteWithABrokenPhoneBookButtonIsRefusedUnlessForced) {
   EXPECT_NE(log.find("fetched one-touch101.txt"), std::string::npos) << log;
 }
 
+// A layer button dialing a phone-book entry is kept in a .z7d2 but has no line in nandemo101.txt:
+// the write names it, with what the unit will hold, before it sends anything (the dry run too),
+// and goes on; the unit keeps its own value there and takes the rest.
+TEST_F(LinkCliTest, AWriteNamesTheButtonsItsFilesCannotCarryAndGoesOn) {
+  std::ofstream(folder / "book.csv", std::ios::binary)
+      << "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,,,,,,\r\n42,0311,ABC,,8,16,0\r\n";
+  std::ofstream(folder / "buttons.z7d2", std::ios::binary)
+      << "<root><i92>101_04@B@07@x</i92><i14>101_05_1@1_0042@x</i14></root>";
+  std::ofstream(folder / "held.z7d2", std::ios::binary)
+      << "<root><i14>101_05_1@B_05@x</i14></root>";
+  ASSERT_EQ(Z7("", "keys --save site.z7d1 '*00020#'").status, 0);
+  StartUnit({"--load", "site.z7d1", "--load", "held.z7d2", "--save", "unit.z7d2"});
+  const std::string loads = " --load book.csv --load buttons.z7d2";
+  const std::string note =
+      "z7 write-unit: i14 101_05_1 (extension 101, layer 1, button 5) \"短縮 :0042\" (C0 2A): not "
+      "written, nandemo101.txt cannot carry it; its line carries no function letter: the unit "
+      "will keep the value it holds there\n";
+
+  Result dry = Z7("Z7_PASSWORD=abcd", "write-unit --dry-run " + Link() + loads);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.err.find(note), std::string::npos) << dry.err;
+
+  Result write = Z7("Z7_PASSWORD=abcd", "write-unit " + Link() + loads);
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.out, "主装置データの書込が正常に終了しました。\n");
+  const size_t named = write.err.find(note);
+  ASSERT_NE(named, std::string::npos) << write.err;
+  EXPECT_EQ(write.err.find(note, named + 1), std::string::npos) << write.err;  // once
+  EXPECT_LT(named, write.err.find("what the main unit held is kept in")) << write.err;
+  EXPECT_EQ(write.err.find("kept copy"), std::string::npos) << write.err;
+  EXPECT_EQ(StopUnit(), 0);
+  EXPECT_EQ(ReadFile(folder / "sim.log").find("not applied"), std::string::npos)
+      << ReadFile(folder / "sim.log");
+  // The unit still holds its own layer button, and the one-touch button went in.
+  EXPECT_EQ(Z7("", "buttons 101 --layer 1 --load unit.z7d2").out,
+            Z7("", "buttons 101 --layer 1 --load held.z7d2").out);
+  Result own = Z7("", "buttons 101 --load unit.z7d2");
+  const size_t line = own.out.find("\n04,");
+  ASSERT_NE(line, std::string::npos) << own.out;
+  EXPECT_TRUE(own.out.substr(line, own.out.find('\n', line + 1) - line).ends_with(",B,07"))
+      << own.out;
+}
+
 // What a restore writes back is what the unit held: the configuration check names what it finds
 // in it (in the dry run too), but an error does not stop the restore, with or without --force.
 TEST_F(LinkCliTest, ARestoreNamesTheChecksFindingsAndIsNotStoppedByThem) {
