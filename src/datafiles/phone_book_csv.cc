@@ -1,7 +1,11 @@
 #include "datafiles/phone_book_csv.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace z7 {
 namespace {
@@ -12,6 +16,57 @@ constexpr std::array<bool, 256> kEndsField = [] {
   ends[','] = ends['\r'] = ends['\n'] = true;
   return ends;
 }();
+
+// Bit b of word w says whether byte 64 w + b of the text is a comma or a line end. Made in one pass
+// ahead of the parse, sixteen bytes a step where the machine has the instructions: a phone book's
+// fields are a few bytes each, and a byte loop pays a mispredicted exit at the end of almost
+// every one, where the next end is now a bit search of a word.
+class FieldEnds {
+ public:
+  explicit FieldEnds(std::string_view text)
+      : size_(text.size()), words_(std::make_unique<uint64_t[]>(text.size() / 64 + 1)) {
+    const char* data = text.data();
+    size_t full = size_ / 64;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (size_t w = 0; w < full; ++w) {
+      uint64_t word = 0;
+      for (int part = 0; part < 4; ++part) {
+        const __m128i block =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + w * 64 + part * 16));
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, carriage_return)),
+            _mm_cmpeq_epi8(block, line_feed));
+        word |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(ends)))
+                << (part * 16);
+      }
+      words_[w] = word;
+    }
+#else
+    full = 0;
+#endif
+    for (size_t i = full * 64; i < size_; ++i) {
+      if (kEndsField[static_cast<uint8_t>(data[i])]) words_[i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+
+  // The first comma or line end at or after `i`, or the end of the text.
+  size_t From(size_t i) const {
+    size_t w = i / 64;
+    uint64_t bits = words_[w] >> (i % 64);
+    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
+    for (++w; w * 64 < size_; ++w) {
+      if (words_[w] != 0) return w * 64 + static_cast<size_t>(__builtin_ctzll(words_[w]));
+    }
+    return size_;
+  }
+
+ private:
+  size_t size_;
+  std::unique_ptr<uint64_t[]> words_;
+};
 
 }  // namespace
 
@@ -30,6 +85,7 @@ CsvTable ParseCsv(std::string_view text, int first_line) {
     }
     return unquoted_end;
   };
+  const FieldEnds field_ends(text);
   int line = first_line;
   const char* const data = text.data();
   const size_t size = text.size();
@@ -90,7 +146,7 @@ CsvTable ParseCsv(std::string_view text, int first_line) {
         }
       } else {
         size_t start = i;
-        while (i < size && !kEndsField[static_cast<uint8_t>(data[i])]) ++i;
+        i = field_ends.From(i);
         field = std::string_view(data + start, i - start);
       }
       table.fields.push_back(field);

@@ -48,6 +48,28 @@ TEST(CsvParse, QuotesLineEndsAndLineNumbers) {
   }
 }
 
+// The ends of unquoted fields are found a 64-byte word at a time: a field that ends on either side
+// of a word's edge, one longer than a word, and the text's last bytes must all end where they do.
+TEST(CsvParse, FieldEndsOnEverySideOfAWordEdge) {
+  for (size_t lead = 0; lead < 70; ++lead) {
+    for (const char* end : {",", "\r\n", "\n", "\r", ""}) {
+      const std::string first(lead, 'a');
+      const std::string second(lead % 7 == 0 ? 130 : 3, 'b');
+      const std::string text = first + "," + second + end + "c\"d,e";
+      SCOPED_TRACE(testing::Message() << lead << " " << testing::PrintToString(std::string(end)));
+      CsvTable table = ParseCsv(text);
+      std::vector<std::string> fields;
+      for (const CsvRecord& record : table)
+        fields.insert(fields.end(), record.fields.begin(), record.fields.end());
+      const std::vector<std::string> expected =
+          *end == '\0' ? std::vector<std::string>{first, second + "c\"d", "e"}
+                       : std::vector<std::string>{first, second, "c\"d", "e"};
+      EXPECT_EQ(fields, expected);
+      EXPECT_EQ(table.size(), std::string_view(end) == "," || *end == '\0' ? 1u : 2u);
+    }
+  }
+}
+
 TEST(CsvParse, JoinQuotesOnlyWhatNeedsIt) {
   const std::vector<std::string_view> fields = {"plain", "a,b", "say \"hi\"", "", "two\r\nlines"};
   const std::string line = JoinCsv(fields);
