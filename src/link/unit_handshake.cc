@@ -1,7 +1,9 @@
 // The opening of a run: the connection to the main unit, the call-back port, connection.xml's
 // request with the key material and its answer (the unit's identity), and the unit's call-back,
 // accepted only from the unit itself. The heads of the unit's answers are read here too.
+#include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "link/link_timing.h"
 #include "link/tcp_file_transfer.h"
@@ -17,6 +19,10 @@ using namespace link_timing;
 namespace {
 
 constexpr int kMostHeaderLines = 64;  // a head with more lines is not a head of this link
+// A call-back port still held for a moment (the previous run's connection not yet closed by the
+// unit, or another program trying the port) is tried again for a second before the run gives up.
+constexpr int kListenTries = 20;
+constexpr std::chrono::milliseconds kBetweenListenTries(50);
 constexpr int kStatusBusy = 404;
 
 }  // namespace
@@ -34,7 +40,15 @@ Status CTCPFileTransfer::OpenUnitConnection() {
 
 Status CTCPFileTransfer::OpenListener() {
   std::string error;
-  if (!listen_socket_.Listen(local_address_, listen_port_, kListenBacklog, error)) {
+  bool listening = listen_socket_.Listen(local_address_, listen_port_, kListenBacklog, error);
+  for (int tries = 1; !listening && listen_socket_.error_code() == EADDRINUSE &&
+                      error.rfind("bind", 0) == 0 && tries < kListenTries;
+       ++tries) {
+    std::this_thread::sleep_for(kBetweenListenTries);
+    error.clear();
+    listening = listen_socket_.Listen(local_address_, listen_port_, kListenBacklog, error);
+  }
+  if (!listening) {
     if (error.rfind("listen", 0) == 0) {
       Message(texts::kListenFailed);
     } else {

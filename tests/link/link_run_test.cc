@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "app/book_differences.h"
 #include "app/tool_state.h"
@@ -18,6 +19,7 @@
 #include "engine/group_buttons.h"
 #include "engine/numbering.h"
 #include "link_fixture.h"
+#include "platform/socket.h"
 #include "texts.h"
 
 namespace z7 {
@@ -74,6 +76,23 @@ TEST_F(LinkTest, ReadingAppliesWhatTheUnitHolds) {
   EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
   // The received files stay in the work folder, one per name of the read list.
   EXPECT_EQ(FilesIn(folder / "Z7").size(), MainUnitReadList().size());
+}
+
+// The call-back port held for a moment when the run starts (the connection of the run before
+// not yet closed by the unit) is tried again: the reading goes on once it is free.
+TEST_F(LinkTest, ACallBackPortHeldForAMomentIsTriedAgain) {
+  StartUnit();
+  SocketHandle holder;
+  std::string error;
+  ASSERT_TRUE(holder.Listen("127.0.0.1", listen_port, 1, error)) << error;
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    holder.Close();
+  });
+  const Status read = RunMainUnitRead(*tool, *Transfer(), folder.string());
+  release.join();
+  EXPECT_TRUE(Succeeded(read)) << read.message() << Messages();
+  EXPECT_EQ(Differences(*tool, *unit), std::vector<std::string>());
 }
 
 // The button settings go both ways through their own files: a reading brings the unit's
