@@ -52,20 +52,27 @@ class FieldEnds {
     }
   }
 
-  // The first comma or line end at or after `i`, or the end of the text.
-  size_t From(size_t i) const {
-    size_t w = i / 64;
-    uint64_t bits = words_[w] >> (i % 64);
-    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
-    for (++w; w * 64 < size_; ++w) {
-      if (words_[w] != 0) return w * 64 + static_cast<size_t>(__builtin_ctzll(words_[w]));
+  // The first comma or line end at or after `i`, or the end of the text. The word last searched
+  // is kept, so the next field of the same word is found without a load of the map.
+  size_t From(size_t i) {
+    const size_t w = i / 64;
+    if (w != word_) {
+      word_ = w;
+      bits_ = words_[w];
     }
-    return size_;
+    bits_ &= ~uint64_t{0} << (i % 64);
+    while (bits_ == 0) {
+      if (word_ == size_ / 64) return size_;  // the last word: no end after `i`
+      bits_ = words_[++word_];
+    }
+    return word_ * 64 + static_cast<size_t>(__builtin_ctzll(bits_));
   }
 
  private:
   size_t size_;
   std::unique_ptr<uint64_t[]> words_;
+  size_t word_ = SIZE_MAX;  // the word `bits_` holds what is left of
+  uint64_t bits_ = 0;
 };
 
 }  // namespace
@@ -85,7 +92,7 @@ CsvTable ParseCsv(std::string_view text, int first_line) {
     }
     return unquoted_end;
   };
-  const FieldEnds field_ends(text);
+  FieldEnds field_ends(text);
   int line = first_line;
   const char* const data = text.data();
   const size_t size = text.size();
