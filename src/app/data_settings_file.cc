@@ -70,16 +70,15 @@ std::vector<std::string> ButtonNotes(SystemData& data,
     named.emplace_back(position, button);
   }
   if (named.empty()) return notes;
-  std::vector<ButtonNotKept> not_in_buttons_file;
   ExportButtons(data, kOneTouchSection, ButtonExportFor::kProjectFile);
-  not_in_buttons_file = ButtonsNotKept(data, kOneTouchSection);
+  const std::vector<ButtonNotKept> not_in_buttons_file = ButtonsNotKept(data, kOneTouchSection);
   for (const auto& [position, button] : named) {
     const int extension = ExtensionOfPosition(position);
     const uint8_t* stored = data.extension_table[position - 1].buttons[button - 1];
     const ButtonBytes bytes{stored[0], stored[1]};
     const bool exported = extension >= kFirstExportedExtension &&
                           extension < kFirstExportedExtension + kExportedExtensions;
-    const bool kept_there =
+    const bool kept_in_buttons_file =
         exported && std::none_of(not_in_buttons_file.begin(), not_in_buttons_file.end(),
                                  [&](const ButtonNotKept& lost) {
                                    return lost.extension == extension && lost.layer == 0 &&
@@ -93,8 +92,9 @@ std::vector<std::string> ButtonNotes(SystemData& data,
     std::snprintf(value, sizeof value, "\" (%02X %02X)", bytes.type, bytes.argument);
     notes.push_back(std::string(head) + label + value +
                     ": not kept in a .z7d1, whose 0030 lines carry only what its keys enter; " +
-                    (kept_there ? "the .z7d2 (button-setting file) keeps it"
-                                : "the .z7d2 (button-setting file) does not keep it either"));
+                    (kept_in_buttons_file
+                         ? "the .z7d2 (button-setting file) keeps it"
+                         : "the .z7d2 (button-setting file) does not keep it either"));
   }
   return notes;
 }
