@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/tool_state.h"
 
@@ -18,13 +19,18 @@ namespace z7 {
 inline constexpr uint64_t kDataSettingsFreeBytes = 20'000'000;
 
 // The file's bytes for the state, dated `now`; nothing, with `error` set, when a capture left no
-// record (the file would be incomplete).
+// record (the file would be incomplete). The file replays the programming keys, so a button
+// holding what the keys of 0030 cannot enter (a function code 1NN, a line or extension key, a
+// speed dial) has no record: each such button is named in `not_kept`, when given, with whether
+// the button-setting file (.z7d2) keeps it.
 std::optional<std::string> MakeDataSettingsText(ToolState& state, const std::tm& now,
-                                                std::string& error);
+                                                std::string& error,
+                                                std::vector<std::string>* not_kept = nullptr);
 
 // Saves the state's data settings as `path` (through a temporary file renamed into place).
 // False with `error` holding the message to show (CP932): too little free space, or the save
-// error with the file and reason on a line after it.
+// error with the file and reason on a line after it. A save that succeeds names, in
+// state.save_notes(), every button the file cannot keep.
 bool SaveDataSettingsFile(ToolState& state, const std::string& path, std::string& error);
 
 }  // namespace z7

@@ -36,15 +36,19 @@ int DigitsAt(const StagingRow& row, size_t offset, size_t count) {
 // show writes any assignment as two hexadecimal digits of its argument, and the record keeps the
 // decimal digits alone: an extension key, a line key, a speed dial or a code the command does not
 // take would come back as another function, or be refused. Those buttons travel in the button
-// files only, so their records are left out.
-bool ButtonRecordCarries(const SystemData& data, const StagingRow& row) {
+// files only, so their records are left out, and the button is added to `left_out`.
+bool ButtonRecordCarries(const SystemData& data, const StagingRow& row,
+                         std::vector<std::pair<int, int>>& left_out) {
   int position = PositionOfExtension(DigitsAt(row, 5, 3));
   int button = DigitsAt(row, 9, 2);
   if (position < 1 || position > kPositions || button < 1 || button > kButtons) return true;
   const uint8_t* bytes = data.extension_table[position - 1].buttons[button - 1];
   int code = DecodeFunctionCode({bytes[0], bytes[1]});
-  if (code < 0 || !FunctionCodeAllowed(code)) return false;
-  return code != kVolumeUp || button < kFirstUpperButton;
+  if (code >= 0 && FunctionCodeAllowed(code) && (code != kVolumeUp || button < kFirstUpperButton)) {
+    return true;
+  }
+  left_out.emplace_back(position, button);
+  return false;
 }
 
 Section SpecialNumberSection(int zero_fill_width) {
@@ -79,7 +83,8 @@ PlacedSections PlaceSections(FileContext& state, const CommandKeyTable& table,
       if (StagingField(staging[i], kStagingDisplayOffset, kRefusedDisplay.size()) ==
           kRefusedDisplay)
         continue;
-      if (section.command == kButtonCommand && !ButtonRecordCarries(state.data(), staging[i])) {
+      if (section.command == kButtonCommand &&
+          !ButtonRecordCarries(state.data(), staging[i], placed.buttons_left_out)) {
         continue;
       }
       AppendRecordLine(section.lines.emplace_back(), staging[i], rules, state.dataset());

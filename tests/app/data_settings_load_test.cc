@@ -25,6 +25,7 @@
 #include "engine/group_buttons.h"
 #include "engine/numbering.h"
 #include "engine/system_initialise.h"
+#include "platform/text.h"
 #include "texts.h"
 
 namespace z7 {
@@ -251,7 +252,7 @@ TEST_F(DataSettingsLoadTest, ButtonsSurviveSaveAndLoadOfDataAndButtonSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     z7test::ResetToFactory(state_);
-    const int factory = Button(101, c.number);
+    const int factory = Button(101, 5);
     ASSERT_EQ(WriteButtonString(state_.data(), c.button, ButtonWriteMode::kPage),
               ButtonWriteResult::kStored);
     ASSERT_EQ(Button(101, c.number), c.stored);
@@ -341,6 +342,68 @@ TEST_F(DataSettingsLoadTest, EveryFunctionCodeTheKeysTakeSurvivesSaveAndLoad) {
       }
     }
   }
+}
+
+// The file replays the programming keys: a button holding what the keys of 0030 cannot enter
+// has no record, and the save names it at once, saying whether the button-setting file keeps
+// it; a value the keys enter comes back with no note. A 0030 line the keys refuse (one written
+// by hand or by an older tool) is named when the file is loaded.
+TEST_F(DataSettingsLoadTest, ASaveNamesEveryButtonItsKeysCannotEnter) {
+  struct Case {
+    const char* button;  // as the page submits it; none: the bytes are set as a .z7d2 sets them
+    int stored;          // type and argument bytes of button 05 of extension 101
+    const char* note;    // the save's note (UTF-8), empty for none
+  };
+  const Case cases[] = {
+      {"i92_101_05nC,123", 0x1C23, "\"一時停止-VM\" (1C 23)"},
+      {"i92_101_05nG,925", 0x1C06, "\"夜間切替06\" (1C 06)"},
+      {"i92_101_05nF,102", 0x0A02, "\"内線ﾜﾝﾀｯﾁ:102\" (0A 02)"},
+      {nullptr, 0x0A00 | PositionOfExtension(205), "\"内線ﾜﾝﾀｯﾁ:205\" (0A 59)"},
+      {"i92_101_05nC,701", 0x7C01, ""},
+      {"i92_101_05nB,12 ", 0x0C12, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    z7test::ResetToFactory(state_);
+    if (c.button != nullptr) {
+      ASSERT_EQ(WriteButtonString(state_.data(), c.button, ButtonWriteMode::kPage),
+                ButtonWriteResult::kStored);
+    } else {
+      uint8_t* bytes = state_.data().extension_table[PositionOfExtension(101) - 1].buttons[4];
+      bytes[0] = static_cast<uint8_t>(c.stored >> 8);
+      bytes[1] = static_cast<uint8_t>(c.stored);
+    }
+    ASSERT_EQ(Button(101, 5), c.stored);
+    std::string error;
+    ASSERT_TRUE(SaveDataSettingsFile(state_, Path("b.z7d1"), error)) << error;
+    std::string notes;
+    for (const std::string& note : state_.save_notes()) notes += Cp932ToUtf8(note) + "\n";
+
+    z7test::ResetToFactory(state_);
+    const int factory = Button(101, 5);
+    ASSERT_TRUE(Load(Path("b.z7d1"))) << error_;
+    EXPECT_EQ(Notes(), "");
+    if (*c.note == 0) {
+      EXPECT_EQ(notes, "");
+      EXPECT_EQ(Button(101, 5), c.stored);
+    } else {
+      const bool in_buttons_file = c.button != nullptr;
+      EXPECT_EQ(notes, "0030 101,,05 " + std::string(c.note) +
+                           ": not kept in a .z7d1, whose 0030 lines carry only what its keys "
+                           "enter; the .z7d2 (button-setting file) " +
+                           (in_buttons_file ? "keeps it" : "does not keep it either") + "\n");
+      EXPECT_EQ(Button(101, 5), factory);
+    }
+  }
+
+  z7test::ResetToFactory(state_);
+  std::string path = Write("hand.z7d1",
+                           "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n"
+                           "<h0030>\r\n101s05@123,\r\n101s06@07\r\n</h0030>\r\n</root>");
+  ASSERT_TRUE(Load(path)) << error_;
+  EXPECT_EQ(Notes(), "0030 \"101s05@123\" *0030101#05123#\n");
+  EXPECT_EQ(state_.reading().notes.at(0).reason, NoteReason::kNotAccepted);
+  EXPECT_EQ(Button(101, 6), 0x0C07);
 }
 
 }  // namespace

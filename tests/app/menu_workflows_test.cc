@@ -641,6 +641,31 @@ TEST_F(MenuWorkflowTest, AButtonSaveShowsTheSettingsTheFileCannotKeep) {
   EXPECT_EQ(ui.shown.size(), 1u);  // only the chooser
 }
 
+// The .z7d1 replays the programming keys: a function code 1NN (set on the pages or by a .z7d2)
+// has no 0030 line, and the box names it with the file that keeps it.
+TEST_F(MenuWorkflowTest, ADataSettingsSaveShowsTheButtonsItsKeysCannotEnter) {
+  uint8_t* button = state->data().extension_table[PositionOfExtension(101) - 1].buttons[4];
+  button[0] = 0x1C;
+  button[1] = 0x23;
+  ui.files = {folder / "data.z7d1"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kDataSettings, folder), FileOutcome::kDone);
+  EXPECT_TRUE(std::filesystem::exists(folder / "data.z7d1"));
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(Cp932ToUtf8(ui.shown[1].text),
+            "data.z7d1: saved, but 1 setting(s) are not kept in it:\n"
+            "0030 101,,05 \"一時停止-VM\" (1C 23): not kept in a .z7d1, whose 0030 lines carry "
+            "only what its keys enter; the .z7d2 (button-setting file) keeps it");
+  EXPECT_TRUE(state->save_notes().empty());
+
+  button[0] = 0x7C;  // function 701: the keys enter it, so nothing to tell
+  button[1] = 0x01;
+  ui.shown.clear();
+  ui.files = {folder / "data.z7d1"};
+  EXPECT_EQ(SaveProjectWorkflow(ui, *state, FileKind::kDataSettings, folder), FileOutcome::kDone);
+  EXPECT_EQ(ui.shown.size(), 1u);  // only the chooser
+}
+
 TEST_F(MenuWorkflowTest, SavingCommitsThePageEditsOfThePhoneBookFirst) {
   EnsurePhoneBookCopies(state->data());  // a page edit: the pages have made the copies
   state->data().phone_book_edit_copy[4] = '9';

@@ -140,8 +140,9 @@ TEST(HistoryTest, AMalformedHistoryIsNamed) {
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
-// The files kept before a write are the way back: what the .z7d2 cannot hold of the unit's
-// buttons comes out with them, named by the file, and the unit's own notes are left empty.
+// The files kept before a write are the way back: what the .z7d1 and the .z7d2 cannot hold of
+// the unit's buttons comes out with them, named by the file, and the unit's own notes are left
+// empty.
 TEST(KeepBeforeWriteTest, WhatTheKeptFilesCannotHoldIsNamed) {
   z7test::TemporaryFolder folder("z7-kept-");
   std::unique_ptr<ToolState> unit = z7test::FactoryState();
@@ -155,12 +156,19 @@ TEST(KeepBeforeWriteTest, WhatTheKeptFilesCannotHoldIsNamed) {
   button[0] = 0x1B;
   button[1] = 0x32;
   ASSERT_TRUE(KeepBeforeWrite(*unit, folder.string(), true, false, kept, error)) << error;
+  const std::string z7d1 = KeptFileName(kept.when, ".z7d1");
   const std::string z7d2 = KeptFileName(kept.when, ".z7d2");
-  ASSERT_EQ(kept.notes.size(), 1u);
-  EXPECT_TRUE(kept.notes[0].starts_with(z7d2 + ": i92 101_05 ")) << kept.notes[0];
-  EXPECT_NE(kept.notes[0].find("(1B 32): not kept in a .z7d2"), std::string::npos) << kept.notes[0];
+  ASSERT_EQ(kept.notes.size(), 2u);
+  EXPECT_TRUE(kept.notes[0].starts_with(z7d1 + ": 0030 101,,05 ")) << kept.notes[0];
+  EXPECT_TRUE(
+      kept.notes[0].ends_with("(1B 32): not kept in a .z7d1, whose 0030 lines carry only "
+                              "what its keys enter; the .z7d2 (button-setting file) does "
+                              "not keep it either"))
+      << kept.notes[0];
+  EXPECT_TRUE(kept.notes[1].starts_with(z7d2 + ": i92 101_05 ")) << kept.notes[1];
+  EXPECT_NE(kept.notes[1].find("(1B 32): not kept in a .z7d2"), std::string::npos) << kept.notes[1];
   EXPECT_TRUE(unit->save_notes().empty());
-  EXPECT_EQ(kept.kept, KeptFileName(kept.when, ".z7d1") + " " + z7d2);
+  EXPECT_EQ(kept.kept, z7d1 + " " + z7d2);
 
   // A keeping of the phone books alone has no button to lose.
   ASSERT_TRUE(KeepBeforeWrite(*unit, folder.string(), false, true, kept, error)) << error;

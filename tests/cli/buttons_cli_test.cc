@@ -129,4 +129,23 @@ TEST_F(ButtonsCliTest, ASaveNamesTheButtonsItsFileCannotKeep) {
   EXPECT_NE(Read("out.z7d2").find("\r\n101_06@C@123@"), std::string::npos);
 }
 
+// A .z7d1 replays the programming keys: a --save names, on stderr, each button holding what the
+// keys cannot enter (here a function code 1NN a .z7d2 brought), and that the .z7d2 keeps it.
+TEST_F(ButtonsCliTest, ADataSettingsSaveNamesTheButtonsItsKeysCannotEnter) {
+  Write("b.z7d2", "<root><i92>101_05@C@123@x,101_06@B@07@x</i92></root>");
+  Result r = Run("keys --load b.z7d2 --save out.z7d1 '*00020#'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "z7: out.z7d1: 0030 101,,05 \"\xE4\xB8\x80\xE6\x99\x82\xE5\x81\x9C\xE6\xAD\xA2-VM\" "
+            "(1C 23): not kept in a .z7d1, whose 0030 "
+            "lines carry only what its keys enter; the .z7d2 (button-setting file) keeps it\n");
+  const std::string saved = Read("out.z7d1");
+  EXPECT_EQ(saved.find("\r\n101s05@"), std::string::npos);
+  EXPECT_NE(saved.find("\r\n101s06@07,\r\n"), std::string::npos);
+
+  r = Run("keys --load b.z7d2 --save out.z7d2 '*00020#'");  // the file that keeps it: no note
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
