@@ -72,7 +72,9 @@ std::vector<std::string> ButtonNotes(SystemData& data,
   if (named.empty()) return notes;
   ExportButtons(data, kOneTouchSection, ButtonExportFor::kProjectFile);
   const std::vector<ButtonNotKept> not_in_buttons_file = ButtonsNotKept(data, kOneTouchSection);
-  for (const auto& [position, button] : named) {
+  for (const auto& place : named) {
+    const int position = place.first;
+    const int button = place.second;  // a plain name: clang 14 lets no lambda capture a binding
     const int extension = ExtensionOfPosition(position);
     const uint8_t* stored = data.extension_table[position - 1].buttons[button - 1];
     const ButtonBytes bytes{stored[0], stored[1]};

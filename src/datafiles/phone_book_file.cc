@@ -23,7 +23,7 @@ constexpr size_t kExtensionNameTaken = 12;  // bytes taken from the file, then c
 constexpr size_t kExtensionNameBytes = 10;
 constexpr size_t kExtensionReadingBytes = 10;
 constexpr size_t kUseDigitsRead = 4;
-constexpr int kGeneralUseForOthers = 1;
+constexpr std::string_view kGeneralUseForOthers = "1";
 
 struct NumberRange {
   int first, last;
@@ -191,7 +191,7 @@ std::string_view ValidatedUse(std::string_view field) {
   int value = digits.size() == 1 || digits.size() == 3 ? DecimalOf(digits) : 0;
   if (value >= 1 && value <= kLastGeneralUse) return digits.substr(digits.size() - 1);
   if (PersonalRowOf(value) >= 0) return digits;
-  return "1";
+  return kGeneralUseForOthers;
 }
 
 // The group as the reader stores it: two digits, 01 for a cell that is not one of 01-30.
