@@ -184,6 +184,9 @@ void RunCommandEntry(BridgeContext& state, const FieldIndex& fields, const Field
       k = at == 0 ? k : at;
       reason = std::move(fault);
     }
+    // The field that started the entry (or the one the engine's answer points at) may lie past
+    // the command's own fields, in a form no page of ours posts: the first of them is named.
+    if (k < 1 || k > static_cast<int>(values.size())) k = 1;
     Refuse(state, name, std::string(name.prefix) + static_cast<char>('0' + k), k, values[k - 1],
            std::move(reason));
   };

@@ -275,6 +275,19 @@ TEST_F(FormDecoderTest, ButtonFieldsGoThroughTheButtonWriter) {
   EXPECT_EQ(layer_button(3, 2), std::make_pair(0x00, 0x00));
 }
 
+// An entry started by a field past its command's own fields (posted by hand, not by a page) is
+// refused naming a field the entry has, with that field's value, and reads nothing past them.
+TEST_F(FormDecoderTest, AnEntryStartedPastItsFieldsIsRefusedNamingOneOfThem) {
+  Decode("h617n2=h7&h617n1=2=");
+  const std::vector<Refusal>& refused = state.bridge().refusals.list;
+  ASSERT_FALSE(refused.empty());
+  for (const Refusal& refusal : refused) {
+    SCOPED_TRACE(RefusalText(refusal));
+    EXPECT_EQ(refusal.name, "h617n1");
+    EXPECT_EQ(refusal.item, 1);
+  }
+}
+
 TEST_F(FormDecoderTest, EveryLetterAButtonPageShowsIsTakenBackOrNamedAsRefused) {
   // The page shows B, E and I-L with fewer than three argument characters; posted back, or typed
   // in, they are stored. What the writer does not take keeps the button and is named.
